@@ -1,0 +1,36 @@
+#include "Platform/Graphics/Buffer.h"
+
+#include "Platform/Graphics/GraphicsBackend.h"
+
+PlatBuffer::PlatBuffer(IDirect3DDevice9* device, UINT length, DWORD bufferUsage, D3DPOOL pool, bool index)
+    : IDirect3DResource9(device, pool), bytes(length), usage(bufferUsage), isIndexBuffer(index) {
+    Backend().CreateBuffer(*this);
+}
+
+PlatBuffer::~PlatBuffer() {
+    Backend().DestroyBuffer(*this);
+}
+
+HRESULT PlatBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    if (!data || locked || offset > bytes.size())
+        return D3DERR_INVALIDCALL;
+    const UINT available = GetLength() - offset;
+    if (size == 0)
+        size = available;
+    if (size > available)
+        return D3DERR_INVALIDCALL;
+    locked = true;
+    lockDiscards = (flags & D3DLOCK_DISCARD) != 0;
+    lockOffset = offset;
+    lockSize = size;
+    *data = bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT PlatBuffer::Unlock() {
+    if (!locked)
+        return D3DERR_INVALIDCALL;
+    locked = false;
+    Backend().UpdateBuffer(*this, lockOffset, lockSize, lockDiscards);
+    return D3D_OK;
+}
