@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Platform/Graphics/GLProgram.h"
+
+#include <memory>
+
+struct SDL_Window;
+
+// Draws with OpenGL 3.3 core on an SDL window, or with no display on SDL's
+// offscreen driver (SDL_VIDEODRIVER=offscreen, Mesa's software renderer).
+// Direct3D's conventions are kept: every colour surface, the back buffer
+// included, is a texture whose first row is the top of the picture, drawn
+// through a y-flipped clip space; the back buffer keeps its colour between
+// frames and is shown by a flipped blit at Present.
+class PlatGLBackend : public PlatGraphicsBackend {
+public:
+    PlatGLBackend() = default;
+    ~PlatGLBackend() override;
+
+    HRESULT Open(const D3DPRESENT_PARAMETERS& params) override;
+    HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
+    void CreateBuffer(PlatBuffer& buffer) override;
+    void UpdateBuffer(PlatBuffer& buffer, UINT offset, UINT size, bool discard) override;
+    void DestroyBuffer(PlatBuffer& buffer) override;
+    void CreateTexture(IDirect3DBaseTexture9& texture) override;
+    void UpdateTextureLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level) override;
+    void DestroyTexture(IDirect3DBaseTexture9& texture) override;
+    void CreateDepthSurface(IDirect3DSurface9& surface) override;
+    void DestroyDepthSurface(IDirect3DSurface9& surface) override;
+    void Clear(IDirect3DSurface9* target, IDirect3DSurface9* depth, DWORD flags, D3DCOLOR colour,
+               float z) override;
+    void Draw(const PlatDrawCall& call) override;
+    void StretchRect(IDirect3DSurface9& source, const RECT& sourceRect, IDirect3DSurface9& target,
+                     const RECT& targetRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT Present(IDirect3DSurface9& backBuffer) override;
+    HRESULT ReadPixels(IDirect3DSurface9& surface, std::vector<uint32_t>* texels) override;
+
+    // The program that draws when no effect pass supplies one.
+    PlatGLProgram& FixedFunction() { return *fixedFunction; }
+    // Makes the next draw use this program instead of the fixed-function one
+    // (null restores it).
+    void UseProgram(PlatGLProgram* program) { customProgram = program; }
+
+private:
+    void AttachColour(GLenum framebuffer, IDirect3DSurface9& surface);
+    void BindTarget(IDirect3DSurface9& colour, IDirect3DSurface9* depth);
+    void BindVertices(const PlatDrawCall& call);
+    std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
+    void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
+
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    bool videoStarted = false;
+    GLuint vertexArray = 0;
+    GLuint streamBuffer = 0;
+    GLuint drawFramebuffer = 0;
+    GLuint readFramebuffer = 0;
+    GLuint samplers[kPlatSamplers] = {};
+    bool anisotropy = false;
+    std::unique_ptr<PlatGLProgram> fixedFunction;
+    PlatGLProgram* customProgram = nullptr;
+};
