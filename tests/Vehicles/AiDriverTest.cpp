@@ -104,17 +104,21 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
     level.centrePath = &square;
     drivers.SetVehiclePath(0, 0, square.firstLine);
 
+    // Above speed 30 the driver also drives backwards to slow down.
     struct Case {
         const char* name;
         float y;
         float speed;
         bool brakes;
+        float throttle;
     };
     const Case cases[] = {
-        {"the corner 9 to 10 pieces ahead at speed 20", 0, 20, true},
-        {"the corner 9 to 10 pieces ahead at speed 10", 0, 10, false},
-        {"the corner 15 pieces ahead at speed 20", 60, 20, false},
-        {"the corner 5 pieces ahead: pieces 8 to 11 lie past it", -45, 20, true},
+        {"the corner 9 to 10 pieces ahead at speed 20", 0, 20, true, 0.95f},
+        {"the corner 9 to 10 pieces ahead at speed 10", 0, 10, false, 0.95f},
+        {"the corner 9 to 10 pieces ahead at speed 40", 0, 40, true, -0.95f},
+        {"the corner 15 pieces ahead at speed 20", 60, 20, false, 0.95f},
+        {"the corner 15 pieces ahead at speed 40", 60, 40, false, 0.95f},
+        {"the corner 5 pieces ahead: pieces 8 to 11 lie past it", -45, 20, true, 0.95f},
     };
     for (const Case& c : cases) {
         CPPlayer& vehicle = AddVehicle({100, c.y, 1});
@@ -122,6 +126,7 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
         EXPECT_EQ(Braking(vehicle), c.brakes) << c.name;
         EXPECT_FLOAT_EQ(Nitro(vehicle), c.brakes ? 0.0f : 1.0f) << c.name;
         EXPECT_FLOAT_EQ(vehicle.steering, 0) << c.name;
+        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << c.name;
     }
     level.centrePath = &path;
 }
