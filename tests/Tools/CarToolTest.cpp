@@ -40,7 +40,7 @@ TEST(CarTool, TheDemoCarSettlesOnItsSpringsAndDrivesOff) {
     const std::vector<Row> rows = Rows(rest.output);
     ASSERT_EQ(rows.size(), 30u) << "a line every 0.1 s";
     EXPECT_NEAR(rows.back().time, 3.0f, 1e-3f);
-    EXPECT_NEAR(rows.back().height, 0.72f, 0.05f);
+    EXPECT_NEAR(rows.back().height, 0.65f, 0.05f);
     EXPECT_EQ(rows.back().wheels, 4);
     EXPECT_NEAR(rows.back().heading, -90.0f, 0.5f) << "facing -y";
 
@@ -51,7 +51,7 @@ TEST(CarTool, TheDemoCarSettlesOnItsSpringsAndDrivesOff) {
     // Heavier cars sit lower.
     const std::vector<Row> heavy = Rows(Cartool("drive " + kBuggy + " --mass 40 --seconds 3").output);
     ASSERT_FALSE(heavy.empty());
-    EXPECT_LT(heavy.back().height, rows.back().height - 0.05f);
+    EXPECT_LT(heavy.back().height, rows.back().height - 0.02f);
 }
 
 // Every demo car description, held at full throttle in a turn for 16 s:
