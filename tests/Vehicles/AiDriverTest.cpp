@@ -88,6 +88,23 @@ TEST_F(AiDriver, SteersBackTowardTheLineFromEitherSide) {
     }
 }
 
+// Turned far from the line the driver steers hard and brakes; above speed
+// 30 it also drives backwards to slow down.
+TEST_F(AiDriver, SlowsForASharpTurnByDrivingBackwardsAboveSpeedThirty) {
+    struct Case {
+        float speed;
+        float throttle;
+    };
+    for (const Case& c : {Case{20, 0.95f}, Case{40, -0.95f}}) {
+        CPPlayer& vehicle = AddVehicle({250, 0, 1});
+        Racing(vehicle, kRaceHeading + 1.0f, c.speed).Step(kFrame);
+        EXPECT_TRUE(Braking(vehicle)) << "at speed " << c.speed;
+        EXPECT_FLOAT_EQ(vehicle.steering, 0.7f) << "at speed " << c.speed;
+        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << "at speed " << c.speed;
+        drivers.SetVehiclePath(0, 0, path.firstLine);
+    }
+}
+
 TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
     // A square ring of side 200, sampled anticlockwise: the race runs down
     // its x = 100 side toward the corner at (100, -100).
