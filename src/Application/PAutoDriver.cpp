@@ -28,6 +28,12 @@ int KeyOf(const char* action) {
     return -1;
 }
 
+float SpeedOf(const CPPlayer& car) {
+    float velocity[4];
+    car.GetCarVelocity(velocity);
+    return std::hypot(velocity[0], velocity[1], velocity[2]);
+}
+
 } // namespace
 
 CPAutoDriver::CPAutoDriver(std::vector<SPAutodriveSwitch> autodrive) : switches(std::move(autodrive)) {
@@ -69,12 +75,13 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
     const CPLine* far = target;
     for (int i = 0; i < kBrakeLookAhead; ++i)
         far = g_Level->reverse ? far->next : far->prev;
-    // A bend coming up: no nitro and half the throttle, so the car enters it
-    // slow enough to stay on the road.
+    // A bend coming up: no nitro, and the brake until the car is slow enough
+    // to stay on the road, then half the throttle.
     const SPAutoDriveKeys ahead = Decide(car.GetPosition(), ForwardOf(car), far->centre, frame);
     if (ahead.left || ahead.right) {
         keys.nitro = false;
-        keys.up = keys.up && frame % 2 == 0;
+        keys.down = SpeedOf(car) > kBendSpeed;
+        keys.up = keys.up && !keys.down && frame % 2 == 0;
     }
     return keys;
 }
@@ -98,11 +105,9 @@ SPAutoDriveKeys CPAutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECT
 void CPAutoDriver::Press(const SPAutoDriveKeys& keys) {
     if (keys == held)
         return;
-    const std::pair<const char*, bool> actions[] = {{"up", keys.up},
-                                                    {"left", keys.left},
-                                                    {"right", keys.right},
-                                                    {"nitro", keys.nitro},
-                                                    {"fire", keys.fire}};
+    const std::pair<const char*, bool> actions[] = {{"up", keys.up},       {"left", keys.left},
+                                                    {"right", keys.right}, {"nitro", keys.nitro},
+                                                    {"fire", keys.fire},   {"down", keys.down}};
     for (const auto& [action, down] : actions)
         if (const int code = KeyOf(action); code >= 0)
             PlatSetReplayKey(code, down);

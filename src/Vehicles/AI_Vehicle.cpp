@@ -17,6 +17,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kSearchRadius = 100.0f;
 // Above this speed the driver brakes for bends and sharp steering.
 constexpr float kBrakeSpeed = 10.0f;
+// The speed the driver slows to for a bend or a sharp turn.
+constexpr float kBendSpeed = 30.0f;
 constexpr float kBendLimit = 0.7f;
 constexpr int kFirstBendPiece = 8;
 constexpr int kLastBendPiece = 11;
@@ -126,8 +128,13 @@ void AI_Vehicle::Decide(float dt, bool& nitro) {
     const bool sharp = std::fabs(steer) >= kSharpSteer && speed > kBrakeSpeed;
     // A bend ahead keeps the brake on even when the steering is gentle.
     vehicle->SetBrake(bend || sharp);
-    if (bend || sharp)
+    if (bend || sharp) {
         nitro = false;
+        // The car's brake only loosens its rear wheels: to slow down the
+        // driver drives backwards until the car is slow enough.
+        if (speed > kBendSpeed)
+            throttle = -1.0f;
+    }
     steering = std::fabs(steer) > kDeadZone ? std::fabs(steer) * steer / kMaxSteer : 0.0f;
     RubberBand(nitro);
     CheckStuck(dt);

@@ -7,7 +7,8 @@ class CPLine;
 class CPSpline;
 
 // One computer driver: it follows the level's racing line, brakes before
-// sharp bends, swerves from cars in front, keeps pace with the human player
+// sharp bends (slowing down by driving backwards while faster than 30),
+// swerves from cars in front, keeps pace with the human player
 // and backs out when stuck. It drives its vehicle only through the vehicle's
 // controls, brake and nitro, in steps of fixed length.
 class AI_Vehicle : public CPObject {

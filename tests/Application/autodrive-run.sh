@@ -6,7 +6,8 @@
 # trace's form, and the player's car must have followed the stadium's
 # racing line (two 360-unit straights at y = -70 and 70 joined by bends of
 # radius 70 about (-180, 0) and (180, 0), raced clockwise from (20, -70))
-# into the far bend: a car that went straight on would have left the road.
+# round the far bend onto the upper straight: a car that went straight on
+# would have stayed at the barrier beyond the start straight.
 # The level must load without a level error.
 set -euo pipefail
 game=$1 bindings=$2
@@ -36,5 +37,5 @@ awk -v x="$x" -v y="$y" 'BEGIN {
   if (ax <= 180) d = ay - 70; else d = sqrt((ax - 180) ^ 2 + y ^ 2) - 70
   if (d < 0) d = -d
   print "distance from the racing line", d
-  exit !(x < -180 && d < 12)
+  exit !(y > 0 && d < 12)
 }'

@@ -130,7 +130,8 @@ fi
 
 # The results: "place,race time,best lap". The race time is the time from
 # "go" to the frame the race ended in (the engine's "game_over" or
-# "level_failed"), within two frames; the best lap is a lap no longer than
+# "level_failed"), within two frames and the display's hundredth of a
+# second; the best lap is a lap no longer than
 # the race, and "--:--:--" when the player completed no lap (a placed
 # player completed both).
 frame_of() { sed -n "s/^\([0-9]*\) $1$/\1/p" trace.txt | head -1; }
@@ -140,7 +141,7 @@ go=$(frame_of 'game_interface countdown "go"')
 end=$(frame_of "\(jeep game_over\|main level_failed\) .*")
 awk -v shown="$race_time" -v frames=$((end - go)) 'BEGIN {
   split(shown, t, ":"); seconds = t[1] * 60 + t[2] + t[3] / 100
-  exit !(shown ~ /^[0-9][0-9]:[0-5][0-9]:[0-9][0-9]$/ && seconds > 1 && (seconds - frames / 60) ^ 2 < (2 / 60) ^ 2) }'
+  exit !(shown ~ /^[0-9][0-9]:[0-5][0-9]:[0-9][0-9]$/ && seconds > 1 && (seconds - frames / 60) ^ 2 < (2 / 60 + 0.01) ^ 2) }'
 seconds() { awk -v t="$1" 'BEGIN { split(t, p, ":"); print p[1] * 60 + p[2] + p[3] / 100 }'; }
 if [ "$best_lap" != "--:--:--" ]; then
   [[ $best_lap =~ ^[0-9][0-9]:[0-5][0-9]:[0-9][0-9]$ ]]

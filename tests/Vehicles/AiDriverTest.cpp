@@ -88,6 +88,23 @@ TEST_F(AiDriver, SteersBackTowardTheLineFromEitherSide) {
     }
 }
 
+// Turned far from the line the driver steers hard and brakes; above speed
+// 30 it also drives backwards to slow down.
+TEST_F(AiDriver, SlowsForASharpTurnByDrivingBackwardsAboveSpeedThirty) {
+    struct Case {
+        float speed;
+        float throttle;
+    };
+    for (const Case& c : {Case{20, 0.95f}, Case{40, -0.95f}}) {
+        CPPlayer& vehicle = AddVehicle({250, 0, 1});
+        Racing(vehicle, kRaceHeading + 1.0f, c.speed).Step(kFrame);
+        EXPECT_TRUE(Braking(vehicle)) << "at speed " << c.speed;
+        EXPECT_FLOAT_EQ(vehicle.steering, 0.7f) << "at speed " << c.speed;
+        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << "at speed " << c.speed;
+        drivers.SetVehiclePath(0, 0, path.firstLine);
+    }
+}
+
 TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
     // A square ring of side 200, sampled anticlockwise: the race runs down
     // its x = 100 side toward the corner at (100, -100).
@@ -104,17 +121,21 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
     level.centrePath = &square;
     drivers.SetVehiclePath(0, 0, square.firstLine);
 
+    // Above speed 30 the driver also drives backwards to slow down.
     struct Case {
         const char* name;
         float y;
         float speed;
         bool brakes;
+        float throttle;
     };
     const Case cases[] = {
-        {"the corner 9 to 10 pieces ahead at speed 20", 0, 20, true},
-        {"the corner 9 to 10 pieces ahead at speed 10", 0, 10, false},
-        {"the corner 15 pieces ahead at speed 20", 60, 20, false},
-        {"the corner 5 pieces ahead: pieces 8 to 11 lie past it", -45, 20, true},
+        {"the corner 9 to 10 pieces ahead at speed 20", 0, 20, true, 0.95f},
+        {"the corner 9 to 10 pieces ahead at speed 10", 0, 10, false, 0.95f},
+        {"the corner 9 to 10 pieces ahead at speed 40", 0, 40, true, -0.95f},
+        {"the corner 15 pieces ahead at speed 20", 60, 20, false, 0.95f},
+        {"the corner 15 pieces ahead at speed 40", 60, 40, false, 0.95f},
+        {"the corner 5 pieces ahead: pieces 8 to 11 lie past it", -45, 20, true, 0.95f},
     };
     for (const Case& c : cases) {
         CPPlayer& vehicle = AddVehicle({100, c.y, 1});
@@ -122,6 +143,7 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
         EXPECT_EQ(Braking(vehicle), c.brakes) << c.name;
         EXPECT_FLOAT_EQ(Nitro(vehicle), c.brakes ? 0.0f : 1.0f) << c.name;
         EXPECT_FLOAT_EQ(vehicle.steering, 0) << c.name;
+        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << c.name;
     }
     level.centrePath = &path;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The demo's rival cars (mass 20, drive 12) racing a ring of radius 250
+// The demo's rival cars (mass 20, drive 24) racing a ring of radius 250
 // about the origin (four quarter arcs, 124 pieces) on flat ground with their
 // physics, frame by frame in the game's pass order: the drivers decide, the
 // physics steps, then the level's part steps each car and gives the drivers
@@ -42,6 +42,9 @@ protected:
         racer.physicData->terrainQueried = true;
         racer.physicData->candidateCount = 2;
         drivers.SetVehiclePath(static_cast<int>(racers.size()), 0, path.firstLine);
+        // Past the five straight seconds of a race's start: on this ring they
+        // would carry the car out of the driver's reach of the line.
+        drivers.mainDrivers[racers.size()]->drivingTime = AI_Vehicle::kStartTime;
         racers.push_back(&racer);
         FeedDrivers();
     }
