@@ -95,7 +95,7 @@ CPRefPtr<CPLuaScript> CPScriptManager::GetScript(const std::string& name) const 
 void CPScriptManager::SendCommandByName(const std::string& name, const std::string& command,
                                         const std::string& params) {
     if (const CPRefPtr<CPLuaScript>* script = scriptsByName.Find(name))
-        Deliver(**script, ScriptCommand(command, params), params);
+        Deliver(**script, command, params);
     else
         Undelivered(name, command, params);
 }
@@ -107,18 +107,23 @@ void CPScriptManager::SendCommandByCategory(const std::string& category, const s
         Undelivered("category:" + category, command, params);
         return;
     }
-    const ScriptCommand message(command, params);
+    message.Assign(command, params);
     for (const CPRefPtr<CPLuaScript>& script : *members)
-        Deliver(*script, message, params);
+        Queue(*script, message, params);
 }
 
 void CPScriptManager::SendCommandByObject(CPLuaScript* script, const std::string& command,
                                           const std::string& params) {
     if (script)
-        Deliver(*script, ScriptCommand(command, params), params);
+        Deliver(*script, command, params);
 }
 
-void CPScriptManager::Deliver(CPLuaScript& script, const ScriptCommand& command, const std::string& params) {
+void CPScriptManager::Deliver(CPLuaScript& script, const std::string& command, const std::string& params) {
+    message.Assign(command, params);
+    Queue(script, message, params);
+}
+
+void CPScriptManager::Queue(CPLuaScript& script, const ScriptCommand& command, const std::string& params) {
     const bool queued = script.Receive(command);
     if (commandObserver)
         commandObserver(script.GetName(), command.name, params, queued);

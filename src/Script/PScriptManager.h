@@ -54,7 +54,9 @@ public:
 
 private:
     bool LoadScript(const std::string& line);
-    void Deliver(CPLuaScript& script, const ScriptCommand& command, const std::string& params);
+    // Splits the parameters into `message` and queues it.
+    void Deliver(CPLuaScript& script, const std::string& command, const std::string& params);
+    void Queue(CPLuaScript& script, const ScriptCommand& command, const std::string& params);
     void Undelivered(const std::string& target, const std::string& command, const std::string& params);
 
     StringHashMap<CPRefPtr<CPLuaScript>> scriptsByName{100};
@@ -64,6 +66,8 @@ private:
     std::vector<std::unique_ptr<CPLuaScript>> scripts;
     std::vector<std::function<void()>> models;
     CommandObserver commandObserver;
+    // The command being sent, kept so that its texts' storage is reused.
+    ScriptCommand message;
 };
 
 // Send the command to the named script, or to every script of the category,

@@ -2,7 +2,11 @@
 
 #include "Core/PTokenizer.h"
 
-#include <utility>
+ScriptCommand::ScriptCommand(const std::string& command, const std::string& parameterText) {
+    Assign(command, parameterText);
+}
 
-ScriptCommand::ScriptCommand(std::string command, const std::string& parameterText)
-    : name(std::move(command)), params(SplitFields(parameterText, ",")) {}
+void ScriptCommand::Assign(const std::string& command, const std::string& parameterText) {
+    name = command;
+    SplitFieldsInto(parameterText, ",", params);
+}

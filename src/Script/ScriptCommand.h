@@ -10,7 +10,10 @@ struct ScriptCommand {
     // commas and a doubled quote inside quotes is one quote; fields are
     // trimmed; an empty text gives no parameters, a trailing "," no empty
     // last one, and ",," an empty one between.
-    ScriptCommand(std::string command, const std::string& parameterText);
+    ScriptCommand(const std::string& command, const std::string& parameterText);
+
+    // The same, written over this command's texts and storage.
+    void Assign(const std::string& command, const std::string& parameterText);
 
     std::string name;
     std::vector<std::string> params;
