@@ -2,11 +2,11 @@
 
 #include "Core/PTokenizer.h"
 
-ScriptCommand::ScriptCommand(const std::string& command, const std::string& parameterText) {
+ScriptCommand::ScriptCommand(std::string_view command, const std::string& parameterText) {
     Assign(command, parameterText);
 }
 
-void ScriptCommand::Assign(const std::string& command, const std::string& parameterText) {
-    name = command;
+void ScriptCommand::Assign(std::string_view command, const std::string& parameterText) {
+    name.assign(command);
     SplitFieldsInto(parameterText, ",", params);
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kFrames = 220;
-// Race frames from the race's first on that fill the buffers, pools and
-// queues the race keeps.
-constexpr int kWarmUpFrames = 60;
+constexpr int kFrames = 420;
+// Race frames from the race's first on that grow the buffers, pools and
+// queues the race keeps to their sizes.
+constexpr int kWarmUpFrames = 200;
 
 // A race of the demo game on the OpenGL device (SDL's offscreen driver,
 // 320 x 240): the engine's heap blocks allocated through operator new on
@@ -61,10 +61,10 @@ protected:
     }
 };
 
-// A frame in which a car fires makes the shot, an object of its own (about
-// 26 blocks); a frame without such an event allocates nothing. Anything
-// the engine allocated every frame would show in every frame, so most
-// frames must allocate nothing.
+// Once the race has run for a while, a frame allocates only where a kept
+// buffer or pool first grows past its size (a few blocks, now and then):
+// nine frames in ten allocate nothing. Anything the engine allocated every
+// frame, or for every shot fired, fails this.
 TEST_F(RaceAllocations, SteadyRaceFramesOnOpenGLAllocateNothing) {
     const std::vector<long> counts = CountRaceFrames();
     ASSERT_GE(counts.size(), 100u);
@@ -76,7 +76,7 @@ TEST_F(RaceAllocations, SteadyRaceFramesOnOpenGLAllocateNothing) {
         else
             allocating << " " << k << ":" << counts[k];
     }
-    EXPECT_GT(quiet * 2, counts.size()) << "race frame:allocations" << allocating.str();
+    EXPECT_GE(quiet * 10, counts.size() * 9) << "race frame:allocations" << allocating.str();
 }
 
 } // namespace
