@@ -20,6 +20,7 @@
 #include "Game/PLevel.h"
 #include "Platform/Win32Window.h"
 #include "Support/AllocationCounter.h"
+#include "Support/DemoRaceFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The Enter that starts the race goes down on this frame.
-constexpr int kEnterFrame = 30;
+constexpr int kEnterFrame = DemoRaceFolder::kEnterFrame;
 
 enum Subsystem { Physics, Drivers, Scripts, Render, Particles, Sound, Rest, kSubsystems };
 constexpr std::array<const char*, kSubsystems> kNames = {"physics",   "drivers", "script", "render",
@@ -82,34 +80,6 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-// A game folder with the built demo data, the bindings, the race override
-// and the input; the working directory while it lives.
-class RaceFolder {
-public:
-    RaceFolder() : previous(std::filesystem::current_path()) {
-        root = std::filesystem::temp_directory_path() / "kv-race-frame-bench";
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        std::filesystem::copy(KV_BUILD_DATA, root / "Data", std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(KV_ACTIONS, root / "Actions.cfg");
-        std::ofstream(root / "demo_test.lua") << "Demo.laps = 9 Demo.levelTime = 900\n";
-        std::ofstream(root / "input.txt") << "1 Esc down\n2 Esc up\n"
-                                          << kEnterFrame << " Enter down\n"
-                                          << kEnterFrame + 1 << " Enter up\n40 autodrive on\n";
-        std::filesystem::current_path(root);
-    }
-    ~RaceFolder() {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(root);
-    }
-    RaceFolder(const RaceFolder&) = delete;
-    RaceFolder& operator=(const RaceFolder&) = delete;
-
-private:
-    std::filesystem::path previous;
-    std::filesystem::path root;
-};
-
 // Runs the game; every task's update is charged, with the processor time
 // and the allocations since the one before, to its subsystem and frame.
 class RaceRecorder {
@@ -117,7 +87,7 @@ public:
     explicit RaceRecorder(int frames) : records(static_cast<std::size_t>(frames) + 2) {}
 
     bool Run(bool headless, int frames) {
-        RaceFolder folder;
+        DemoRaceFolder folder("kv-race-frame-bench", "");
         GetLog().OpenFile("log.txt");
         start = Clock::now();
         lastCpu = ThreadCpuMicroseconds();
@@ -213,6 +183,10 @@ void Report(benchmark::State& state, const RaceRecorder& recorder, int skip) {
     state.counters["frame_cpu_p99_us"] = Percentile(cpu[kSubsystems], 0.99);
     state.counters["allocs_per_frame_median"] = Percentile(allocations[kSubsystems], 0.5);
     state.counters["allocs_per_frame_max"] = Percentile(allocations[kSubsystems], 1.0);
+    const auto allocating = std::count_if(allocations[kSubsystems].begin(), allocations[kSubsystems].end(),
+                                          [](double count) { return count > 0; });
+    state.counters["frames_allocating"] = static_cast<double>(allocating);
+    std::printf("frames that allocate: %td of %zu\n", allocating, allocations[kSubsystems].size());
     state.counters["start_to_menu_s"] = recorder.StartToMenuSeconds();
     state.counters["menu_to_race_s"] = recorder.MenuToRaceSeconds();
     std::printf("start to the first menu frame: %.3f s; menu to the race's first frame: %.3f s\n",

@@ -56,9 +56,19 @@ void CPTokenizer::ReadQuote(std::string& token, bool& quoting) {
 
 std::vector<std::string> SplitFields(const std::string& text, const std::string& separator) {
     std::vector<std::string> fields;
-    CPTokenizer tokenizer(text, separator, true);
-    std::string field;
-    while (tokenizer.NextToken(field))
-        fields.push_back(field);
+    SplitFieldsInto(text, separator, fields);
     return fields;
+}
+
+void SplitFieldsInto(const std::string& text, const std::string& separator,
+                     std::vector<std::string>& fields) {
+    CPTokenizer tokenizer(text, separator, true);
+    std::size_t count = 0;
+    for (;; ++count) {
+        if (count == fields.size())
+            fields.emplace_back();
+        if (!tokenizer.NextToken(fields[count]))
+            break;
+    }
+    fields.resize(count);
 }

@@ -30,3 +30,6 @@ private:
 
 // The fields of a value split at the separator, double quotes grouping.
 std::vector<std::string> SplitFields(const std::string& text, const std::string& separator);
+// The same fields written over `fields`, whose strings and storage are
+// reused: splitting short texts again and again allocates nothing.
+void SplitFieldsInto(const std::string& text, const std::string& separator, std::vector<std::string>& fields);

@@ -32,11 +32,10 @@ bool GridTriangle(const CPTerrainGrid& grid, int t, DecalTriangle& triangle) {
     return true;
 }
 
-std::vector<DecalTriangle> CandidateTriangles(const CPObject* physics) {
-    std::vector<DecalTriangle> triangles;
+void CandidateTriangles(const CPObject* physics, std::vector<DecalTriangle>& triangles) {
     const auto* description = dynamic_cast<const CPPhysicData*>(physics);
     if (!description || !g_Physics)
-        return triangles;
+        return;
     const CPTerrainGrid& grid = g_Physics->GetTerrainGrid();
     const int count = std::clamp(description->candidateCount, 0, CPTerrainGrid::CandidateCapacity);
     for (int k = 0; k < count; ++k) {
@@ -44,7 +43,6 @@ std::vector<DecalTriangle> CandidateTriangles(const CPObject* physics) {
         if (GridTriangle(grid, description->candidateTriangles[k], triangle))
             triangles.push_back(triangle);
     }
-    return triangles;
 }
 
 } // namespace

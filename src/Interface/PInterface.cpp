@@ -84,13 +84,13 @@ void CPInterface::Render() {
     block->AddObject(this);
 }
 
-void CPInterface::SetPageText(const std::string& elementName, const std::string& text) {
+void CPInterface::SetPageText(std::string_view elementName, std::string_view text) {
     PageText* entry = texts.Find(elementName);
     if (!entry)
         return;
-    entry->text = text;
+    entry->text.assign(text);
     if (g_FontManager)
-        g_FontManager->BuildText(entry->textObject, entry->x, entry->y, entry->font, text);
+        g_FontManager->BuildText(entry->textObject, entry->x, entry->y, entry->font, entry->text);
 }
 
 CPWindow* CPInterface::FindWindow(const std::string& windowName) const {

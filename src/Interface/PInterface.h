@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPLineReader;
@@ -42,7 +43,7 @@ public:
 
     // Rebuilds the page mesh from the visible elements in file order.
     void UpdateBuffers();
-    void SetPageText(const std::string& elementName, const std::string& text);
+    void SetPageText(std::string_view elementName, std::string_view text);
     void ShowWindow(const std::string& windowName, bool show);
     void SetWindowPosition(const std::string& windowName, float px, float py);
     // Leaves the outputs as they are when the page has no such window.

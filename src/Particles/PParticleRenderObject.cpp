@@ -163,16 +163,18 @@ bool CPParticleRenderObject::StepParticle(std::size_t index, float dt) {
     particle.position += particle.velocity * dt;
     particle.size += particle.growth * dt;
     if (particle.chained && particle.age > particle.lifetime * 0.5f) {
-        const std::unique_ptr<ParticleDesc> chained = std::move(particle.chained);
+        std::unique_ptr<ParticleDesc> chained = std::move(particle.chained);
         chained->position += particle.position;
-        g_ParticlesManager->Spawn(*chained);
+        g_ParticlesManager->Spawn(std::move(*chained));
+        g_ParticlesManager->GiveBackChainNode(std::move(chained));
     }
     Particle& current = particles[index];
     if (current.age > current.lifetime) {
         if (current.chained) {
-            const std::unique_ptr<ParticleDesc> chained = std::move(current.chained);
+            std::unique_ptr<ParticleDesc> chained = std::move(current.chained);
             chained->position = current.position;
-            g_ParticlesManager->Spawn(*chained);
+            g_ParticlesManager->Spawn(std::move(*chained));
+            g_ParticlesManager->GiveBackChainNode(std::move(chained));
         }
         return false;
     }

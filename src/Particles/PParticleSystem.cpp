@@ -110,12 +110,14 @@ void CPParticleSystem::Emit() {
             first = MakeDesc(definition, true);
             last = &first;
         } else {
-            last->chained = std::make_unique<ParticleDesc>(MakeDesc(definition, false));
+            last->chained =
+                g_ParticlesManager ? g_ParticlesManager->TakeChainNode() : std::make_unique<ParticleDesc>();
+            *last->chained = MakeDesc(definition, false);
             last = last->chained.get();
         }
     }
     if (g_ParticlesManager)
-        g_ParticlesManager->Spawn(first);
+        g_ParticlesManager->Spawn(std::move(first));
 }
 
 ParticleDesc CPParticleSystem::MakeDesc(const ParticleSystemDef& definition, bool addOwnerPosition) {

@@ -56,13 +56,38 @@ bool CPParticlesManager::Start() {
 }
 
 void CPParticlesManager::Spawn(const ParticleDesc& desc) {
+    if (CPParticleRenderObject* object = LiveTypeOf(desc))
+        object->AddParticle(Particle::FromDesc(desc));
+}
+
+void CPParticlesManager::Spawn(ParticleDesc&& desc) {
+    if (CPParticleRenderObject* object = LiveTypeOf(desc))
+        object->AddParticle(Particle::FromDesc(std::move(desc)));
+}
+
+std::unique_ptr<ParticleDesc> CPParticlesManager::TakeChainNode() {
+    if (spareChainNodes.empty())
+        return std::make_unique<ParticleDesc>();
+    std::unique_ptr<ParticleDesc> node = std::move(spareChainNodes.back());
+    spareChainNodes.pop_back();
+    return node;
+}
+
+void CPParticlesManager::GiveBackChainNode(std::unique_ptr<ParticleDesc> node) {
+    node->chained.reset();
+    node->callback = nullptr;
+    node->attachment = nullptr;
+    spareChainNodes.push_back(std::move(node));
+}
+
+CPParticleRenderObject* CPParticlesManager::LiveTypeOf(const ParticleDesc& desc) {
     const std::unique_ptr<CPParticleRenderObject>* type = particleTypes.Find(desc.typeName);
     if (!type)
-        return;
+        return nullptr;
     CPParticleRenderObject* object = type->get();
     if (!object->active)
         liveObjects.emplace_back(object);
-    object->AddParticle(Particle::FromDesc(desc));
+    return object;
 }
 
 void CPParticlesManager::Update() {

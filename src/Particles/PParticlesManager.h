@@ -37,6 +37,13 @@ public:
 
     // Emits one particle of the request's type; an unknown type is ignored.
     void Spawn(const ParticleDesc& desc);
+    // The same, the particle taking the request's chain.
+    void Spawn(ParticleDesc&& desc);
+    // A node for a chained request: one given back before when there is
+    // one, so that emitting chains allocates nothing once the race runs.
+    std::unique_ptr<ParticleDesc> TakeChainNode();
+    // Takes back a node whose request was spawned (and its chain taken).
+    void GiveBackChainNode(std::unique_ptr<ParticleDesc> node);
     // Removes every live particle; emitters and definitions stay.
     void ClearAll();
     // A copy of the flame emitter of that index, or null when there is none.
@@ -52,9 +59,13 @@ public:
     StringHashMap<std::unique_ptr<CPParticleRenderObject>> particleTypes{100};
     // The types that hold live particles, in the order they became live.
     std::list<CPRefPtr<CPParticleRenderObject>> liveObjects;
+    std::vector<std::unique_ptr<ParticleDesc>> spareChainNodes;
     StringHashMap<ParticleSystemDef> systemDefs{100};
 
 private:
+    // The render object of the request's type, on the live list; null for
+    // an unknown type.
+    CPParticleRenderObject* LiveTypeOf(const ParticleDesc& desc);
     // Reads the named table and hands its text to the reader; false when
     // it cannot be read.
     template <class Reader>

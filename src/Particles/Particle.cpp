@@ -10,6 +10,23 @@ std::unique_ptr<ParticleDesc> CopyChain(const std::unique_ptr<ParticleDesc>& sou
     return copy;
 }
 
+// The particle a request describes, aged 0, without its chain.
+Particle Unchained(const ParticleDesc& desc) {
+    Particle particle;
+    particle.position = desc.position;
+    particle.previousPosition = desc.position;
+    particle.velocity = desc.velocity;
+    particle.acceleration = desc.acceleration;
+    particle.size = desc.size;
+    particle.growth = desc.growth;
+    particle.lifetime = desc.lifetime;
+    particle.fade = desc.fade;
+    particle.orient = desc.orient;
+    particle.callback = desc.callback;
+    particle.attachment = desc.attachment;
+    return particle;
+}
+
 } // namespace
 
 Particle::Particle(const Particle& other)
@@ -26,18 +43,13 @@ Particle& Particle::operator=(const Particle& other) {
 }
 
 Particle Particle::FromDesc(const ParticleDesc& desc) {
-    Particle particle;
-    particle.position = desc.position;
-    particle.previousPosition = desc.position;
-    particle.velocity = desc.velocity;
-    particle.acceleration = desc.acceleration;
-    particle.size = desc.size;
-    particle.growth = desc.growth;
-    particle.lifetime = desc.lifetime;
-    particle.fade = desc.fade;
-    particle.orient = desc.orient;
+    Particle particle = Unchained(desc);
     particle.chained = CopyChain(desc.chained);
-    particle.callback = desc.callback;
-    particle.attachment = desc.attachment;
+    return particle;
+}
+
+Particle Particle::FromDesc(ParticleDesc&& desc) {
+    Particle particle = Unchained(desc);
+    particle.chained = std::move(desc.chained);
     return particle;
 }

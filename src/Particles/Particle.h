@@ -15,6 +15,8 @@ struct Particle {
 
     // The particle a request describes, aged 0, with a copy of its chain.
     static Particle FromDesc(const ParticleDesc& desc);
+    // The same, taking the request's chain instead of copying it.
+    static Particle FromDesc(ParticleDesc&& desc);
 
     D3DXVECTOR3 position;
     // Where the particle was drawn last.

@@ -7,7 +7,7 @@
 #include "Render/PRenderObject.h"
 
 #include <algorithm>
-#include <utility>
+#include <numeric>
 
 namespace {
 
@@ -16,19 +16,6 @@ constexpr int kVertexCreateLine = 94;
 constexpr int kIndexCreateLine = 105;
 constexpr int kVertexLockLine = 167;
 constexpr int kIndexLockLine = 190;
-
-// Static objects grouped by their static buffers, in order of first sight.
-using StaticGroups = std::vector<std::pair<StaticBufferRecord*, std::vector<CPBaseRenderObject*>>>;
-
-void Collect(StaticGroups& groups, CPBaseRenderObject* object) {
-    // Only meshes can be static.
-    StaticBufferRecord* record = static_cast<CPRenderObject*>(object)->staticBuffers;
-    auto group =
-        std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return entry.first == record; });
-    if (group == groups.end())
-        group = groups.insert(groups.end(), {record, {}});
-    group->second.push_back(object);
-}
 
 } // namespace
 
@@ -183,11 +170,12 @@ bool CPIVertexBuffer::Fill(CPIVBlock& batch) {
         batch.vertexCount < vertexCapacity && batch.indexCount < indexCapacity && !Flush())
         return false;
     batch.ranges.clear();
-    StaticGroups statics;
+    staticRecords.clear();
+    statics.clear();
     int vertexTotal = 0, indexTotal = 0;
     for (CPBaseRenderObject* object : batch.objects) {
         if (object->IsStatic()) {
-            Collect(statics, object);
+            Collect(object);
             continue;
         }
         const int n = object->GetIndexCount();
@@ -209,11 +197,30 @@ bool CPIVertexBuffer::Fill(CPIVBlock& batch) {
     }
     batch.vertexCount = vertexTotal;
     batch.indexCount = indexTotal;
-    batch.staticObjects.clear();
-    for (auto& group : statics)
-        batch.staticObjects.insert(batch.staticObjects.end(), group.second.begin(), group.second.end());
+    GroupStatics(batch.staticObjects);
     batch.placed = true;
     return true;
+}
+
+void CPIVertexBuffer::Collect(CPBaseRenderObject* object) {
+    // Only meshes can be static.
+    StaticBufferRecord* record = static_cast<CPRenderObject*>(object)->staticBuffers;
+    const auto found = std::find(staticRecords.begin(), staticRecords.end(), record);
+    const auto group = static_cast<std::size_t>(found - staticRecords.begin());
+    if (found == staticRecords.end())
+        staticRecords.push_back(record);
+    statics.push_back({group, object});
+}
+
+// A counting sort by group: stable, and into storage kept from frame to frame.
+void CPIVertexBuffer::GroupStatics(std::vector<CPBaseRenderObject*>& grouped) {
+    groupStarts.assign(staticRecords.size() + 1, 0);
+    for (const auto& [group, object] : statics)
+        ++groupStarts[group + 1];
+    std::partial_sum(groupStarts.begin(), groupStarts.end(), groupStarts.begin());
+    grouped.resize(statics.size());
+    for (const auto& [group, object] : statics)
+        grouped[groupStarts[group]++] = object;
 }
 
 bool CPIVertexBuffer::AddStatic(CPBaseRenderObject* object) {

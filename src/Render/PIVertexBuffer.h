@@ -6,11 +6,14 @@
 #include "Render/MeshVertex.h"
 #include "Render/PDeviceListener.h"
 
+#include <cstddef>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CPBaseRenderObject;
 class CPIVBlock;
+struct StaticBufferRecord;
 
 // A ring of vertex/index buffer pairs that the frame's geometry is written
 // into. A pair is locked, written at running positions and unlocked; every
@@ -75,9 +78,18 @@ private:
     // Takes a pair out of the ring.
     void RemovePair(int pair);
     bool Fits(int vertexCount, int indexCount) const;
+    // Notes a static object of the batch being filled with its group, the
+    // objects sharing its static buffers.
+    void Collect(CPBaseRenderObject* object);
+    // The noted static objects, group by group in order of first sight.
+    void GroupStatics(std::vector<CPBaseRenderObject*>& grouped);
     // Continues in the next pair; false when it could not be locked.
     bool Flush();
     void Advance(int vertexCount, int indexCount);
 
     int pairsLockedThisFrame = 0;
+    // The grouping's storage, kept so that a frame allocates nothing.
+    std::vector<StaticBufferRecord*> staticRecords;
+    std::vector<std::pair<std::size_t, CPBaseRenderObject*>> statics;
+    std::vector<std::size_t> groupStarts;
 };

@@ -81,6 +81,16 @@ bool CPRender::Start() {
         ReportPlatformError(kModule, __LINE__, hr);
         return false;
     }
+    D3DCAPS9 caps;
+    direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    maxAnisotropy = static_cast<int>(caps.MaxAnisotropy);
+    SetDefaultStates();
+    // A black frame first: the window shows something before the frame's
+    // buffers, the shadow material and the effects' targets are made.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+    device->BeginScene();
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
     // Without its buffers the main block could never draw anything.
     auto* block = new CPRenderBlock();
     if (!block->Create(false, g_StaticSetting != 0 ? 2 : 4, 0, 0)) {
@@ -90,16 +100,8 @@ bool CPRender::Start() {
     }
     mainBlock = block;
     staticBuffers.Restore(device);
-    D3DCAPS9 caps;
-    direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
-    maxAnisotropy = static_cast<int>(caps.MaxAnisotropy);
-    SetDefaultStates();
     if (g_MaterialManager)
         g_MaterialManager->GetMaterial(commonShadowMaterial, RENDER_SHADOW, kShadowEffect, {});
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
-    device->BeginScene();
-    device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
     BuildScreenGrid();
     g_VertexObjectRenderer.device = device;
     bloom.Create(device);

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 
-std::function<std::vector<DecalTriangle>(const CPObject* physics)> g_DecalTerrainSource =
-    [](const CPObject*) { return std::vector<DecalTriangle>(); };
+std::function<void(const CPObject* physics, std::vector<DecalTriangle>& triangles)> g_DecalTerrainSource =
+    [](const CPObject*, std::vector<DecalTriangle>&) {};
 
 namespace {
 
@@ -18,6 +17,47 @@ constexpr float kSingular = 1e-30f;
 constexpr std::size_t kMaxDecalTriangles = 999;
 constexpr float kLift = 0.03f;
 constexpr float kMargin = 0.1f;
+
+// A triangle's vertex indices in ascending order, and where it stands in
+// the list: equal keys are the same triangle, and the first one counts.
+struct TriangleKey {
+    std::array<int, 3> index;
+    std::size_t position;
+    bool operator<(const TriangleKey& other) const {
+        return index != other.index ? index < other.index : position < other.position;
+    }
+};
+
+// Storage kept from decal to decal, so that a frame allocates nothing.
+struct DecalScratch {
+    std::vector<DecalTriangle> triangles;
+    std::vector<TriangleKey> keys;
+    std::vector<char> repeated;
+};
+
+DecalScratch& Scratch() {
+    static DecalScratch scratch;
+    return scratch;
+}
+
+// Marks every triangle of the first `count` whose vertex indices an earlier
+// one already took.
+const std::vector<char>& MarkRepeated(const std::vector<DecalTriangle>& triangles, std::size_t count) {
+    DecalScratch& scratch = Scratch();
+    scratch.keys.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const DecalTriangle& triangle = triangles[k];
+        TriangleKey key{{triangle.index[0], triangle.index[1], triangle.index[2]}, k};
+        std::sort(key.index.begin(), key.index.end());
+        scratch.keys.push_back(key);
+    }
+    std::sort(scratch.keys.begin(), scratch.keys.end());
+    scratch.repeated.assign(count, 0);
+    for (std::size_t k = 1; k < scratch.keys.size(); ++k)
+        if (scratch.keys[k].index == scratch.keys[k - 1].index)
+            scratch.repeated[scratch.keys[k].position] = 1;
+    return scratch.repeated;
+}
 
 float Dot(const D3DXVECTOR2& a, const D3DXVECTOR2& b) {
     return a.x * b.x + a.y * b.y;
@@ -99,14 +139,12 @@ void BuildDecalMesh(CPSceneObject& object, D3DXVECTOR2 origin, D3DXVECTOR2 corne
         return;
     mesh.sourceVertices.clear();
     mesh.indices.clear();
-    std::set<std::array<int, 3>> taken;
-    for (std::size_t k = 0; k < triangles.size() && k < kMaxDecalTriangles; ++k) {
-        const DecalTriangle& triangle = triangles[k];
-        std::array<int, 3> key = {triangle.index[0], triangle.index[1], triangle.index[2]};
-        std::sort(key.begin(), key.end());
-        if (!taken.insert(key).second)
+    const std::size_t count = std::min(triangles.size(), kMaxDecalTriangles);
+    const std::vector<char>& repeated = MarkRepeated(triangles, count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (repeated[k])
             continue;
-        for (const D3DXVECTOR3& p : triangle.corner) {
+        for (const D3DXVECTOR3& p : triangles[k].corner) {
             mesh.indices.push_back(static_cast<uint16_t>(mesh.sourceVertices.size()));
             mesh.sourceVertices.push_back(DecalVertex(p, toFrame));
         }
@@ -129,5 +167,8 @@ void BuildShadowDecal(const CPRefPtr<CPSceneObject>& object, const D3DXMATRIX& w
     const D3DXVECTOR2 b = place(h.x + kMargin, -h.y - kMargin, -h.z);
     const D3DXVECTOR2 c = place(-h.x - kMargin, kMargin - h.y, -h.z);
     const D3DXVECTOR2 d = place(-h.x - kMargin, h.y - kMargin, -h.z);
-    BuildDecalMesh(*object, a, d, b - a, c - a, g_DecalTerrainSource(physics.Get()));
+    std::vector<DecalTriangle>& triangles = Scratch().triangles;
+    triangles.clear();
+    g_DecalTerrainSource(physics.Get(), triangles);
+    BuildDecalMesh(*object, a, d, b - a, c - a, triangles);
 }

@@ -19,10 +19,11 @@ struct DecalTriangle {
     D3DXVECTOR3 corner[3];
 };
 
-// The terrain triangles the physics found near the body described by
-// `physics` (its candidate triangles), in the physics' order. The physics
+// Appends the terrain triangles the physics found near the body described
+// by `physics` (its candidate triangles), in the physics' order. The physics
 // connects its terrain here; until it does, no triangle is found.
-extern std::function<std::vector<DecalTriangle>(const CPObject* physics)> g_DecalTerrainSource;
+extern std::function<void(const CPObject* physics, std::vector<DecalTriangle>& triangles)>
+    g_DecalTerrainSource;
 
 // Makes the 2D frame (origin, edge u, edge v) cover the point, point + u
 // and point + v, growing it along its own axes; a degenerate frame is

@@ -194,23 +194,23 @@ void CPLuaScript::Fail(const std::string& message, bool stopTask) {
 bool CPLuaScript::Receive(const ScriptCommand& command) {
     if (!running || !resumable)
         return false;
-    commandQueue.push_front(command);
+    commandQueue.PushNewest() = command;
     return true;
 }
 
 void CPLuaScript::SendReleaseAll() {
-    commandQueue.push_front(ScriptCommand("release_all", ""));
+    commandQueue.PushNewest().Assign("release_all", "");
 }
 
 bool CPLuaScript::SetNextCommand() {
-    if (commandQueue.empty())
+    if (commandQueue.Empty())
         return false;
     if (hasCurrentCommand)
-        commandQueue.pop_back();
-    hasCurrentCommand = !commandQueue.empty();
+        commandQueue.PopOldest();
+    hasCurrentCommand = !commandQueue.Empty();
     return hasCurrentCommand;
 }
 
 const ScriptCommand* CPLuaScript::GetCurrentCommand() const {
-    return hasCurrentCommand ? &commandQueue.back() : nullptr;
+    return hasCurrentCommand ? &commandQueue.Oldest() : nullptr;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Core/PTask.h"
-#include "Script/ScriptCommand.h"
+#include "Script/ScriptCommandQueue.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +54,8 @@ public:
     // Drops the current command and makes the next one current; false when
     // none is left.
     bool SetNextCommand();
-    // Null when no command is current.
+    // Null when no command is current; valid until the next command is
+    // queued or made current.
     const ScriptCommand* GetCurrentCommand() const;
 
     const std::string& GetName() const { return scriptName; }
@@ -65,7 +65,7 @@ public:
     // allocation and the next frame.
     SPScriptLimits& GetLimits() { return *limits; }
     bool IsFinished() const { return finished; }
-    std::size_t GetQueueLength() const { return commandQueue.size(); }
+    std::size_t GetQueueLength() const { return commandQueue.Size(); }
 
     // An ETaskCategory, or 0.
     int category = 0;
@@ -92,7 +92,7 @@ private:
     std::string deadReason;
     std::vector<char> sourceText;
     bool finished = true;
-    std::deque<ScriptCommand> commandQueue;
+    ScriptCommandQueue commandQueue;
     bool hasCurrentCommand = false;
 };
 

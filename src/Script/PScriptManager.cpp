@@ -92,50 +92,56 @@ CPRefPtr<CPLuaScript> CPScriptManager::GetScript(const std::string& name) const 
     return found ? *found : CPRefPtr<CPLuaScript>();
 }
 
-void CPScriptManager::SendCommandByName(const std::string& name, const std::string& command,
+void CPScriptManager::SendCommandByName(std::string_view name, std::string_view command,
                                         const std::string& params) {
     if (const CPRefPtr<CPLuaScript>* script = scriptsByName.Find(name))
-        Deliver(**script, ScriptCommand(command, params), params);
+        Deliver(**script, command, params);
     else
         Undelivered(name, command, params);
 }
 
-void CPScriptManager::SendCommandByCategory(const std::string& category, const std::string& command,
+void CPScriptManager::SendCommandByCategory(std::string_view category, std::string_view command,
                                             const std::string& params) {
     const std::vector<CPRefPtr<CPLuaScript>>* members = scriptsByCategory.Find(category);
     if (!members || members->empty()) {
-        Undelivered("category:" + category, command, params);
+        if (commandObserver)
+            Undelivered("category:" + std::string(category), command, params);
         return;
     }
-    const ScriptCommand message(command, params);
+    message.Assign(command, params);
     for (const CPRefPtr<CPLuaScript>& script : *members)
-        Deliver(*script, message, params);
+        Queue(*script, message, params);
 }
 
-void CPScriptManager::SendCommandByObject(CPLuaScript* script, const std::string& command,
+void CPScriptManager::SendCommandByObject(CPLuaScript* script, std::string_view command,
                                           const std::string& params) {
     if (script)
-        Deliver(*script, ScriptCommand(command, params), params);
+        Deliver(*script, command, params);
 }
 
-void CPScriptManager::Deliver(CPLuaScript& script, const ScriptCommand& command, const std::string& params) {
+void CPScriptManager::Deliver(CPLuaScript& script, std::string_view command, const std::string& params) {
+    message.Assign(command, params);
+    Queue(script, message, params);
+}
+
+void CPScriptManager::Queue(CPLuaScript& script, const ScriptCommand& command, const std::string& params) {
     const bool queued = script.Receive(command);
     if (commandObserver)
         commandObserver(script.GetName(), command.name, params, queued);
 }
 
-void CPScriptManager::Undelivered(const std::string& target, const std::string& command,
+void CPScriptManager::Undelivered(std::string_view target, std::string_view command,
                                   const std::string& params) {
     if (commandObserver)
-        commandObserver(target, command, params, false);
+        commandObserver(std::string(target), std::string(command), params, false);
 }
 
-void SendScriptCommand(const std::string& name, const std::string& command, const std::string& params) {
+void SendScriptCommand(std::string_view name, std::string_view command, const std::string& params) {
     if (g_ScriptManager)
         g_ScriptManager->SendCommandByName(name, command, params);
 }
 
-void SendCategoryCommand(const std::string& category, const std::string& command, const std::string& params) {
+void SendCategoryCommand(std::string_view category, std::string_view command, const std::string& params) {
     if (g_ScriptManager)
         g_ScriptManager->SendCommandByCategory(category, command, params);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPScriptManager;
@@ -34,11 +35,11 @@ public:
 
     // The parameter text is split once; each running target gets its own
     // copy, and a target that is not running gets nothing.
-    void SendCommandByName(const std::string& name, const std::string& command, const std::string& params);
+    void SendCommandByName(std::string_view name, std::string_view command, const std::string& params);
     // Every script of the category, in list order.
-    void SendCommandByCategory(const std::string& category, const std::string& command,
+    void SendCommandByCategory(std::string_view category, std::string_view command,
                                const std::string& params);
-    void SendCommandByObject(CPLuaScript* script, const std::string& command, const std::string& params);
+    void SendCommandByObject(CPLuaScript* script, std::string_view command, const std::string& params);
 
     // Hears every command sent through the manager: the script it went to
     // (or, when no script has the name or the category has none, that name
@@ -54,8 +55,10 @@ public:
 
 private:
     bool LoadScript(const std::string& line);
-    void Deliver(CPLuaScript& script, const ScriptCommand& command, const std::string& params);
-    void Undelivered(const std::string& target, const std::string& command, const std::string& params);
+    // Splits the parameters into `message` and queues it.
+    void Deliver(CPLuaScript& script, std::string_view command, const std::string& params);
+    void Queue(CPLuaScript& script, const ScriptCommand& command, const std::string& params);
+    void Undelivered(std::string_view target, std::string_view command, const std::string& params);
 
     StringHashMap<CPRefPtr<CPLuaScript>> scriptsByName{100};
     StringHashMap<std::vector<CPRefPtr<CPLuaScript>>> scriptsByCategory{100};
@@ -64,9 +67,11 @@ private:
     std::vector<std::unique_ptr<CPLuaScript>> scripts;
     std::vector<std::function<void()>> models;
     CommandObserver commandObserver;
+    // The command being sent, kept so that its texts' storage is reused.
+    ScriptCommand message;
 };
 
 // Send the command to the named script, or to every script of the category,
 // when the scripts run.
-void SendScriptCommand(const std::string& name, const std::string& command, const std::string& params);
-void SendCategoryCommand(const std::string& category, const std::string& command, const std::string& params);
+void SendScriptCommand(std::string_view name, std::string_view command, const std::string& params);
+void SendCategoryCommand(std::string_view category, std::string_view command, const std::string& params);

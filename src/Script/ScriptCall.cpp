@@ -66,9 +66,13 @@ std::string ScriptCall::StrictText(int index) const {
 }
 
 std::string ScriptCall::LooseText(int index) const {
+    return std::string(LooseTextView(index));
+}
+
+std::string_view ScriptCall::LooseTextView(int index) const {
     size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
-    return text ? std::string(text, length) : std::string();
+    return text ? std::string_view(text, length) : std::string_view();
 }
 
 void ScriptCall::PushNumber(double value) {
@@ -103,6 +107,28 @@ void ScriptCall::PushTextTable(const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         lua_pushlstring(L, texts[i].data(), texts[i].size());
         lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+}
+
+void ScriptCall::PushKeptTextTable(const void* key, std::span<const char* const> texts) {
+    MakeRoom(1);
+    luaL_checkstack(L, 2, "too many results");
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, static_cast<int>(texts.size()), 0);
+        lua_pushlightuserdata(L, const_cast<void*>(key));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        lua_pushstring(L, texts[i]);
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    for (auto i = static_cast<int>(lua_objlen(L, -1)); i > static_cast<int>(texts.size()); --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "lua.hpp"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPObject;
@@ -47,6 +49,9 @@ public:
     }
     std::string StrictText(int index) const;
     std::string LooseText(int index) const;
+    // The loose text without a copy: valid while the argument stays on the
+    // stack, that is, until the function returns.
+    std::string_view LooseTextView(int index) const;
     // Raises a script error unless the argument is a number or numeric text;
     // a number that is not finite reads as 0 as above.
     double StrictNumber(int index) const;
@@ -60,6 +65,11 @@ public:
     void PushTexts(const std::vector<std::string>& texts);
     // One result: a table of the texts at 1, 2, ...
     void PushTextTable(const std::vector<std::string>& texts);
+    // The same, but the table is the one kept in the state's registry under
+    // `key` (made on first use), refilled and cut to the texts: a function
+    // the scripts call every frame hands out one table rather than a new
+    // one each time.
+    void PushKeptTextTable(const void* key, std::span<const char* const> texts);
     // Three numbers: minutes, seconds, hundredths.
     void PushClock(float seconds);
 

@@ -2,7 +2,11 @@
 
 #include "Core/PTokenizer.h"
 
-#include <utility>
+ScriptCommand::ScriptCommand(std::string_view command, const std::string& parameterText) {
+    Assign(command, parameterText);
+}
 
-ScriptCommand::ScriptCommand(std::string command, const std::string& parameterText)
-    : name(std::move(command)), params(SplitFields(parameterText, ",")) {}
+void ScriptCommand::Assign(std::string_view command, const std::string& parameterText) {
+    name.assign(command);
+    SplitFieldsInto(parameterText, ",", params);
+}

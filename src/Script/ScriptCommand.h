@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A command queued for a script: the command word and its parameters.
@@ -10,7 +11,10 @@ struct ScriptCommand {
     // commas and a doubled quote inside quotes is one quote; fields are
     // trimmed; an empty text gives no parameters, a trailing "," no empty
     // last one, and ",," an empty one between.
-    ScriptCommand(std::string command, const std::string& parameterText);
+    ScriptCommand(std::string_view command, const std::string& parameterText);
+
+    // The same, written over this command's texts and storage.
+    void Assign(std::string_view command, const std::string& parameterText);
 
     std::string name;
     std::vector<std::string> params;

@@ -48,6 +48,12 @@ bool CPShot::Configure(const std::vector<std::string>& row) {
     return true;
 }
 
+void CPShot::Rest() {
+    if (sound)
+        sound->Stop();
+    shooter = nullptr;
+}
+
 void CPShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
                     const CPRefPtr<CPGameObject>& owner) {
     CPGameObject* root = owner.Get();

@@ -41,6 +41,9 @@ public:
     // sound from the start. The owner is not kept.
     virtual void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
                         const CPRefPtr<CPGameObject>& owner);
+    // Stops the sound and forgets who fired the shot: a finished shot kept
+    // for another launch holds on to nothing of its flight.
+    void Rest();
 
     // The row's column as text, number or whole number; "" and 0 when the
     // row is shorter.

@@ -29,23 +29,31 @@ CPShotSpawner::~CPShotSpawner() {
 
 void CPShotSpawner::Spawn(const std::string& name, const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
                           float speed, const CPRefPtr<CPGameObject>& owner) {
-    std::vector<std::unique_ptr<CPShot>>& pool = pools[name];
+    Pool& pool = pools[name];
     std::unique_ptr<CPShot> shot;
-    if (pool.size() == 1) {
-        shot = pool.front()->Clone();
-    } else if (pool.size() > 1) {
-        shot = std::move(pool.back());
-        pool.pop_back();
+    Shots* returns = nullptr;
+    if (pool.shots.size() == 1) {
+        returns = &pool.clones;
+        if (pool.clones.empty()) {
+            shot = pool.shots.front()->Clone();
+        } else {
+            shot = std::move(pool.clones.back());
+            pool.clones.pop_back();
+        }
+    } else if (pool.shots.size() > 1) {
+        shot = std::move(pool.shots.back());
+        pool.shots.pop_back();
     }
     if (!shot)
         return;
     shot->Launch(position, direction, speed, owner);
     activeShots.push_back(std::move(shot));
+    activeReturns.push_back(returns);
 }
 
 void CPShotSpawner::AddToPool(const std::string& name, std::unique_ptr<CPShot> shot) {
     if (shot)
-        pools[name].push_back(std::move(shot));
+        pools[name].shots.push_back(std::move(shot));
 }
 
 CPBoltShot* CPShotSpawner::KeepScriptBolt(std::unique_ptr<CPBoltShot> bolt, const D3DXVECTOR3& position,
@@ -67,8 +75,8 @@ int CPShotSpawner::FlyScriptBolt(const CPGameObject& bolt, CPRefPtr<CPGameObject
 }
 
 std::size_t CPShotSpawner::PoolSize(const std::string& name) const {
-    const auto* pool = pools.Find(name);
-    return pool ? pool->size() : 0;
+    const Pool* pool = pools.Find(name);
+    return pool ? pool->shots.size() : 0;
 }
 
 // A shot spawned while the list is walked (an impact) joins its end and is
@@ -76,14 +84,20 @@ std::size_t CPShotSpawner::PoolSize(const std::string& name) const {
 // not brought up to date here.
 void CPShotSpawner::Update() {
     CPRenderBlock* block = g_Render ? g_Render->GetRenderBlock().Get() : nullptr;
-    for (auto shot = activeShots.begin(); shot != activeShots.end();) {
-        if (!(*shot)->Tick()) {
-            shot = activeShots.erase(shot);
+    for (std::size_t i = 0; i < activeShots.size();) {
+        CPShot& shot = *activeShots[i];
+        if (shot.Tick()) {
+            if (block)
+                block->AddObject(&shot);
+            ++i;
             continue;
         }
-        if (block)
-            block->AddObject(shot->get());
-        ++shot;
+        if (Shots* returns = activeReturns[i]) {
+            shot.Rest();
+            returns->push_back(std::move(activeShots[i]));
+        }
+        activeShots.erase(activeShots.begin() + static_cast<std::ptrdiff_t>(i));
+        activeReturns.erase(activeReturns.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -97,6 +111,7 @@ void CPShotSpawner::StartTask() {
 
 void CPShotSpawner::StopTask() {
     activeShots.clear();
+    activeReturns.clear();
     scriptBolts.clear();
     task.Stop();
 }

@@ -20,10 +20,12 @@ CPShotSpawner* GetShotSpawner();
 
 // Spawns shots and effects by name. Each name has a pool: one shot in it is
 // a template that every spawn clones; two or more are ready shots, taken
-// from the end one by one. The spawner owns every shot it holds: the pools'
-// and the active ones, which its task ticks once per frame after the physics
-// and hands to the renderer while they live, and the bolts the scripts fly
-// themselves.
+// from the end one by one. A clone that finished is kept beside its
+// template and launched again in place of a new clone, so that firing
+// allocates nothing once the race runs. The spawner owns every shot it
+// holds: the pools', the kept clones and the active ones, which its task
+// ticks once per frame after the physics and hands to the renderer while
+// they live, and the bolts the scripts fly themselves.
 class CPShotSpawner {
 public:
     // Right after the physics.
@@ -61,11 +63,21 @@ public:
     // active shots and the scripts' bolts.
     void StartTask();
     void StopTask();
-    const std::list<std::unique_ptr<CPShot>>& GetActiveShots() const { return activeShots; }
+    const std::vector<std::unique_ptr<CPShot>>& GetActiveShots() const { return activeShots; }
 
 private:
-    std::list<std::unique_ptr<CPShot>> activeShots;
+    using Shots = std::vector<std::unique_ptr<CPShot>>;
+    struct Pool {
+        Shots shots;
+        // Finished clones of the template, ready to be launched again.
+        Shots clones;
+    };
+
+    std::vector<std::unique_ptr<CPShot>> activeShots;
+    // For each active shot, where it goes when it finishes: its template's
+    // kept clones, or null (a ready shot, deleted).
+    std::vector<Shots*> activeReturns;
     std::list<std::unique_ptr<CPBoltShot>> scriptBolts;
-    StringHashMap<std::vector<std::unique_ptr<CPShot>>> pools{100};
+    StringHashMap<Pool> pools{100};
     CPObjUpdater task;
 };

@@ -51,7 +51,7 @@ protected:
     }
 
     PhysicsServices savedServices;
-    std::function<std::vector<DecalTriangle>(const CPObject*)> savedSource;
+    decltype(g_DecalTerrainSource) savedSource;
     CPPhysics physics;
 };
 

@@ -227,6 +227,34 @@ TEST(RbWorld, SteppingAllocatesNothing) {
     RbSimulator::Destroy(world);
 }
 
+// The broad phase's pair tables grow to the bodies that join, at the update
+// after they join: when the memory cannot be had, the bodies wait, and they
+// pair up at the first update that finds it.
+TEST(RbWorld, BodiesWaitForRoomInThePairTables) {
+    FailingAllocator allocator(1000);
+    RbSimulator* world = RbSimulator::Create({}, &allocator, nullptr);
+    ASSERT_NE(world, nullptr);
+    RbLogCapture log;
+    log.Attach(*world);
+    for (const float x : {0.0f, 0.5f}) {
+        RbRigidBody* body = world->CreateRigidBody();
+        body->AddGeometry();
+        body->UpdateBoundingInfo();
+        body->SetGravityEnabled(false);
+        body->SetPosition({x, 0, 0});
+    }
+    allocator.remaining = 0;
+    world->Region().Update();
+    EXPECT_EQ(world->Region().ActivePairs().count, 0);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], "No memory for the broad phase's pair tables: the new bodies wait.\n");
+    allocator.remaining = 1000;
+    world->Region().Update();
+    EXPECT_EQ(world->Region().ActivePairs().count, 1);
+    RbSimulator::Destroy(world);
+    EXPECT_EQ(allocator.live, 0);
+}
+
 TEST(RbWorld, CreationFailsCleanly) {
     RbSizeInfo negative;
     negative.geometriesCount = -1;

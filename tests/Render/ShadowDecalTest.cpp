@@ -28,11 +28,13 @@ struct DecalFixture {
         square = {Triangle(0, 1, 2, points), Triangle(0, 2, 3, points)};
     }
     ~DecalFixture() {
-        g_DecalTerrainSource = [](const CPObject*) { return std::vector<DecalTriangle>(); };
+        g_DecalTerrainSource = [](const CPObject*, std::vector<DecalTriangle>&) {};
     }
 
     void Build(const std::vector<DecalTriangle>& triangles, const D3DXMATRIX& world) {
-        g_DecalTerrainSource = [triangles](const CPObject*) { return triangles; };
+        g_DecalTerrainSource = [triangles](const CPObject*, std::vector<DecalTriangle>& found) {
+            found.insert(found.end(), triangles.begin(), triangles.end());
+        };
         BuildShadowDecal(&shadow, world, nullptr);
     }
 

@@ -220,6 +220,12 @@ TEST_F(GameDataFunctionsTest, PlayersPanelRanksByLapsTimesProgress) {
     data.lapCount = 2;
     data.progress = 5;
     EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 2 0 4 3 1");
+    // The display asks every frame: it gets its one table back, refilled
+    // and cut to the six ids.
+    EXPECT_EQ(lua.Values("rawequal(SetPlayersPanel(), SetPlayersPanel())"), "true");
+    EXPECT_EQ(lua.Values("#SetPlayersPanel()"), "6");
+    EXPECT_EQ(lua.Run("local t = SetPlayersPanel() t[1] = 'x' t[7] = 'extra'"), "");
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 2 0 4 3 1");
 }
 
 } // namespace

@@ -115,5 +115,5 @@ public:
 
 private:
     PhysicsServices savedServices;
-    std::function<std::vector<DecalTriangle>(const CPObject*)> savedDecalSource;
+    decltype(g_DecalTerrainSource) savedDecalSource;
 };

@@ -154,6 +154,25 @@ TEST_F(ShotSpawner, TheUpdateTicksShotsAndDropsFinishedOnes) {
     EXPECT_TRUE(spawner.GetActiveShots().empty());
 }
 
+// A clone that finished is kept and launched again in place of a new clone,
+// flying from its new start as a new one would.
+TEST_F(ShotSpawner, FinishedClonesAreLaunchedAgain) {
+    LoadShots(spawner, TracerRow("tracer"));
+    spawner.Spawn("tracer", {0, 0, 0}, {0, 3, 0}, 50, nullptr);
+    const CPShot* clone = spawner.GetActiveShots().front().get();
+    g_FrameTime = 0.25f;
+    for (int frame = 0; frame < 5; ++frame)
+        spawner.Update();
+    ASSERT_TRUE(spawner.GetActiveShots().empty());
+    spawner.Spawn("tracer", {5, 0, 0}, {0, 3, 0}, 50, nullptr);
+    ASSERT_EQ(spawner.GetActiveShots().size(), 1u);
+    EXPECT_EQ(spawner.GetActiveShots().front().get(), clone);
+    EXPECT_EQ(spawner.PoolSize("tracer"), 1u);
+    spawner.Update();
+    EXPECT_NEAR(clone->GetPosition().x, 5, 1e-4f);
+    EXPECT_NEAR(clone->GetPosition().y, 12.5f, 1e-4f) << "its flight starts afresh";
+}
+
 namespace {
 
 // Two scripted walls, 2 x 2 x 4, at x = 10 and x = 12 in the level's spatial

@@ -31,14 +31,26 @@ public:
         Release();
         allocator = with;
         growStep = 0;
+        return GrowZeroed(records);
+    }
+
+    // Grows the counted records to `records` (a fixed capacity, as from
+    // InitZeroed), the records kept and the new ones all zero. False, with
+    // the array as it was, when the memory cannot be had.
+    bool GrowZeroed(std::size_t records) {
         std::size_t bytes = 0;
-        if (records == 0)
+        if (records <= count)
             return true;
         if (!allocator || __builtin_mul_overflow(records, sizeof(T), &bytes))
             return false;
-        data = static_cast<T*>(allocator->AllocateZeroed(bytes));
-        if (!data)
+        T* block = static_cast<T*>(allocator->AllocateZeroed(bytes));
+        if (!block)
             return false;
+        if (count)
+            std::memcpy(static_cast<void*>(block), data, count * sizeof(T));
+        if (data)
+            allocator->Free(data);
+        data = block;
         count = capacity = records;
         return true;
     }

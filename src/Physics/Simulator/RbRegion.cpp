@@ -3,6 +3,8 @@
 #include "Physics/Simulator/RbBody.h"
 #include "Physics/Simulator/RbSimulator.h"
 
+#include <algorithm>
+
 bool RbRegion::Initialise(RbSimulator* owner) {
     simulator = owner;
     const RbSizeInfo& sizes = owner->SizeInfo();
@@ -13,10 +15,10 @@ bool RbRegion::Initialise(RbSimulator* owner) {
     std::size_t allBodies = bodyCount + particleCapacity;
     RbAllocator* allocator = owner->Allocator();
 
-    // The pair tables are large and mostly never touched: they start as
-    // zeroed memory (an empty slot is all zero) rather than being filled.
-    bool ok = pairTable.InitZeroed(allocator, bodyCount * (bodyCount - (bodyCount > 0)) / 2) &&
-              particlePairTable.InitZeroed(allocator, bodyCount * particleCapacity) &&
+    // The pair tables start empty and grow with the bodies the level
+    // registers (CoverBodies).
+    coveredBodies = 0;
+    bool ok = pairTable.InitZeroed(allocator, 0) && particlePairTable.InitZeroed(allocator, 0) &&
               pending.Init(allocator, allBodies, 100) &&
               entryPool.Reserve(static_cast<int>(allBodies), allocator) &&
               pairPool.Reserve(sizes.overlapPairsCount, allocator);
@@ -75,6 +77,9 @@ void RbRegion::ForgetPendingBody(RbBody* body) {
 void RbRegion::Update() {
     for (RbAxisList& axis : axes)
         axis.Resort(*this);
+    // Bodies that find no room in the tables wait for a later update.
+    if (!CoverPendingBodies())
+        return;
     for (RbBody* body : pending) {
         if (!body || !body->InUse())
             continue;
@@ -86,6 +91,25 @@ void RbRegion::Update() {
         InsertPendingBody(body);
     }
     pending.Clear();
+}
+
+// Every pair slot of a body lies in the rows of the bodies numbered up to
+// its own (the particles' columns are all there from the start), so the
+// tables grow at their ends and keep the slots they hold.
+bool RbRegion::CoverPendingBodies() {
+    std::size_t needed = coveredBodies;
+    for (const RbBody* body : pending)
+        if (body && body->InUse() && static_cast<std::size_t>(body->broadPhaseIndex) < bodyCount)
+            needed = std::max(needed, static_cast<std::size_t>(body->broadPhaseIndex) + 1);
+    if (needed == coveredBodies)
+        return true;
+    if (!pairTable.GrowZeroed(needed * (needed - 1) / 2) ||
+        !particlePairTable.GrowZeroed(needed * particleCapacity)) {
+        simulator->Log(1, "No memory for the broad phase's pair tables: the new bodies wait.\n");
+        return false;
+    }
+    coveredBodies = needed;
+    return true;
 }
 
 void RbRegion::InsertPendingBody(RbBody* body) {

@@ -37,6 +37,9 @@ private:
     RbPairSlot& SlotOf(const RbBody* a, const RbBody* b);
     void InitPairBits(RbBody* added, RbBody* other);
     void InsertPendingBody(RbBody* body);
+    // Grows the pair tables to the rows of the waiting bodies; false when
+    // the memory cannot be had.
+    bool CoverPendingBodies();
     RbOverlapPair* TakePair(RbPairSlot& slot);
     void ReturnPair(RbPairSlot& slot, RbOverlapPair* pair);
 
@@ -45,6 +48,9 @@ private:
     std::size_t animatedCapacity = 0;
     std::size_t bodyCount = 0;
     std::size_t particleCapacity = 0;
+    // The bodies (not particles) whose rows the pair tables hold: numbers
+    // 0 to coveredBodies - 1.
+    std::size_t coveredBodies = 0;
     RbArray<RbPairSlot> pairTable;
     RbArray<RbPairSlot> particlePairTable;
     RbArray<RbBody*> pending;

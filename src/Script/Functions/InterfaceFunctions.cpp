@@ -158,8 +158,12 @@ void SetPageText(lua_State* L, bool fromTable) {
     CPInterface* page = Page(call);
     if (g_AppExiting || !page)
         return;
-    const std::string text = call.LooseText(3);
-    page->SetPageText(call.LooseText(2), fromTable ? GameText(text) : text);
+    const std::string_view name = call.LooseTextView(2);
+    const std::string_view text = call.LooseTextView(3);
+    if (fromTable)
+        page->SetPageText(name, GameText(std::string(text)));
+    else
+        page->SetPageText(name, text);
 }
 
 int SetText(lua_State* L) {

@@ -5,9 +5,9 @@
 #include "Script/ScriptCall.h"
 #include "Vehicles/PPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -201,21 +201,31 @@ int GetScoreLine(lua_State* L) {
 
 // The race's ids from the best score (laps times progress) to the worst;
 // among equal scores the later in the order "0" to "4", "10" comes first.
+// The display asks every frame, so the table is the script's kept one,
+// refilled.
 int SetPlayersPanel(lua_State* L) {
     if (!g_Level || !g_GameData)
         return 0;
     CPGameData& data = *g_GameData;
-    std::multimap<long long, std::string> ranking;
-    for (const char* id : kRacerIds) {
-        const RacerRecord& racer = data.racerStats[id];
-        ranking.emplace(static_cast<long long>(racer.lapCount) * racer.progress, id);
+    struct Entry {
+        long long score = 0;
+        std::size_t order = 0;
+        const char* id = nullptr;
+    };
+    std::array<Entry, kRacerIds.size() + 1> ranking;
+    for (std::size_t i = 0; i < kRacerIds.size(); ++i) {
+        const RacerRecord& racer = data.racerStats[kRacerIds[i]];
+        ranking[i] = {static_cast<long long>(racer.lapCount) * racer.progress, i, kRacerIds[i]};
     }
-    ranking.emplace(static_cast<long long>(data.lapCount) * data.progress, kPlayerId);
-    std::vector<std::string> ids;
-    for (auto entry = ranking.rbegin(); entry != ranking.rend(); ++entry)
-        ids.push_back(entry->second);
+    ranking.back() = {static_cast<long long>(data.lapCount) * data.progress, kRacerIds.size(), kPlayerId};
+    std::sort(ranking.begin(), ranking.end(), [](const Entry& a, const Entry& b) {
+        return a.score != b.score ? a.score > b.score : a.order > b.order;
+    });
+    std::array<const char*, ranking.size()> ids;
+    std::transform(ranking.begin(), ranking.end(), ids.begin(), [](const Entry& entry) { return entry.id; });
+    static const char kPanelKey = 0;
     ScriptCall call(L);
-    call.PushTextTable(ids);
+    call.PushKeptTextTable(&kPanelKey, ids);
     return call.Results();
 }
 
