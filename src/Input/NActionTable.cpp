@@ -9,6 +9,8 @@
 #include "Input/KeyNames.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -31,6 +33,16 @@ bool BindsAKey(const CNActionTable::ActionLine& line) {
     return code >= 0 && code < static_cast<int>(std::tuple_size_v<decltype(CNActionTable::codeBindings)>);
 }
 
+// Whether the bindings written back from these lines bind a key: the writer
+// writes each action's record, which its last line made, so an earlier line
+// of an action given again binds a key that the next save drops.
+bool KeepsAKeyWhenWritten(const std::vector<CNActionTable::ActionLine>& lines) {
+    std::unordered_map<std::string_view, const CNActionTable::ActionLine*> last;
+    for (const CNActionTable::ActionLine& line : lines)
+        last[line.action] = &line;
+    return std::any_of(last.begin(), last.end(), [](const auto& entry) { return BindsAKey(*entry.second); });
+}
+
 } // namespace
 
 int CNActionTable::LoadActions(const std::string& fileName) {
@@ -43,8 +55,10 @@ int CNActionTable::LoadActions(const std::string& fileName) {
     std::string line;
     while (lines.ReadLine(line))
         parsed.push_back(ParseActionLine(line));
-    if (std::none_of(parsed.begin(), parsed.end(), BindsAKey)) {
-        GetLog().Print(0, "%s holds no line that binds a key: the key bindings are kept as they were\n",
+    if (!KeepsAKeyWhenWritten(parsed)) {
+        GetLog().Print(0,
+                       "%s holds no line that binds a key (of an action given on several lines, the last): "
+                       "the key bindings are kept as they were\n",
                        fileName.c_str());
         return S_FALSE;
     }

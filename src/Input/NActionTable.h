@@ -23,7 +23,10 @@ public:
     // result, leaving every table as it was. Lines are
     // "action;label;key;flag", the flag "true" for a numeric key code. A
     // file without one line that binds a key (a key name, or a code below
-    // 128) is refused with a log line: S_FALSE, every table as it was.
+    // 128) is refused with a log line: S_FALSE, every table as it was. Of an
+    // action given on several lines only the last counts, as only its
+    // record is written back: what loads is what a save writes, and that
+    // loads again.
     int LoadActions(const std::string& fileName);
     // Takes the key from the first record (in the map's order) that has it,
     // leaving it "undefined key", and gives it to the first record with the

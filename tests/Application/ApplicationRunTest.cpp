@@ -369,6 +369,12 @@ TEST_F(ApplicationRunTest, StartUpAndShutDownPaths) {
 
 TEST_F(ApplicationRunTest, NormalRunListsTheStandingTasksAndSavesTheSettings) {
     WriteFile("Actions.cfg", "left;Steer left;LEFT;false\nfire;Fire;32;true\n");
+    // What writes of a killed game left behind is swept at the start.
+    const std::vector<std::string> stale = {"config.cfg.tmp999999999-0", "Actions.cfg.tmp999999999-1",
+                                            "Data/Saves/save3.sav.tmp999999999-2"};
+    fs::create_directories("Data/Saves");
+    for (const std::string& file : stale)
+        WriteFile(file, "half");
     SPRunOptions options;
     options.launcherResult = LAUNCH_FULLSCREEN;
     options.frames = 3;
@@ -386,6 +392,8 @@ TEST_F(ApplicationRunTest, NormalRunListsTheStandingTasksAndSavesTheSettings) {
     const std::string config = ReadFile("config.cfg").value_or("");
     EXPECT_NE(config.find("fullScreen = 1\r\n"), std::string::npos);
     EXPECT_NE(config.find("screenWidth = 640\r\n"), std::string::npos);
+    for (const std::string& file : stale)
+        EXPECT_FALSE(fs::exists(file)) << file;
 }
 
 // Without a main script nothing drives the game; a level or a trace that

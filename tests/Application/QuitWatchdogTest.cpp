@@ -20,12 +20,14 @@ using namespace std::chrono_literals;
 
 constexpr const char* kStuckMessage = "the game is stuck in a script; ending without saving";
 
-// A script stuck inside one C call: a pattern search that backtracks for
-// far longer than any test runs, where no instruction count can stop it.
+// A script stuck inside one C call, where no instruction count can stop it:
+// a pattern search that backtracks for seconds, many times the grace the
+// tests give, and then returns, so that a game without the watchdog ends
+// normally instead of hanging the test.
 void RunStuckScript() {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    luaL_dostring(L, "string.find(string.rep('a', 60), string.rep('a*', 60) .. 'b')");
+    luaL_dostring(L, "string.find(string.rep('a', 30), string.rep('a*', 9) .. 'b')");
     lua_close(L);
 }
 

@@ -112,6 +112,7 @@ TEST_F(ActionBindingsTest, AFileThatBindsNoKeyIsRefusedAndTheBindingsKept) {
         {"no key name", "fire;Fire;Spacebar;false\n"},
         {"codes out of range", "n;N;128;true\nm;M;-1;true\n"},
         {"comments only", "// keys\n/* none */\n"},
+        {"the bound action given again without a key", "n;N;M;false\nn;N;;false\n"},
     };
     StartInput(kFixture);
     const std::string before = input->FormatActions();
@@ -199,6 +200,9 @@ TEST_F(ActionBindingsTest, MalformedFilesLoadWithoutHarm) {
         std::string(200000, 'a') + ";" + std::string(100000, ';') + "\n",
         "\"unterminated;quote;Space;false\n;;;true\n-99999999999999999999;X;-99999999999999999999;true\n",
         ";;;;;;;;\n\n[section]\n/* open comment\n",
+        // Found by the bindings fuzz target: the action of the only bound key
+        // is given again without one, and only that line is written back.
+        std::string(";;`\0;", 5),
     };
     StartInput(kFixture);
     for (const std::string& text : cases) {

@@ -24,9 +24,11 @@ constexpr int kPositions = 11;
 
 // The driver, in Lua so that a call costs no compilation: each hostile
 // value in each argument position of each function in turn, the other
-// positions holding `live` and ones; then every function without
-// arguments, as a getter, on whatever the hostile calls left. It returns
-// the errors that are not a function's own refusal of a bad argument.
+// positions holding `live` and ones; then each function with the value in
+// every position, whose settings (a mission of -2^31, say) the calls with
+// `live` would have put back; then every function without arguments, as a
+// getter, on whatever the hostile calls left. It returns the errors that
+// are not a function's own refusal of a bad argument.
 constexpr const char* kDriver = R"lua(
 local hostile = {n = 12, nil, {}, "text", 0/0, 1/0, -1/0, 1e300, -1e300, -2^31, -1, stale, foreign}
 function Sweep(names, live, positions)
@@ -45,6 +47,11 @@ function Sweep(names, live, positions)
                 args[p] = hostile[v]
                 call(name, unpack(args, 1, positions))
             end
+        end
+        local everywhere = {}
+        for p = 1, positions do everywhere[p] = hostile[v] end
+        for _, name in ipairs(names) do
+            call(name, unpack(everywhere, 1, positions))
         end
         for _, name in ipairs(names) do
             call(name)
@@ -74,8 +81,9 @@ std::string SweptNames() {
 
 // The ring race as the scripts see it, with a page for a foreign handle (a
 // page where a car is expected, and the other way round) and a car deleted
-// before the sweep for a stale one. The log is dropped: the sweep makes
-// hundreds of thousands of refusals.
+// before the sweep for a stale one, and presets to fit as the game's item
+// file gives them. The log is dropped: the sweep makes hundreds of thousands
+// of refusals.
 class HostileSweep : public RaceScene {
 protected:
     void SetUp() override {
@@ -86,6 +94,7 @@ protected:
         lua.SetHandle("stale", gone.get());
         gone.reset();
         lua.SetHandle("foreign", &page);
+        data.presetCarInfos.assign(3, CarInfo{});
         ASSERT_EQ(lua.Run(kDriver), "");
         ASSERT_EQ(lua.Run("names = " + SweptNames()), "");
     }

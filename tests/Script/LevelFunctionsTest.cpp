@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <unistd.h>
 
 namespace {
 
@@ -252,6 +254,21 @@ TEST_F(RaceLevelFunctions, LineCountsBeyondTheRingGoRoundIt) {
         ASSERT_NE(expected, "");
         EXPECT_EQ(lua.Values(call(c.function, c.count)), expected);
     }
+}
+
+// A walk link by link took seconds a call at the int limits: a script that
+// asks a thousand times froze the game for over an hour. In a child that
+// the alarm ends after a minute, they all return; each takes microseconds.
+TEST_F(RaceLevelFunctions, LineCountsAtTheIntLimitsDoNotFreezeTheGame) {
+    InitRing();
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            const std::string error = lua.Run("for i = 1, 1000 do GetSplineLinePoint(1e300) "
+                                              "GetClosestLineCenter(100, 0, 0, -1e300) end");
+            std::_Exit(error.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The angle is that of the line nearest the player's car, found again from
