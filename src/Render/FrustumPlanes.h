@@ -32,8 +32,8 @@ public:
     bool MeetsBox(const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax) const {
         const D3DXVECTOR3 low = Lowest(boxMin, boxMax);
         const D3DXVECTOR3 high = Highest(boxMin, boxMax);
-        const BoxLanes box = {Splat(low.x),  Splat(low.y),  Splat(low.z),
-                              Splat(high.x), Splat(high.y), Splat(high.z)};
+        const BoxLanes box = {
+            {{Splat(low.x), Splat(low.y), Splat(low.z)}, {Splat(high.x), Splat(high.y), Splat(high.z)}}};
         return (MeetBoxes(box) & 1u) != 0;
     }
     // MeetsBox for each lane's box: bit i is set when lane i's box meets
