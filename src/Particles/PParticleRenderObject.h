@@ -54,9 +54,6 @@ public:
     bool hasSheet = false;
     int sheetRows = 1;
     int sheetColumns = 1;
-    // Kept from the table; nothing reads them.
-    int sheetValue = 1;
-    bool sheetFlag = false;
     std::vector<float> frameU;
     std::vector<float> frameV;
     int frameCount = 1;
