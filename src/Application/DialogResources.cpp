@@ -5,8 +5,6 @@ using Kind = PlatControlKind;
 const PlatDialogTemplate g_LauncherDialog{
     false,
     "",
-    "MS Sans Serif",
-    8,
     443,
     331,
     {
@@ -21,8 +19,6 @@ const PlatDialogTemplate g_LauncherDialog{
 const PlatDialogTemplate g_OptionsDialog{
     true,
     "Options",
-    "MS Sans Serif",
-    8,
     186,
     105,
     {

@@ -1,25 +1,11 @@
 #include "Application/GameObjectConnections.h"
 
-#include "Game/GameObjectServices.h"
 #include "Game/PGameObject.h"
-#include "Particles/PParticleSystem.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleServices.h"
 #include "Physics/PhysicsServices.h"
 
-#include <memory>
-
 namespace {
-
-// Game objects stop their emitters but never delete them (the kernel may
-// still list a stopped task until its next pass), so the application keeps
-// every emitter it makes for them until the program ends.
-CPTask* KeepEmitter(CPTask* emitter) {
-    static std::vector<std::unique_ptr<CPTask>> emitters;
-    if (emitter)
-        emitters.emplace_back(emitter);
-    return emitter;
-}
 
 // The top owner of an emitter's owner, or null when the owner is no game
 // object.
@@ -44,7 +30,9 @@ void SpawnSpark(const SparkParticle& spark) {
     g_ParticlesManager->Spawn(desc);
 }
 
-void ConnectEmitterOwners() {
+} // namespace
+
+void ConnectGameObjectsToParticles() {
     g_ParticleServices.worldMatrix = [](CPObject* owner) {
         auto* object = dynamic_cast<CPGameObject*>(owner);
         return object ? object->GetWorldMatrix() : PlatIdentityMatrix();
@@ -57,20 +45,5 @@ void ConnectEmitterOwners() {
         if (CPRefPtr<CPGameObject> top = TopOwnerOf(owner))
             top->ApplyMaterial();
     };
-}
-
-} // namespace
-
-void ConnectGameObjectsToParticles() {
-    g_GameObjectServices.createParticleSystem =
-        [](CPObject* owner, const std::vector<std::string>& definitions, float period) -> CPTask* {
-        auto* system = new CPParticleSystem(owner, definitions);
-        system->SetInterval(period);
-        return KeepEmitter(system);
-    };
-    g_GameObjectServices.cloneFlame = [](int index) -> CPRefPtr<CPTask> {
-        return g_ParticlesManager ? KeepEmitter(g_ParticlesManager->CloneFlame(index).Get()) : nullptr;
-    };
-    ConnectEmitterOwners();
     g_PhysicsServices.spawnParticle = SpawnSpark;
 }

@@ -7,7 +7,6 @@
 CPWebHost* g_WebHost = nullptr;
 
 HRESULT CPWebHost::Create(HWND host) {
-    hostWindow = host;
     browser = PlatCreateWebBrowser(host);
     if (!browser) {
         GetLog().Print(0, "The launcher page cannot be shown: no web browser\n");

@@ -28,8 +28,6 @@ public:
     // The count left; at 0 the host is deleted.
     ULONG Release();
 
-    HWND hostWindow = nullptr;
-
 private:
     ~CPWebHost() = default;
 

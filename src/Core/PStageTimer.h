@@ -21,7 +21,6 @@ public:
     void End();
 
     static void SetEnabled(bool on) { enabled = on; }
-    static bool IsEnabled() { return enabled; }
 
 private:
     using Clock = std::chrono::steady_clock;

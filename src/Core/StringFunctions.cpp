@@ -38,20 +38,8 @@ void ToLowerString(std::string& text) {
     std::transform(text.begin(), text.end(), text.begin(), PlatFoldCase);
 }
 
-void ToUpperString(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-}
-
 bool IsNumberString(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '-' || c == '.'; });
-}
-
-bool IsIntegerString(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '-'; });
 }
 
 const std::string& FieldAt(const std::vector<std::string>& fields, std::size_t index) {

@@ -13,15 +13,13 @@ bool IsSpaceChar(char c);
 // Removes IsSpaceChar characters from both ends, in place.
 void TrimString(std::string& text);
 
-// Fold only the letters A-Z / a-z; every other byte, including bytes of
-// 128 and above, stays as it is.
+// Folds only the letters A-Z; every other byte, including bytes of 128 and
+// above, stays as it is.
 void ToLowerString(std::string& text);
-void ToUpperString(std::string& text);
 
-// Character-set tests only: the order of the characters is not checked, so
-// "1-2" passes both, and both are true for the empty string.
-bool IsNumberString(std::string_view text);  // digits, '-' and '.'
-bool IsIntegerString(std::string_view text); // digits and '-'
+// A character-set test only: the order of the characters is not checked, so
+// "1-2" passes, and so does the empty string.
+bool IsNumberString(std::string_view text); // digits, '-' and '.'
 
 // The field at the index, or the empty text past the end.
 const std::string& FieldAt(const std::vector<std::string>& fields, std::size_t index);

@@ -75,6 +75,11 @@ void CloudFile::ReportCut() {
     cutReported = true;
 }
 
+void CloudFile::SkipLines(std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k)
+        NextValues();
+}
+
 int CloudFile::NextInt() {
     return NextInts(1)[0];
 }

@@ -30,6 +30,8 @@ public:
     // An int used as a number of items that follow: below 0 reads as 0, and
     // it is cut to the lines left, since every item takes a line at least.
     int NextCount();
+    // Passes over lines whose values drive nothing.
+    void SkipLines(std::size_t count);
 
 private:
     // The values of the next line (the label dropped); none past the end.

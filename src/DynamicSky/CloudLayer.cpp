@@ -7,10 +7,8 @@ void CloudLayer::Load(const std::string& fileName) {
     if (!file.Load(fileName))
         return;
     offset = file.NextVector();
-    keptFloat = file.NextReal();
-    keptInt = file.NextInt();
-    keptVector = file.NextVector();
-    keptFloat2 = file.NextReal();
+    // A real, an int, a vector and a real that drive nothing.
+    file.SkipLines(4);
     const int count = file.NextCount();
     for (int i = 0; i < count; ++i) {
         const std::string modelFile = file.NextName();

@@ -9,7 +9,7 @@
 
 // A cloud group, read from a cloud-layer file: its clouds placed about the
 // group's offset. The sky fades whole groups in and out as the weather
-// changes; the kept values drive nothing.
+// changes.
 class CloudLayer {
 public:
     // A missing file leaves the group without clouds.
@@ -22,10 +22,6 @@ public:
 
     std::vector<std::pair<std::unique_ptr<CloudModel>, float>> models;
     D3DXVECTOR3 offset{0, 0, 0};
-    float keptFloat = 0;
-    int keptInt = 0;
-    D3DXVECTOR3 keptVector{0, 0, 0};
-    float keptFloat2 = 0;
     bool fadingIn = false;
     bool fadingOut = false;
     bool idle = true;

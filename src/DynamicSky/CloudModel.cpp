@@ -37,10 +37,8 @@ void CloudModel::Load(const std::string& fileName, float modelScale, float model
 CloudPuff CloudModel::ReadPuff(CloudFile& file, const std::vector<D3DXVECTOR3>& points) const {
     CloudPuff puff;
     puff.position = Place(file.NextVector());
-    const std::vector<int> ints = file.NextInts(2);
-    puff.keptInts[0] = ints[0];
-    puff.keptInts[1] = ints[1];
-    puff.keptFloat = file.NextReal();
+    // Two ints and a real that drive nothing.
+    file.SkipLines(2);
     const int point = file.NextInt();
     // An anchor that is not among the points gives the puff no direction.
     if (point >= 0 && static_cast<size_t>(point) < points.size()) {

@@ -8,12 +8,9 @@
 class CloudFile;
 
 // One puff of a cloud: where it sits in the cloud, which way it faces (from
-// its anchor point towards it) and its two sizes. The kept values drive
-// nothing.
+// its anchor point towards it) and its two sizes.
 struct CloudPuff {
     D3DXVECTOR3 position{0, 0, 0};
-    int keptInts[2] = {};
-    float keptFloat = 0;
     D3DXVECTOR3 direction{0, 0, 0};
     float size1 = 0;
     float size2 = 0;
@@ -34,7 +31,6 @@ public:
     bool fadingOut = false;
     bool fadingIn = false;
     float shadeRange[2] = {20.0f, 20.0f};
-    float kept[3] = {};
     float shades[6] = {128.0f, 128.0f, 128.0f, 128.0f, 128.0f, 128.0f};
     // Half the largest height the puffs reach, and the largest distance
     // from the cloud's centre they reach on any axis.

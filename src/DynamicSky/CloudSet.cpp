@@ -10,17 +10,13 @@ WeatherEntry ReadEntry(CloudFile& file) {
     entry.meanDuration = file.NextReal();
     entry.spread = file.NextReal();
     entry.layerName = file.NextName();
-    entry.keptInts[0] = file.NextInt();
-    entry.keptInts[1] = file.NextInt();
-    entry.keptFloats[0] = file.NextReal();
-    entry.keptFloats[1] = file.NextReal();
-    entry.keptInt = file.NextInt();
-    entry.keptFloat = file.NextReal();
-    entry.keptInt2 = file.NextInt();
+    // Four ints and three reals between drive nothing.
+    file.SkipLines(7);
     entry.logged = file.NextInt();
     entry.overcast = file.NextInt();
     entry.probability = file.NextReal();
-    entry.keptLast = file.NextInt();
+    // The entry's last int drives nothing.
+    file.SkipLines(1);
     return entry;
 }
 

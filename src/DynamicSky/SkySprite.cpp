@@ -81,7 +81,6 @@ void SkySprite::NextFrame() {
 void SkySprite::SelectEffect(int index) {
     if (index != 0 && index != 1)
         return;
-    effectIndex = index;
     LoadEffect(CloudFile::PathOf(effectNames[index]));
 }
 

@@ -31,7 +31,6 @@ public:
     D3DXVECTOR3 position{0, 0, 0};
     float distance = 0;
     std::string effectNames[2];
-    int effectIndex = 1;
     float baseAngle = 0;
     float angle = 0;
     float scale = 1;

@@ -55,9 +55,7 @@ public:
     // When the next weather change is due, drawn about the entry's mean.
     float DrawWeatherDuration() const;
 
-    float domeRadius = 0;
     int domeSegments = 0;
-    float domeHeightScale = 0;
     D3DXVECTOR3 domeCentre{0, 0, 0};
     std::vector<SkyKeyframe> keyframes;
     int colourKeyCount = 0;

@@ -201,10 +201,8 @@ void Skyscape::SizeCurrentValues(int spriteCount) {
 }
 
 void Skyscape::Setup(float radius, int segments, const D3DXVECTOR3& centre, float heightScale) {
-    domeRadius = radius;
     domeSegments = segments;
     domeCentre = centre;
-    domeHeightScale = heightScale;
     if (segments < 1)
         return;
     const int rings = segments / 4;

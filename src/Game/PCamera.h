@@ -73,7 +73,6 @@ public:
     float targetSpeed = 0;
     float angleDiv = 0;
     float viewAngle = 0;
-    float carHeight = 0;
 
 private:
     void Ease(float dt);

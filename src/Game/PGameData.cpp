@@ -179,7 +179,3 @@ void CPGameData::Clear() {
 void CPGameData::ForgetHeldObject(const CPGameObject* object) {
     std::erase_if(heldObjects, [object](const HeldObject& entry) { return entry.object.Get() == object; });
 }
-
-CPGameData* GetGameData() {
-    return g_GameData;
-}

@@ -20,7 +20,6 @@
 
 class CPGameData;
 extern CPGameData* g_GameData;
-CPGameData* GetGameData();
 
 // An object the bonus list holds, with its number.
 struct HeldObject {
@@ -166,7 +165,6 @@ public:
     bool levelStarted = false;
     std::array<RaceProgress, kRaceCount> raceProgress;
     int points = 0;
-    float totalRaceTime = 0;
     // Runs the checkpoint clock; nothing sets it yet.
     bool checkpointMode = false;
 };

@@ -6,8 +6,8 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
 #include "Core/XmlDocument.h"
-#include "Game/GameObjectServices.h"
 #include "Game/PGameData.h"
+#include "Particles/ObjectEmitters.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
 #include "Render/PRenderObject.h"
@@ -340,13 +340,13 @@ void CPGameObject::StartAnimation(const AnimationRequest& request, bool restart)
 
 void CPGameObject::AttachFlame() {
     if (flameType >= 0) {
-        CPRefPtr<CPTask> flame = g_GameObjectServices.cloneFlame(flameType);
+        CPParticleSystem* flame = CopyObjectFlame(flameType);
         if (!flame) {
             GetLog().Print(0, "No flame template %d for %s\n", flameType, name.c_str());
         } else {
-            AddToKernel(flame.Get(), PRIORITY_OBJECTS);
+            AddToKernel(flame, PRIORITY_OBJECTS);
             auto* child = new CPGameObject("flame");
-            child->SetVisual(flame.Get(), VISUAL_PARTICLES);
+            child->SetVisual(flame, VISUAL_PARTICLES);
             AddChild(child);
             SetPosition(position);
             UpdateHierarchy();
@@ -442,11 +442,10 @@ void CPGameObject::CopyVisualFrom(const CPGameObject& source) {
         light->light = *static_cast<CPLight*>(source.visual.Get())->GetLight();
         SetVisual(light, VISUAL_LIGHT);
     } else if (source.visualKind == VISUAL_PARTICLES) {
-        // A task that cannot be cloned leaves the copy without a visual.
-        CPRefPtr<CPTask> clone;
-        if (CPTask* particles = source.GetParticleTask())
-            clone = particles->Clone();
-        SetVisual(clone.Get(), VISUAL_PARTICLES);
+        // Only an emitter is copied: any other task leaves the copy without
+        // a visual.
+        const auto* emitter = dynamic_cast<const CPParticleSystem*>(source.GetParticleTask());
+        SetVisual(emitter ? CopyObjectEmitter(*emitter) : nullptr, VISUAL_PARTICLES);
     }
 }
 

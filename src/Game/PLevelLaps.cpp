@@ -39,7 +39,6 @@ void CPLevel::UpdateTiming() {
     if (g_GameData->lapTimes.size() <= entry)
         g_GameData->lapTimes.resize(entry + 1, 0.0f);
     g_GameData->lapTimes[entry] += dt;
-    g_GameData->totalRaceTime += dt;
     // The time list has a fixed length; a car past its last entry keeps it.
     g_GameData->racerStats.ForEach([dt](const std::string&, RacerRecord& record) {
         if (record.lapCount >= 0 && record.lapCount < static_cast<int>(record.lapTimes.size()))

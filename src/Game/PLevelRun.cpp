@@ -88,7 +88,6 @@ void CPLevel::Start() {
     SendStartCommands();
     ResetLapRecords();
     ResetProgress();
-    clock.warmUp = 0;
     clock.idle = 0;
 }
 

@@ -20,7 +20,6 @@ constexpr float kPlayerStep = 0.016666668f;
 // A stalled frame runs at most this much of the player's fixed steps, so a
 // long hitch does not run hundreds of steps at once.
 constexpr float kMaxPlayerBacklog = 0.25f;
-constexpr float kWarmUpLimit = 16.0f;
 constexpr float kPadSoundCoolDown = 2.0f;
 constexpr float kFullNitro = 100.0f;
 constexpr float kTrackAngleRadius = 40.0f;
@@ -41,8 +40,6 @@ void CPLevel::Update() {
     const float dt = g_FrameTime;
     if (!raceOver)
         UpdateRaceResult();
-    if (clock.warmUp < kWarmUpLimit)
-        clock.warmUp += dt;
     clock.idle += dt;
     UpdateCheckpointClock(dt);
     UpdateDemoCamera(dt);

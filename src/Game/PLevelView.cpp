@@ -90,7 +90,6 @@ void CPLevel::FeedCamera() {
     camera->angleDiv = activeView.angleDiv;
     camera->targetTilt = std::fabs(ClampedAcos(forward.z)) - kPi / 2;
     camera->viewAngle = activeView.angle;
-    camera->carHeight = at.z;
     if (demo.shot == kOrbitShot) {
         // Without a divisor the speed does not widen the orbit.
         const float widening = activeView.distanceDiv != 0 ? targetSpeed / activeView.distanceDiv : 0.0f;

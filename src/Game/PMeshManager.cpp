@@ -3,7 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PSettings.h"
 #include "Core/StringFunctions.h"
-#include "Game/GameObjectServices.h"
+#include "Particles/ObjectEmitters.h"
 #include "Render/PLight.h"
 #include "Render/PRender.h"
 #include "Render/PSprite.h"
@@ -337,8 +337,7 @@ void CPMeshManager::AddParticleSystems(const CPRefPtr<CPGameObject>& root,
         auto* object = new CPGameObject(systemName);
         const std::vector<std::string> definitions(fields.begin() + std::min<std::size_t>(fields.size(), 6),
                                                    fields.end());
-        CPTask* system =
-            g_GameObjectServices.createParticleSystem(object, definitions, TextToFloat(FieldAt(fields, 5)));
+        CPTask* system = MakeObjectEmitter(object, definitions, TextToFloat(FieldAt(fields, 5)));
         object->SetVisual(system, VISUAL_PARTICLES);
         object->castsShadow = false;
         object->SetBounds(CubeAroundOrigin(0.5f));

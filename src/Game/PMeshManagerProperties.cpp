@@ -6,7 +6,6 @@
 #include "Core/PFileFind.h"
 #include "Core/PFileReader.h"
 #include "Core/StringFunctions.h"
-#include "Game/GameObjectServices.h"
 #include "Render/PEffectVisual.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"

@@ -5,7 +5,6 @@
 // The race's own clocks besides the level's countdown (PLevelUpdate.cpp).
 struct RaceClock {
     float idle = 0;
-    float warmUp = 0;
     // Milliseconds of the system clock at the level's construction, kept
     // whole so that differences stay exact however long the machine has run.
     uint32_t mark = 0;

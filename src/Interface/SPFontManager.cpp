@@ -201,7 +201,3 @@ CPRenderObject* SPFontManager::BuildText(const CPRefPtr<CPGameObject>& textObjec
     mesh->vertices = mesh->sourceVertices;
     return mesh;
 }
-
-SPFontManager* GetFontManager() {
-    return g_FontManager;
-}

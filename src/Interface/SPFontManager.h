@@ -11,7 +11,6 @@ class CPRenderObject;
 class CPLineReader;
 class SPFontManager;
 extern SPFontManager* g_FontManager;
-SPFontManager* GetFontManager();
 
 // The bitmap fonts of Data\Fonts\fonts.dat, loaded once at start-up, and the
 // text builder that turns a string into one quad per character in a text

@@ -31,7 +31,6 @@ public:
     int GetVertexCount() const override { return 4 * static_cast<int>(particles.size()); }
     int GetIndexCount() const override { return 6 * static_cast<int>(particles.size()); }
     void Fill(MeshVertex* vertices, uint16_t* indices, int baseVertex, int placement) override;
-    void CopyIndices(uint16_t*, int, uint16_t*, uint16_t*) override {}
 
     // Moves and ages every particle by the frame time, spawns chained
     // requests at half life and removes expired particles. Particles
@@ -54,9 +53,6 @@ public:
     bool hasSheet = false;
     int sheetRows = 1;
     int sheetColumns = 1;
-    // Kept from the table; nothing reads them.
-    int sheetValue = 1;
-    bool sheetFlag = false;
     std::vector<float> frameU;
     std::vector<float> frameV;
     int frameCount = 1;

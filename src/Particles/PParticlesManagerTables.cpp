@@ -82,8 +82,7 @@ void CPParticlesManager::ReadParticleTypes(const std::string& file, const std::s
         std::unique_ptr<CPParticleRenderObject> type =
             spots ? std::make_unique<CPSpotRenderObject>() : std::make_unique<CPParticleRenderObject>();
         type->SetSheet(SheetSide(line.Text(3)), SheetSide(line.Text(4)));
-        type->sheetValue = TextToInt(line.Text(5));
-        type->sheetFlag = TextToInt(line.Text(6)) != 0;
+        // Columns 5 and 6 drive nothing.
         if (g_MaterialManager) {
             CPRefPtr<CPMaterial> material;
             const int base = spots ? RENDER_OBJECT_BASE : RENDER_PARTICLES_BASE;

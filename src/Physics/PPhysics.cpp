@@ -26,10 +26,7 @@ RbSizeInfo LevelSizeInfo() {
     sizes.geometriesCount = 5000;
     sizes.jointsCount = 150;
     sizes.constraintSetsCount = 150;
-    sizes.rowBufferSize = 10;
     sizes.sensorsCount = 1000;
-    sizes.terrainTreeNodes = 200;
-    sizes.terrainTreeGrowth = -1;
     return sizes;
 }
 
@@ -70,10 +67,6 @@ CPPhysics::~CPPhysics() {
     DestroyWorld();
     if (g_Physics == this)
         g_Physics = nullptr;
-}
-
-CPPhysics* GetPhysics() {
-    return g_Physics;
 }
 
 bool CPPhysics::BuildTerrainGrid(const TerrainMesh& mesh) {

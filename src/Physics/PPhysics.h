@@ -14,7 +14,6 @@ struct RbCollisionInfo;
 
 class CPPhysics;
 extern CPPhysics* g_Physics;
-CPPhysics* GetPhysics();
 
 // The game's physics task: owns the world of the current race, steps it in
 // fixed steps of 1/60 s at twice the frame clock's rate, copies the bodies'

@@ -72,8 +72,6 @@ struct PlatDialogItem {
 struct PlatDialogTemplate {
     bool captionBar = true; // false: a bordered popup without a title bar
     const char* title = "";
-    const char* fontName = "MS Sans Serif";
-    int fontPointSize = 8;
     short cx = 0, cy = 0;
     std::vector<PlatDialogItem> items;
 };

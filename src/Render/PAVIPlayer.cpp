@@ -69,7 +69,6 @@ HRESULT CPAVIPlayer::Play(const std::string& name, bool noSoundFlag) {
         hr = OpenSound(path);
     if (FAILED(hr))
         return hr;
-    frameFlag = false;
     Register();
     return S_OK;
 }
@@ -208,5 +207,4 @@ void CPAVIPlayer::WriteFrame(const std::vector<uint32_t>& pixels) {
         std::memcpy(bytes + static_cast<ptrdiff_t>(y) * locked.Pitch, source, static_cast<size_t>(width) * 4);
     }
     texture->UnlockRect(0);
-    frameFlag = true;
 }

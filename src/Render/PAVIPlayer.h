@@ -54,7 +54,6 @@ public:
     int textureWidth = 0;
     int textureHeight = 0;
     int textureBits = 0;
-    bool frameFlag = false;
     // Set by the script functions that start the player.
     bool scriptFlag = false;
     bool noSound = false;

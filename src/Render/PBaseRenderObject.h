@@ -22,8 +22,6 @@ public:
     virtual int GetIndexCount() const = 0;
     // `placement` is 1 for the static placement of a level and 0 per frame.
     virtual void Fill(MeshVertex* vertices, uint16_t* indices, int baseVertex, int placement) = 0;
-    // Copies the raw index list and reports its first and last value.
-    virtual void CopyIndices(uint16_t* destination, int ignored, uint16_t* first, uint16_t* last) = 0;
     // What the object is drawn with; the render block batches every object
     // it is handed by it.
     const CPRefPtr<CPMaterial>& GetMaterial() const { return material; }

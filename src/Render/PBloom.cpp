@@ -209,7 +209,6 @@ int CPBloom::RenderMotionBlur() {
         !backBuffer)
         return 0;
     SetPostStates();
-    blurTime += g_FrameTime;
     device->StretchRect(backBuffer, nullptr, frameCopySurface, nullptr, D3DTEXF_LINEAR);
     device->SetRenderTarget(0, blurSurface);
     // The post targets are drawn without depth: the frame's depth surface

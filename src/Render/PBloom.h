@@ -61,8 +61,6 @@ public:
     IDirect3DSurface9* depthStencil = nullptr;
     IDirect3DTexture9* blurMask = nullptr;
     IDirect3DTexture9* noise = nullptr;
-    // The time the blur has run, summed; nothing reads it.
-    float blurTime = 0;
     ID3DXEffect* bloomEffect = nullptr;
     ID3DXEffect* bloom2Effect = nullptr;
     ID3DXEffect* blurEffect = nullptr;

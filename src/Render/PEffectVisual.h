@@ -15,7 +15,6 @@ public:
     ~CPEffectVisual() override;
 
     void SetStatic(bool) override {}
-    void CopyIndices(uint16_t*, int, uint16_t*, uint16_t*) override {}
 
     bool hasVertexEffects = false;
     std::vector<CPVertexEffect*> vertexEffects;

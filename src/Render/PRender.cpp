@@ -205,7 +205,6 @@ HRESULT CPRender::CreateDevice() {
                                                            D3DMULTISAMPLE_NONMASKABLE, &levelsOffered)) &&
             g_Contrast != 0) {
             multisampling = true;
-            multisampleQualityLevels = static_cast<int>(levelsOffered);
             presentParameters.MultiSampleType = D3DMULTISAMPLE_NONMASKABLE;
             presentParameters.MultiSampleQuality = levelsOffered - 1;
         } else {

@@ -106,7 +106,6 @@ public:
     std::vector<std::vector<MeshVertex>> lineStrips;
     CPBloom bloom;
     bool multisampling = false;
-    int multisampleQualityLevels = 0;
     int motionBlurOn = 0;
     float motionBlurAmount = 0;
     float lightCoeff = 2.0f;
@@ -114,8 +113,6 @@ public:
     int visibleObjectCount = 0;
     std::vector<CPRefPtr<CPRenderBlock>> renderBlocks;
     CPRefPtr<CPMaterial> commonShadowMaterial;
-    bool lineListFlag = false;
-    bool secondLineListFlag = false;
     std::vector<MeshVertex> lineList;
     std::vector<MeshVertex> secondLineList;
     D3DLIGHT9 lights[kMaxLights];

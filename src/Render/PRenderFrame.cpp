@@ -121,7 +121,6 @@ void CPRender::SetFade(float level) {
 }
 
 void CPRender::AddLine(DWORD colour, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
-    lineListFlag = true;
     for (const D3DXVECTOR3& point : {from, to}) {
         MeshVertex vertex{};
         vertex.x = point.x;
@@ -510,10 +509,8 @@ void CPRender::DrawDebugBoxes() {
 
 void CPRender::ClearLineList() {
     lineList.clear();
-    lineListFlag = false;
 }
 
 void CPRender::ClearSecondLineList() {
     secondLineList.clear();
-    secondLineListFlag = false;
 }

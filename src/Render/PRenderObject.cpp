@@ -49,14 +49,6 @@ void CPRenderObject::FollowOwner() {
         MovePartBoxes(world);
 }
 
-void CPRenderObject::CopyIndices(uint16_t* destination, int, uint16_t* first, uint16_t* last) {
-    if (vertices.empty() || indices.empty())
-        return;
-    std::copy(indices.begin(), indices.end(), destination);
-    *first = indices.front();
-    *last = indices.back();
-}
-
 void CPRenderObject::CopyFrom(const CPRefPtr<CPRenderObject>& source) {
     owner = source->owner;
     sourceVertices = source->sourceVertices;

@@ -25,7 +25,6 @@ public:
     int GetIndexCount() const override { return static_cast<int>(indices.size()); }
     void Fill(MeshVertex* vertexDestination, uint16_t* indexDestination, int baseVertex,
               int placement) override;
-    void CopyIndices(uint16_t* destination, int ignored, uint16_t* first, uint16_t* last) override;
 
     // Takes the source's geometry, material, static buffers and vertex
     // effects (cloned), then releases the source.

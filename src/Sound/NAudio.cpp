@@ -52,10 +52,6 @@ CNAudio::~CNAudio() {
         g_Audio = nullptr;
 }
 
-CNAudio* GetAudio() {
-    return g_Audio;
-}
-
 HRESULT CNAudio::Init(HWND hWnd) {
     RecordCall(hWnd ? "CNAudio::Init window" : "CNAudio::Init no window");
     SetMasterSoundVolume(g_SoundVolume);

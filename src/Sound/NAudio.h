@@ -13,7 +13,6 @@
 class CNAudio;
 class CNSoundCache;
 extern CNAudio* g_Audio;
-CNAudio* GetAudio();
 
 // The sound manager: owns the sound device, the listener, the sound loader
 // and the named sounds of Data\Sounds\Sounds.dat, and carries the sound

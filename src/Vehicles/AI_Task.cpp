@@ -20,10 +20,6 @@ AI_Task::~AI_Task() {
         g_AITask = nullptr;
 }
 
-AI_Task* GetAITask() {
-    return g_AITask;
-}
-
 void AI_Task::Update() {
     const float frame = std::clamp(g_FrameTime, 0.0f, kMaxFrameTime);
     for (float& gathered : accumulators)

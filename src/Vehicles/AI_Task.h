@@ -11,7 +11,6 @@ class CPLine;
 
 class AI_Task;
 extern AI_Task* g_AITask;
-AI_Task* GetAITask();
 
 // The computer drivers' task: five main drivers, stepped one a frame in
 // turn with the fixed steps their accumulator has gathered, and the extra

@@ -37,7 +37,6 @@ void CPEnemyController::PlayAnimation(const std::string& animationName, bool loo
 
 void CPEnemyController::SelectState(int state) {
     currentState = state;
-    stateTimer = 0.0f;
     const auto record = states.find(state);
     if (record != states.end())
         PlayAnimation(record->second.name, record->second.loop, true, record->second.loopParameter);
@@ -81,12 +80,9 @@ void CPEnemyController::OnAnimationEnd() {
         lastMeleeName = "melee" + std::to_string(k);
         const int parameter = k <= static_cast<int>(meleeParameters.size()) ? meleeParameters[k - 1] : 0;
         PlayAnimation(lastMeleeName, true, true, parameter);
-        stateTimer = 0.0f;
     } else if (ended == "fire") {
-        if (firing) {
+        if (firing)
             PlayAnimation("fire", true, true, fireParameter);
-            stateTimer = 0.0f;
-        }
     } else if (ended == "fire_in") {
         PlayAnimation("fire", true, true, fireParameter);
         firing = 1;
@@ -95,7 +91,6 @@ void CPEnemyController::OnAnimationEnd() {
         firing = 0;
     } else if (ended == "death1" || ended == "death2") {
         owner->collision = false;
-        stateTimer = 0.0f;
     }
 }
 

@@ -78,7 +78,6 @@ public:
     D3DXVECTOR3 referenceDirection{0, -1, 0};
     std::map<int, AnimationRecord> states;
     int currentState = 0;
-    float stateTimer = 0.0f;
     std::string currentAnimation;
     AnimationRecord currentRecord;
     // Report frames of the animations by name; the others report nothing.

@@ -1,6 +1,4 @@
 #include "Application/GameObjectConnections.h"
-#include "Core/LiveObjects.h"
-#include "Game/GameObjectServices.h"
 #include "Game/PGameObject.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleServices.h"
@@ -16,7 +14,6 @@ class ParticleConnectionsTest : public ::testing::Test {
 protected:
     ParticleConnectionsTest() { ConnectGameObjectsToParticles(); }
     ~ParticleConnectionsTest() override {
-        g_GameObjectServices = GameObjectServices();
         g_ParticleServices = ParticleServices();
         g_PhysicsServices = PhysicsServices();
     }
@@ -49,21 +46,8 @@ TEST_F(ParticleConnectionsTest, ThePhysicsSparksBecomeParticles) {
     EXPECT_TRUE(p.orient);
 }
 
-TEST_F(ParticleConnectionsTest, FlamesAndParticleSystemsOfGameObjects) {
-    EXPECT_FALSE(g_GameObjectServices.cloneFlame(0));
-    manager.systemDefs["up"].typeName = "fire";
-    manager.flames.push_back(std::make_unique<CPParticleSystem>(nullptr, std::vector<std::string>{"up"}));
-    // The application keeps the emitters it makes for game objects.
-    const CPRefPtr<CPTask> flame = g_GameObjectServices.cloneFlame(0);
-    ASSERT_TRUE(flame);
-    EXPECT_EQ(static_cast<CPParticleSystem*>(flame.Get())->definitions.size(), 1u);
-
+TEST_F(ParticleConnectionsTest, EmittersArePlacedByTheirGameObjects) {
     CPGameObject owner("torch");
-    auto* system =
-        dynamic_cast<CPParticleSystem*>(g_GameObjectServices.createParticleSystem(&owner, {"up"}, 0.25f));
-    ASSERT_NE(system, nullptr);
-    EXPECT_EQ(system->interval, 0.25f);
-    EXPECT_EQ(system->owner, &owner);
     owner.SetPosition({7, 8, 9});
     owner.UpdateHierarchy();
     const D3DXMATRIX world = g_ParticleServices.worldMatrix(&owner);

@@ -32,26 +32,19 @@ TEST(StringFunctions, CaseFoldingIsAsciiOnly) {
     std::string lower = mixed;
     ToLowerString(lower);
     EXPECT_EQ(lower, "data\\textures/back2.jpg @[`{ \xC4\xE4\xFF");
-    std::string upper = mixed;
-    ToUpperString(upper);
-    EXPECT_EQ(upper, "DATA\\TEXTURES/BACK2.JPG @[`{ \xC4\xE4\xFF");
 }
 
-TEST(StringFunctions, NumberTestsCheckTheCharacterSetOnly) {
+TEST(StringFunctions, TheNumberTestChecksTheCharacterSetOnly) {
     struct Case {
         const char* text;
         bool number;
-        bool integer;
     };
     const Case cases[] = {
-        {"", true, true},     {"0123456789", true, true}, {"-12", true, true},     {"1-2", true, true},
-        {"1.5", true, false}, {"..-", true, false},       {"1.5e3", false, false}, {"+1", false, false},
-        {" 1", false, false}, {"\xD9", false, false},
+        {"", true},    {"0123456789", true}, {"-12", true}, {"1-2", true}, {"1.5", true},
+        {"..-", true}, {"1.5e3", false},     {"+1", false}, {" 1", false}, {"\xD9", false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(IsNumberString(c.text), c.number) << '"' << c.text << '"';
-        EXPECT_EQ(IsIntegerString(c.text), c.integer) << '"' << c.text << '"';
-    }
 }
 
 } // namespace

@@ -27,7 +27,6 @@ TEST(CloudFileTest, AModelIsScaledTurnedAndBounded) {
         EXPECT_NEAR(puff.position.x, 0, 1e-5);
         EXPECT_NEAR(puff.position.y, 2, 1e-5);
         EXPECT_NEAR(puff.position.z, 4, 1e-5);
-        EXPECT_EQ(puff.keptInts[1], 4);
         EXPECT_EQ(puff.size1, 6);
         EXPECT_EQ(puff.size2, 8);
         // Away from the first point, the origin.

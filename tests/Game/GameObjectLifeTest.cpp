@@ -1,7 +1,8 @@
 #include "Core/ObjectHandle.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
-#include "Game/GameObjectServices.h"
+#include "Particles/ObjectEmitters.h"
+#include "Particles/PParticlesManager.h"
 #include "Physics/PPhysicData.h"
 #include "Render/PPartAnimation.h"
 #include "Render/PRenderObject.h"
@@ -28,18 +29,6 @@ public:
     std::string GetClassName() const override { return "PlainTask"; }
 };
 
-// A particle-system task that can be cloned.
-class FakeParticles : public PlainTask {
-public:
-    CPRefPtr<CPTask> Clone() const override {
-        clones.push_back(std::make_unique<FakeParticles>());
-        return clones.back().get();
-    }
-
-    static std::vector<std::unique_ptr<FakeParticles>> clones;
-};
-std::vector<std::unique_ptr<FakeParticles>> FakeParticles::clones;
-
 class GameObjectLife : public testing::Test {
 protected:
     // Objects first (they release their tasks), then the kernel's lists,
@@ -49,7 +38,6 @@ protected:
         kernel.KillAllTasks();
         kernel.Run();
         tasks.clear();
-        FakeParticles::clones.clear();
     }
 
     template <class T, class... Args>
@@ -172,7 +160,7 @@ TEST_F(GameObjectLife, DeactivateThenActivateInOnePassListsEachTaskOnce) {
     auto& idle = MakeTask<CPPartAnimation>();
     crate.AddAnimation("idle", &idle);
     crate.SetScript(&script);
-    auto* particles = &MakeTask<FakeParticles>();
+    auto* particles = &MakeTask<PlainTask>();
     crate.SetVisual(particles, VISUAL_PARTICLES);
     CPLuaScript& other = scripts["other"];
     other.priority = PRIORITY_MAIN_SCRIPT;
@@ -197,7 +185,7 @@ TEST_F(GameObjectLife, DeactivateThenActivateInOnePassListsEachTaskOnce) {
 
 TEST_F(GameObjectLife, AnInvisibleParticleVisualStaysOutOfTheKernelButIsStopped) {
     CPGameObject& smoke = tree.Add("smoke");
-    auto& particles = MakeTask<FakeParticles>();
+    auto& particles = MakeTask<PlainTask>();
     particles.running = true; // left running from an earlier use
     smoke.SetVisual(&particles, VISUAL_PARTICLES);
     smoke.SetVisible(false);
@@ -254,13 +242,12 @@ TEST_F(GameObjectLife, TheIdleAnimationIsTheLastOneAddedUnderThatName) {
 }
 
 TEST_F(GameObjectLife, AFlameIsAttachedOnceAndAMissingTemplateIsSkipped) {
-    GameObjectServices saved = g_GameObjectServices;
-    auto& flameTemplate = MakeTask<FakeParticles>();
-    std::vector<int> asked;
-    g_GameObjectServices.cloneFlame = [&](int index) {
-        asked.push_back(index);
-        return index == 2 ? flameTemplate.Clone() : CPRefPtr<CPTask>();
-    };
+    CPParticlesManager particles;
+    for (float interval : {0.25f, 0.5f, 0.75f}) {
+        particles.flames.push_back(std::make_unique<CPParticleSystem>(nullptr, std::vector<std::string>{}));
+        particles.flames.back()->SetInterval(interval);
+    }
+    const std::size_t emitters = ObjectEmitters().size();
     CPGameObject& car = tree.Add("car");
     CPGameObject& exhaust = tree.Add("exhaust", &car);
     car.flameType = 2;
@@ -269,18 +256,20 @@ TEST_F(GameObjectLife, AFlameIsAttachedOnceAndAMissingTemplateIsSkipped) {
 
     car.AttachFlame();
     car.AttachFlame();
-    EXPECT_EQ(asked, (std::vector<int>{2, 9}));
     EXPECT_EQ(car.flameType, -1);
     EXPECT_EQ(exhaust.flameType, -1);
+    EXPECT_EQ(exhaust.children.size(), 0u) << "no flame template 9";
     ASSERT_EQ(car.children.size(), 2u);
     CPRefPtr<CPGameObject> flame = car.GetPart("flame");
     ASSERT_TRUE(flame);
     EXPECT_EQ(flame->visualKind, VISUAL_PARTICLES);
+    ASSERT_EQ(ObjectEmitters().size(), emitters + 1);
+    EXPECT_EQ(flame->GetParticleTask(), ObjectEmitters().back().get());
+    EXPECT_EQ(ObjectEmitters().back()->interval, 0.75f) << "a copy of template 2";
     EXPECT_EQ(ListedCount(flame->GetParticleTask()), 1);
     EXPECT_EQ(flame->GetParticleTask()->priority, PRIORITY_OBJECTS);
     EXPECT_FALSE(car.dirty);
     tree.Adopt(flame.Get());
-    g_GameObjectServices = saved;
 }
 
 TEST_F(GameObjectLife, ACopyHasItsOwnTreeWithSharedMaterialsAndPhysicsWithoutBodies) {
@@ -357,15 +346,28 @@ TEST_F(GameObjectLife, ACopyHasItsOwnTreeWithSharedMaterialsAndPhysicsWithoutBod
     tree.Clear(); // before the shadow material goes
 }
 
-TEST_F(GameObjectLife, ACopyOfAParticleVisualThatCannotBeClonedHasNoVisual) {
-    CPGameObject& source = tree.Add("smoke");
-    CPTask* plain = &MakeTask<PlainTask>();
-    source.SetVisual(plain, VISUAL_PARTICLES);
+TEST_F(GameObjectLife, ACopyOfAParticleVisualIsAKeptEmitterOrNothing) {
+    CPGameObject& smoke = tree.Add("smoke");
+    CPParticleSystem emitter(&smoke, {"soot"});
+    emitter.SetInterval(0.75f);
+    smoke.SetVisual(&emitter, VISUAL_PARTICLES);
+    const std::size_t emitters = ObjectEmitters().size();
     CPGameObject& copy = tree.Add("smoke");
-    copy.CopyFrom(&source);
-    EXPECT_EQ(copy.visualKind, VISUAL_NONE);
-    copy.Activate(PRIORITY_OBJECTS);
-    copy.Deactivate();
+    copy.CopyFrom(&smoke);
+    ASSERT_EQ(ObjectEmitters().size(), emitters + 1);
+    EXPECT_EQ(copy.GetParticleTask(), ObjectEmitters().back().get());
+    EXPECT_EQ(ObjectEmitters().back()->interval, 0.75f);
+    EXPECT_EQ(ObjectEmitters().back()->systemNames, emitter.systemNames);
+
+    // A task that is no emitter leaves the copy without a visual.
+    CPGameObject& source = tree.Add("other");
+    source.SetVisual(&MakeTask<PlainTask>(), VISUAL_PARTICLES);
+    CPGameObject& plainCopy = tree.Add("other");
+    plainCopy.CopyFrom(&source);
+    EXPECT_EQ(plainCopy.visualKind, VISUAL_NONE);
+    plainCopy.Activate(PRIORITY_OBJECTS);
+    plainCopy.Deactivate();
+    tree.Clear(); // before the emitter goes
 }
 
 TEST_F(GameObjectLife, DescriptionsLoadFromTheDescriptionsFolder) {

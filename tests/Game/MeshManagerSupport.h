@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Game/GameObjectServices.h"
 #include "Game/PMeshManager.h"
 #include "Render/PAnimationManager.h"
 #include "Render/RenderTestScene.h"
@@ -13,40 +12,13 @@
 #include <vector>
 
 // A renderer on the recording device with its material manager, a mesh
-// manager and an animation manager, in a temporary game root; particle
-// systems made by descriptions are recorded tasks that the scene owns, as
-// the application owns the emitters it makes.
+// manager and an animation manager, in a temporary game root.
 class MeshManagerScene {
 public:
-    class ParticleTask : public CPTask {
-    public:
-        ParticleTask(CPObject* owner, std::vector<std::string> definitions, float period, int& deleted)
-            : owner(owner), definitions(std::move(definitions)), period(period), deleted(deleted) {}
-        ~ParticleTask() override { ++deleted; }
-        void Update() override {}
-        int GetCategory() const override { return TASK_LEVEL; }
-        size_t GetSize() const override { return sizeof(ParticleTask); }
-        std::string GetClassName() const override { return "ParticleTask"; }
-        CPObject* owner;
-        std::vector<std::string> definitions;
-        float period;
-        int& deleted;
-    };
-
-    MeshManagerScene() : scene(PlatGraphicsBackendKind::Recording, 64, 64) {
-        saved = g_GameObjectServices;
-        g_GameObjectServices.createParticleSystem =
-            [this](CPObject* owner, const std::vector<std::string>& definitions, float period) -> CPTask* {
-            ++particlesMade;
-            return particleTasks
-                .emplace_back(std::make_unique<ParticleTask>(owner, definitions, period, particlesDeleted))
-                .get();
-        };
-    }
+    MeshManagerScene() : scene(PlatGraphicsBackendKind::Recording, 64, 64) {}
     ~MeshManagerScene() {
         for (CPGameObject* model : models)
             CPMeshManager::DeleteModel(model);
-        g_GameObjectServices = saved;
     }
     MeshManagerScene(const MeshManagerScene&) = delete;
     MeshManagerScene& operator=(const MeshManagerScene&) = delete;
@@ -71,12 +43,7 @@ public:
     RenderTestScene scene;
     CPMeshManager meshes;
     CPAnimationManager animations;
-    int particlesMade = 0;
-    // Made tasks deleted by anyone but the scene.
-    int particlesDeleted = 0;
 
 private:
-    std::vector<std::unique_ptr<ParticleTask>> particleTasks;
-    GameObjectServices saved;
     std::vector<CPGameObject*> models;
 };

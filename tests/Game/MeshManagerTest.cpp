@@ -5,6 +5,7 @@
 #include "Support/GameTestSupport.h"
 
 #include "Core/PSettings.h"
+#include "Particles/ObjectEmitters.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
 #include "Render/PSprite.h"
@@ -326,6 +327,8 @@ TEST_F(MeshManagerTest, LightsLevelsAndParticleSystemsOfAMeshModel) {
                                       "psystem=deep,body,0,0,0,1,x\n");
     const int weather = g_Weather;
     g_Weather = 0;
+    const std::vector<std::unique_ptr<CPParticleSystem>>& emitters = ObjectEmitters();
+    const std::size_t emittersBefore = emitters.size();
     const CPRefPtr<CPGameObject> root = scene.Load("box.rdf");
     g_Weather = weather;
     ASSERT_TRUE(root);
@@ -355,14 +358,16 @@ TEST_F(MeshManagerTest, LightsLevelsAndParticleSystemsOfAMeshModel) {
     EXPECT_EQ(root->detailLevels[2].second, 50);
 
     // "steam" found no parent and "snow" waits for the weather; neither stays.
-    EXPECT_EQ(scene.particlesMade, 3);
-    EXPECT_EQ(scene.particlesDeleted, 0) << "the dropped steam's emitter stays with its maker";
+    ASSERT_EQ(emitters.size(), emittersBefore + 3);
+    EXPECT_EQ(emitters[emittersBefore + 1]->systemNames, std::vector<std::string>{"vapour"})
+        << "the dropped steam's emitter stays with the list that made it";
     const CPRefPtr<CPGameObject> smoke = root->FindChild("smoke");
     ASSERT_EQ(smoke->GetVisualKind(), VISUAL_PARTICLES);
-    const auto* system = static_cast<MeshManagerScene::ParticleTask*>(smoke->GetParticleTask());
+    const auto* system = static_cast<CPParticleSystem*>(smoke->GetParticleTask());
+    EXPECT_EQ(system, emitters[emittersBefore].get());
     EXPECT_EQ(system->owner, smoke.Get());
-    EXPECT_EQ(system->definitions, (std::vector<std::string>{"fire", "soot"}));
-    EXPECT_EQ(system->period, 0.25f);
+    EXPECT_EQ(system->systemNames, (std::vector<std::string>{"fire", "soot"}));
+    EXPECT_EQ(system->interval, 0.25f);
     EXPECT_EQ(smoke->GetPosition(), D3DXVECTOR3(0, 0, 1));
     EXPECT_EQ(smoke->boundingBox.halfSize, D3DXVECTOR3(0.5f, 0.5f, 0.5f));
 }

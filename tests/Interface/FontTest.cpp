@@ -145,7 +145,7 @@ TEST(FontListTest, AMissingListLoadsNothing) {
     SPFontManager fonts;
     fonts.LoadAll();
     EXPECT_FALSE(fonts.FindFont("font1"));
-    EXPECT_EQ(GetFontManager(), &fonts);
+    EXPECT_EQ(g_FontManager, &fonts);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ParticleTestSupport.h"
 
 #include "Core/LiveObjects.h"
+#include "Particles/ObjectEmitters.h"
 #include "Particles/ParticleServices.h"
 #include "Platform/Random.h"
 
@@ -190,6 +191,29 @@ TEST_F(ParticleSystemTest, ACloneKeepsTheSettingsAndStartsAfresh) {
     EXPECT_EQ(clone->systemNames, system.systemNames);
     EXPECT_EQ(clone->definitions.size(), 1u);
     EXPECT_EQ(clone->GetCategory(), TASK_LEVEL);
+}
+
+TEST_F(ParticleSystemTest, EmittersForGameObjectsAreMadeOrCopiedAndKeptByOneList) {
+    const std::vector<std::unique_ptr<CPParticleSystem>>& kept = ObjectEmitters();
+    const std::size_t before = kept.size();
+    EXPECT_EQ(CopyObjectFlame(0), nullptr) << "no flame of that index";
+    manager.flames.push_back(std::make_unique<CPParticleSystem>(nullptr, std::vector<std::string>{"def"}));
+    manager.flames[0]->SetInterval(0.125f);
+    CPParticleSystem* flame = CopyObjectFlame(0);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_NE(flame, manager.flames[0].get());
+    EXPECT_EQ(flame->interval, 0.125f);
+    EXPECT_EQ(flame->definitions.size(), 1u);
+
+    Owner owner;
+    CPParticleSystem* made = MakeObjectEmitter(&owner, {"def", "none"}, 0.25f);
+    EXPECT_EQ(made->owner, &owner);
+    EXPECT_EQ(made->interval, 0.25f);
+    EXPECT_EQ(made->systemNames, (std::vector<std::string>{"def", "none"}));
+    EXPECT_EQ(made->definitions.size(), 1u);
+    ASSERT_EQ(kept.size(), before + 2);
+    EXPECT_EQ(kept[before].get(), flame);
+    EXPECT_EQ(kept[before + 1].get(), made);
 }
 
 } // namespace

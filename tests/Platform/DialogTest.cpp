@@ -18,8 +18,6 @@ constexpr int kButton = 13;
 const PlatDialogTemplate kTemplate{
     true,
     "Test",
-    "MS Sans Serif",
-    8,
     200,
     100,
     {

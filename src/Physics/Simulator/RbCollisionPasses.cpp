@@ -27,10 +27,6 @@ bool IsUsableNormal(const RbVector& n) {
     return RbIsFinite(n) && RbAnyComponentAtLeast(n, 1e-6f);
 }
 
-int ReportType(const RbBody* body) {
-    return body->isRigid ? 1 : 2;
-}
-
 // A rest-record template for the upper body of a contact.
 RbRestRecord RestTemplate(const RbVector& ownPoint, const RbVector& supportPoint, const RbVector& normal,
                           RbBody* support, int material, int supportMaterial) {
@@ -324,14 +320,10 @@ void RbSimulator::HandleContact(RbBody* a, RbBody* b, RbCollisionResult& record,
     bool terrain = b == &terrainBody;
     info.bodyA = a;
     info.bodyB = b;
-    info.typeA = ReportType(a);
-    info.typeB = terrain ? 0 : ReportType(b);
     info.geometryA = record.geometryA;
     info.geometryB = terrain ? nullptr : record.geometryB;
     info.materialIdA = record.materialA;
     info.materialIdB = record.materialB;
-    info.bodyContactPointA = record.bodyPointA;
-    info.bodyContactPointB = record.bodyPointB;
     info.worldContactPointA = record.worldPointA;
     info.worldContactPointB = record.worldPointB;
     info.relativeVelocity = record.relativeVelocity;

@@ -4,7 +4,6 @@
 
 void RbRestRecord::Drop() {
     state = kRbNoSupport;
-    stepCreated = 0;
     if (support)
         support->supportedRecords.Remove(this);
     support = nullptr;

@@ -35,7 +35,6 @@ struct RbRestRecord {
     RbRestRecord* supportedNext = nullptr;
     RbRestRecord* supportedPrev = nullptr;
     RbBody* owner = nullptr;
-    std::int32_t stepCreated = 0;
 
     // Frees the record and takes it off its support's list.
     void Drop();

@@ -239,7 +239,6 @@ void RbRigidBody::AddRestRecord(const RbRestRecord& filled) {
     record.supportMaterial = filled.supportMaterial;
     record.support = filled.support;
     record.owner = this;
-    record.stepCreated = simulator->StepCounter();
     record.state = filled.support->isRigid ? kRbRigidSupport : kRbFixedSupport;
     filled.support->supportedRecords.Append(&record);
 }

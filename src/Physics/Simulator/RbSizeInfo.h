@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Capacities of a world's pools. The member initialisers are the world's own
-// defaults; RbSimulator::Create copies all twelve counts.
+// defaults; RbSimulator::Create copies all nine counts.
 struct RbSizeInfo {
     std::int32_t rigidBodiesCount = 50;
     std::int32_t animatedBodiesCount = 50;
@@ -13,10 +13,7 @@ struct RbSizeInfo {
     std::int32_t geometriesCount = 50;
     std::int32_t jointsCount = 100;
     std::int32_t constraintSetsCount = 100;
-    std::int32_t rowBufferSize = 2000;
     std::int32_t sensorsCount = 100;
-    std::int32_t terrainTreeNodes = 200;
-    std::int32_t terrainTreeGrowth = -1;
 
     // True when every capacity is non-negative and the body counts together
     // stay small enough for the broad phase's numbering.

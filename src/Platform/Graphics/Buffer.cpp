@@ -15,10 +15,9 @@ BYTE* ZeroedBytes(UINT length) {
 
 } // namespace
 
-PlatBuffer::PlatBuffer(IDirect3DDevice9* device, UINT bufferLength, DWORD bufferUsage, D3DPOOL pool,
-                       bool index)
+PlatBuffer::PlatBuffer(IDirect3DDevice9* device, UINT bufferLength, DWORD bufferUsage, D3DPOOL pool)
     : IDirect3DResource9(device, pool), length(bufferLength), bytes(ZeroedBytes(bufferLength)),
-      usage(bufferUsage), isIndexBuffer(index) {
+      usage(bufferUsage) {
     Backend().CreateBuffer(*this);
 }
 

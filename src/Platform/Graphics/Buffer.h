@@ -20,12 +20,11 @@ public:
     UINT GetLength() const { return length; }
     DWORD GetUsage() const { return usage; }
     bool IsLocked() const { return locked; }
-    bool IsIndexBuffer() const { return isIndexBuffer; }
     // The contents as last unlocked.
     const BYTE* GetBytes() const { return bytes.get(); }
 
 protected:
-    PlatBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool, bool isIndexBuffer);
+    PlatBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool);
     ~PlatBuffer() override;
 
 private:
@@ -35,7 +34,6 @@ private:
     UINT length;
     std::unique_ptr<BYTE[], FreeBytes> bytes;
     DWORD usage;
-    bool isIndexBuffer;
     bool locked = false;
     bool lockDiscards = false;
     UINT lockOffset = 0;

@@ -16,7 +16,4 @@ public:
         return LockLevel(face, level, locked, rect, flags);
     }
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) { return UnlockLevel(face, level); }
-    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) {
-        return GetSurface(face, level, surface);
-    }
 };

@@ -2,7 +2,9 @@
 
 // Records, formats, pools and flags of the graphics device. The values that
 // callers pass as numbers (vertex formats, creation and filter flags) keep
-// those numbers; everything else is only ever used by name.
+// those numbers; everything else is only ever used by name. The records
+// are kept whole on purpose: they carry the fields callers fill and the
+// device reports, read here or not.
 
 #include "Platform/D3DX9Math.h"
 #include "Platform/Win32Types.h"

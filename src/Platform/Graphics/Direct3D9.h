@@ -19,7 +19,6 @@ class IDirect3D9 : public IUnknown {
 public:
     explicit IDirect3D9(PlatGraphicsBackendKind kind);
 
-    UINT GetAdapterCount() const { return 1; }
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const;
     HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT displayFormat,
                             D3DFORMAT backBufferFormat, BOOL windowed) const;

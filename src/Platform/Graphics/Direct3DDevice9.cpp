@@ -150,12 +150,6 @@ HRESULT IDirect3DDevice9::Clear(DWORD rectCount, const void* rects, DWORD flags,
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** direct3D) {
-    if (!direct3D)
-        return D3DERR_INVALIDCALL;
-    return HandOut(parent, direct3D);
-}
-
 // ---- States
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE which, DWORD value) {

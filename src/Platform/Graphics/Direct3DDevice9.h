@@ -34,7 +34,6 @@ public:
     HRESULT EndScene();
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND window, const void* dirtyRegion);
     HRESULT Clear(DWORD rectCount, const void* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
-    HRESULT GetDirect3D(IDirect3D9** direct3D);
 
     // ---- States
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
@@ -98,7 +97,6 @@ public:
     // Replaces every state value and binding at once (effects restore the
     // state they saved this way).
     void RestoreState(const PlatDeviceState& saved) { state = saved; }
-    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return params; }
 
     // Bookkeeping for the objects of this device.
     uint32_t NextSerial() { return ++lastSerial; }

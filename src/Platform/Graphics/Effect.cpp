@@ -188,15 +188,6 @@ HRESULT ID3DXEffect::GetParameterDesc(D3DXHANDLE handle, D3DXPARAMETER_DESC* des
     return D3D_OK;
 }
 
-D3DXHANDLE ID3DXEffect::GetTechnique(UINT index) const {
-    return index < techniques.size() ? techniques[index].decl->name.c_str() : nullptr;
-}
-
-D3DXHANDLE ID3DXEffect::GetTechniqueByName(const char* name) const {
-    const Technique* technique = FindTechnique(name);
-    return technique ? technique->decl->name.c_str() : nullptr;
-}
-
 const ID3DXEffect::Technique* ID3DXEffect::FindTechnique(D3DXHANDLE handle) const {
     if (!handle)
         return nullptr;
@@ -204,15 +195,6 @@ const ID3DXEffect::Technique* ID3DXEffect::FindTechnique(D3DXHANDLE handle) cons
         if (technique.decl->name.c_str() == handle || technique.decl->name == handle)
             return &technique;
     return nullptr;
-}
-
-HRESULT ID3DXEffect::GetTechniqueDesc(D3DXHANDLE handle, D3DXTECHNIQUE_DESC* desc) const {
-    const Technique* technique = FindTechnique(handle);
-    if (!technique || !desc)
-        return D3DERR_INVALIDCALL;
-    desc->Name = technique->decl->name.c_str();
-    desc->Passes = static_cast<UINT>(technique->passes.size());
-    return D3D_OK;
 }
 
 // Every technique of a created effect compiled, so every one is valid.
@@ -236,10 +218,6 @@ HRESULT ID3DXEffect::SetTechnique(D3DXHANDLE handle) {
         return D3DERR_INVALIDCALL;
     current = technique;
     return D3D_OK;
-}
-
-D3DXHANDLE ID3DXEffect::GetCurrentTechnique() const {
-    return current ? current->decl->name.c_str() : nullptr;
 }
 
 // ---- Values
@@ -284,14 +262,6 @@ HRESULT ID3DXEffect::GetFloatArray(D3DXHANDLE handle, float* values, UINT count)
 
 HRESULT ID3DXEffect::GetFloat(D3DXHANDLE handle, float* value) const {
     return GetFloatArray(handle, value, 1);
-}
-
-HRESULT ID3DXEffect::GetInt(D3DXHANDLE handle, int* value) const {
-    float number = 0;
-    const HRESULT hr = GetFloat(handle, &number);
-    if (SUCCEEDED(hr) && value)
-        *value = static_cast<int>(number);
-    return hr;
 }
 
 HRESULT ID3DXEffect::SetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9* texture) {

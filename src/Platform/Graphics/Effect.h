@@ -23,19 +23,13 @@ public:
     D3DXHANDLE GetParameter(D3DXHANDLE parent, UINT index) const;
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) const;
     HRESULT GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) const;
-    D3DXHANDLE GetTechnique(UINT index) const;
-    D3DXHANDLE GetTechniqueByName(const char* name) const;
-    HRESULT GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) const;
     // The first technique after `after` (null: from the start) that runs here.
     HRESULT FindNextValidTechnique(D3DXHANDLE after, D3DXHANDLE* technique) const;
     HRESULT SetTechnique(D3DXHANDLE technique);
-    D3DXHANDLE GetCurrentTechnique() const;
 
     HRESULT SetFloat(D3DXHANDLE parameter, float value);
     HRESULT GetFloat(D3DXHANDLE parameter, float* value) const;
     HRESULT SetInt(D3DXHANDLE parameter, int value);
-    HRESULT GetInt(D3DXHANDLE parameter, int* value) const;
-    HRESULT SetBool(D3DXHANDLE parameter, BOOL value) { return SetInt(parameter, value); }
     HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector);
     HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix);
     HRESULT SetFloatArray(D3DXHANDLE parameter, const float* values, UINT count);

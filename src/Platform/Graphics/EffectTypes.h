@@ -5,7 +5,8 @@
 #include <string>
 
 // Records and handles of the effect interface. A handle names a parameter or
-// technique: either the handle an effect gave out, or the name itself.
+// technique: either the handle an effect gave out, or the name itself. The
+// descriptions are kept whole on purpose, fields no caller reads included.
 using D3DXHANDLE = const char*;
 
 enum D3DXPARAMETER_CLASS : uint32_t {
@@ -42,11 +43,6 @@ struct D3DXEFFECT_DESC {
     UINT Techniques = 0;
 };
 
-struct D3DXTECHNIQUE_DESC {
-    const char* Name = nullptr;
-    UINT Passes = 0;
-};
-
 // D3DX_DEFAULT in sizes and filters; the mip filters callers combine.
 inline constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
 inline constexpr DWORD D3DX_FILTER_NONE = 1;
@@ -61,7 +57,6 @@ class ID3DXBuffer : public IUnknown {
 public:
     explicit ID3DXBuffer(std::string text) : bytes(std::move(text)) {}
     void* GetBufferPointer() { return bytes.data(); }
-    DWORD GetBufferSize() const { return static_cast<DWORD>(bytes.size() + 1); }
 
 private:
     std::string bytes;

@@ -6,7 +6,7 @@
 class IDirect3DIndexBuffer9 : public PlatBuffer {
 public:
     IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool)
-        : PlatBuffer(device, length, usage, pool, true) {}
+        : PlatBuffer(device, length, usage, pool) {}
 
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const {
         if (!desc)

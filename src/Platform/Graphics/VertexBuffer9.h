@@ -6,7 +6,7 @@
 class IDirect3DVertexBuffer9 : public PlatBuffer {
 public:
     IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-        : PlatBuffer(device, length, usage, pool, false), fvf(fvf) {}
+        : PlatBuffer(device, length, usage, pool), fvf(fvf) {}
 
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
         if (!desc)

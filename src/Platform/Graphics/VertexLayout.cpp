@@ -31,7 +31,6 @@ bool PlatVertexLayout::FromFvf(DWORD fvf, PlatVertexLayout* layout) {
         result.texCoordOffset[i] = offset;
         offset += 8;
     }
-    result.texCoordSets = static_cast<int>(sets);
     result.stride = static_cast<UINT>(offset);
     *layout = result;
     return true;

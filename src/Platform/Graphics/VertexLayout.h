@@ -12,7 +12,6 @@ struct PlatVertexLayout {
     int diffuseOffset = -1;
     int specularOffset = -1;
     int texCoordOffset[2] = {-1, -1};
-    int texCoordSets = 0;
 
     bool IsPretransformed() const { return positionComponents == 4; }
 

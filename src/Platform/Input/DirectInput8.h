@@ -9,7 +9,8 @@
 // by key code (0x80 = down), the mouse as relative motion, wheel and three
 // buttons, and the first game controller, which is only opened, polled and
 // acquired. A device gives its state only while acquired; the backend
-// chosen with PlatSetInputBackendKind supplies what it reads.
+// chosen with PlatSetInputBackendKind supplies what it reads. The records
+// are kept whole on purpose, fields no caller reads included.
 
 inline constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 

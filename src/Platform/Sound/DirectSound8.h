@@ -7,7 +7,8 @@
 // The sound device the engine is written against: static sound buffers
 // filled whole through Lock/Unlock and played, paused (Stop keeps the play
 // position), rewound, pitched and attenuated in hundredths of a decibel;
-// 3D buffers and a listener in the game's left-handed coordinates.
+// 3D buffers and a listener in the game's left-handed coordinates. The
+// records are kept whole on purpose, fields the mixer ignores included.
 
 inline constexpr HRESULT DS_OK = S_OK;
 inline constexpr HRESULT DSERR_INVALIDPARAM = E_INVALIDARG;

@@ -1,3 +1,0 @@
-#include "Game/GameObjectServices.h"
-
-GameObjectServices g_GameObjectServices;
