@@ -2,9 +2,13 @@
 # screen, the more the faster the player's car goes (SpeedRatio 0 to 1). The
 # mask keeps the middle sharp; the output alpha says how much of the smeared
 # picture covers the frame, so a standing car leaves the frame as it was.
-# The quad arrives pre-transformed, in pixels of the target.
+# The first pass smears at half size; the second lays the smeared picture over
+# the frame by that alpha (its own small shader: the fixed-function one costs
+# twice as much per pixel on a software rasteriser). The quads arrive
+# pre-transformed, in pixels of their target.
 parameter texture tex0 "copy of the frame"
 parameter texture tex1 "where the blur may reach, in alpha"
+parameter texture blurred "the smeared picture, half size"
 parameter float SpeedRatio = 0
 parameter int Forward = 1 "1: smear outwards, 0: inwards"
 
@@ -38,6 +42,15 @@ void main() {
 }
 end
 
+shader fragment compositeFS
+uniform sampler2D blurred;
+in vec2 vTexCoord;
+out vec4 outColour;
+void main() {
+    outColour = texture(blurred, vTexCoord);
+}
+end
+
 technique Blur
   pass P0
     vertex screenVS
@@ -46,4 +59,12 @@ technique Blur
     render CULLMODE NONE
     texture 0 tex0
     texture 1 tex1
+  pass Composite
+    vertex screenVS
+    fragment compositeFS
+    render ALPHABLENDENABLE TRUE
+    render SRCBLEND SRCALPHA
+    render DESTBLEND INVSRCALPHA
+    render CULLMODE NONE
+    texture 0 blurred
 end

@@ -198,6 +198,13 @@ void CPBloom::DrawQuad(const ScreenVertex (&quad)[4]) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
 }
 
+void CPBloom::DrawPass(ID3DXEffect& effect, UINT pass, const ScreenVertex (&quad)[4]) {
+    if (FAILED(effect.BeginPass(pass)))
+        return;
+    DrawQuad(quad);
+    effect.EndPass();
+}
+
 void CPBloom::ReturnToBackBuffer() {
     device->SetDepthStencilSurface(depthStencil);
     device->SetRenderTarget(0, backBuffer);
@@ -209,30 +216,27 @@ int CPBloom::RenderMotionBlur() {
         !backBuffer)
         return 0;
     SetPostStates();
+    UINT passes = 0;
+    if (FAILED(blurEffect->Begin(&passes, 0))) {
+        RestoreStates();
+        return 0;
+    }
     device->StretchRect(backBuffer, nullptr, frameCopySurface, nullptr, D3DTEXF_LINEAR);
+    blurEffect->SetTexture("tex0", frameCopy);
+    blurEffect->SetTexture("tex1", blurMask);
+    blurEffect->SetTexture("blurred", blurTarget);
+    blurEffect->SetFloat("SpeedRatio", GetSpeedRatio());
+    blurEffect->SetInt("Forward", 1);
     device->SetRenderTarget(0, blurSurface);
     // The post targets are drawn without depth: the frame's depth surface
     // need not be as large as they are.
     device->SetDepthStencilSurface(nullptr);
-    UINT passes = 0;
-    if (SUCCEEDED(blurEffect->Begin(&passes, 0))) {
-        blurEffect->SetTexture("tex0", frameCopy);
-        blurEffect->SetTexture("tex1", blurMask);
-        blurEffect->SetFloat("SpeedRatio", GetSpeedRatio());
-        blurEffect->SetInt("Forward", 1);
-        for (UINT pass = 0; pass < passes; ++pass) {
-            if (FAILED(blurEffect->BeginPass(pass)))
-                continue;
-            DrawQuad(halfQuad);
-            blurEffect->EndPass();
-        }
-        blurEffect->End();
-    }
+    DrawPass(*blurEffect, 0, halfQuad);
+    // The smeared picture laid over the frame by the alpha the first pass
+    // gave it.
     ReturnToBackBuffer();
-    // The effect's alpha says how much of the blurred picture covers the frame.
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetTexture(0, blurTarget);
-    DrawQuad(screenQuad);
+    DrawPass(*blurEffect, 1, screenQuad);
+    blurEffect->End();
     RestoreStates();
     return 0;
 }

@@ -88,6 +88,8 @@ private:
     void SetPostStates();
     void RestoreStates();
     void DrawQuad(const ScreenVertex (&quad)[4]);
+    // One pass of a begun effect over `quad`; nothing if the pass is missing.
+    void DrawPass(ID3DXEffect& effect, UINT pass, const ScreenVertex (&quad)[4]);
     // Runs every pass of one of the bloom effects, each reading `picture`
     // and drawing into the small target it is not, which becomes the picture.
     void RunSmallEffect(ID3DXEffect* effect, const std::vector<D3DXHANDLE>& textureParams,
