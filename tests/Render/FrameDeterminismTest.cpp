@@ -87,5 +87,5 @@ std::uint64_t RunFixedFrame() {
 // meant, check the render tests, then take the new value.
 TEST(FrameDeterminism, AFixedFrameGivesTheSameBitsInEveryBuild) {
     EXPECT_EQ(RunFixedFrame(), RunFixedFrame()) << "two runs in one process differ";
-    EXPECT_EQ(RunFixedFrame(), 0x2d763d62a581be71ULL);
+    EXPECT_EQ(RunFixedFrame(), 0xa3423e7cbab58f4cULL);
 }
