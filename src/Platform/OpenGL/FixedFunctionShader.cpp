@@ -1,5 +1,109 @@
 #include "Platform/OpenGL/FixedFunctionShader.h"
 
+#include <cstdio>
+
+namespace {
+
+// The shape's bits: the stage count, each stage's fields, the alpha test's
+// comparison (less one) and fog.
+constexpr int kStageCountBits = 2;
+constexpr int kStageBits = 16;
+constexpr int kAlphaFuncShift = kStageCountBits + kStageBits * kPlatTextureStages;
+constexpr int kFogShift = kAlphaFuncShift + 3;
+
+// A field within a stage's bits: where it starts and how wide it is.
+struct StageField {
+    int shift;
+    int bits;
+};
+constexpr StageField kHasTexture{0, 1};
+constexpr StageField kTexCoordIndex{1, 1};
+constexpr StageField kColorOp{2, 3};
+constexpr StageField kColorArg1{5, 2};
+constexpr StageField kColorArg2{7, 2};
+constexpr StageField kAlphaOp{9, 3};
+constexpr StageField kAlphaArg1{12, 2};
+constexpr StageField kAlphaArg2{14, 2};
+
+// The operations the shader tells apart; any other adds.
+DWORD OperationCase(DWORD op) {
+    return op >= D3DTOP_DISABLE && op <= D3DTOP_MODULATE2X ? op : D3DTOP_ADD;
+}
+
+// The texture, the current colour, or else the diffuse colour.
+DWORD ArgumentCase(DWORD argument) {
+    return argument == D3DTA_TEXTURE || argument == D3DTA_CURRENT ? argument : D3DTA_DIFFUSE;
+}
+
+DWORD AlphaFuncCase(const PlatStateValues& state) {
+    const DWORD func = state.RenderState(D3DRS_ALPHAFUNC);
+    if (!state.RenderState(D3DRS_ALPHATESTENABLE) || func < D3DCMP_NEVER || func > D3DCMP_ALWAYS)
+        return D3DCMP_ALWAYS;
+    return func;
+}
+
+unsigned Field(uint64_t shape, int shift, int bits) {
+    return static_cast<unsigned>(shape >> shift) & ((1u << bits) - 1);
+}
+
+unsigned StageValue(uint64_t shape, int stage, StageField field) {
+    return Field(shape, kStageCountBits + kStageBits * stage + field.shift, field.bits);
+}
+
+} // namespace
+
+uint64_t PlatFixedFunctionShape(const PlatStateValues& state,
+                                const std::array<bool, kPlatTextureStages>& stageHasTexture, bool fog) {
+    uint64_t shape = 0;
+    int stages = 0;
+    for (; stages < kPlatTextureStages; ++stages) {
+        if (state.StageState(stages, D3DTSS_COLOROP) == D3DTOP_DISABLE)
+            break;
+        auto put = [&](StageField field, DWORD value) {
+            shape |= uint64_t{value} << (kStageCountBits + kStageBits * stages + field.shift);
+        };
+        put(kHasTexture, stageHasTexture[stages]);
+        put(kTexCoordIndex, state.StageState(stages, D3DTSS_TEXCOORDINDEX) == 1);
+        put(kColorOp, OperationCase(state.StageState(stages, D3DTSS_COLOROP)));
+        put(kColorArg1, ArgumentCase(state.StageState(stages, D3DTSS_COLORARG1)));
+        put(kColorArg2, ArgumentCase(state.StageState(stages, D3DTSS_COLORARG2)));
+        put(kAlphaOp, OperationCase(state.StageState(stages, D3DTSS_ALPHAOP)));
+        put(kAlphaArg1, ArgumentCase(state.StageState(stages, D3DTSS_ALPHAARG1)));
+        put(kAlphaArg2, ArgumentCase(state.StageState(stages, D3DTSS_ALPHAARG2)));
+    }
+    shape |= static_cast<uint64_t>(stages);
+    shape |= uint64_t{AlphaFuncCase(state) - D3DCMP_NEVER} << kAlphaFuncShift;
+    shape |= uint64_t{fog} << kFogShift;
+    return shape;
+}
+
+std::string PlatFixedFunctionDefines(uint64_t shape) {
+    char line[64];
+    std::string defines;
+    auto define = [&](const char* name, StageField field) {
+        std::snprintf(line, sizeof line, "#define %s ivec3(%u, %u, %u)\n", name, StageValue(shape, 0, field),
+                      StageValue(shape, 1, field), StageValue(shape, 2, field));
+        defines += line;
+    };
+    std::snprintf(line, sizeof line, "#define KV_STAGES %u\n#define KV_FOG %u\n#define KV_ALPHA_FUNC %u\n",
+                  Field(shape, 0, kStageCountBits), Field(shape, kFogShift, 1),
+                  Field(shape, kAlphaFuncShift, 3) + D3DCMP_NEVER);
+    defines += line;
+    for (int stage = 0; stage < kPlatTextureStages; ++stage) {
+        std::snprintf(line, sizeof line, "#define KV_TEXTURE%d %u\n", stage,
+                      StageValue(shape, stage, kHasTexture));
+        defines += line;
+    }
+    define("KV_TEXCOORD_INDEX", kTexCoordIndex);
+    define("KV_COLOR_OP", kColorOp);
+    define("KV_COLOR_ARG1", kColorArg1);
+    define("KV_COLOR_ARG2", kColorArg2);
+    define("KV_ALPHA_OP", kAlphaOp);
+    define("KV_ALPHA_ARG1", kAlphaArg1);
+    define("KV_ALPHA_ARG2", kAlphaArg2);
+    return defines;
+}
+
 const char* const kPlatShaderPrelude = R"(#version 330 core
 uniform mat4 uWorld;
 uniform mat4 uView;
@@ -37,7 +141,6 @@ uniform vec4 uLightAmbient[8];
 uniform vec3 uLightPosition[8];
 uniform vec3 uLightDirection[8];
 uniform vec4 uLightAttenuation[8];
-uniform int uFogEnable;
 uniform vec2 uFogRange;
 
 out vec4 vDiffuse;
@@ -89,8 +192,9 @@ void main() {
         vDiffuse = Light(world.xyz, normalize(mat3(uWorld) * inNormal));
     else
         vDiffuse = inDiffuse;
-    if (uFogEnable != 0)
-        vFog = clamp((uFogRange.y - view.z) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#if KV_FOG
+    vFog = clamp((uFogRange.y - view.z) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#endif
 }
 )";
 
@@ -103,23 +207,21 @@ in float vFog;
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
 uniform sampler2D uTexture2;
-uniform ivec3 uTexCoordIndex;
-uniform ivec3 uColorOp;
-uniform ivec3 uColorArg1;
-uniform ivec3 uColorArg2;
-uniform ivec3 uAlphaOp;
-uniform ivec3 uAlphaArg1;
-uniform ivec3 uAlphaArg2;
-uniform int uFogEnable;
+const ivec3 kTexCoordIndex = KV_TEXCOORD_INDEX;
+const ivec3 kColorOp = KV_COLOR_OP;
+const ivec3 kColorArg1 = KV_COLOR_ARG1;
+const ivec3 kColorArg2 = KV_COLOR_ARG2;
+const ivec3 kAlphaOp = KV_ALPHA_OP;
+const ivec3 kAlphaArg1 = KV_ALPHA_ARG1;
+const ivec3 kAlphaArg2 = KV_ALPHA_ARG2;
+const int kAlphaFunc = KV_ALPHA_FUNC;
 uniform vec4 uFogColor;
-uniform int uAlphaTest;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
 
 out vec4 outColour;
 
 vec2 StageCoord(int stage) {
-    return uTexCoordIndex[stage] == 1 ? vTexCoord1 : vTexCoord0;
+    return kTexCoordIndex[stage] == 1 ? vTexCoord1 : vTexCoord0;
 }
 
 // A stage whose texture is missing reads opaque white.
@@ -160,25 +262,25 @@ vec4 Operate(int op, vec4 a, vec4 b) {
 }
 
 vec4 Stage(int stage, vec4 texel, vec4 current) {
-    vec3 colour = Operate(uColorOp[stage], Argument(uColorArg1[stage], texel, current),
-                          Argument(uColorArg2[stage], texel, current)).rgb;
+    vec3 colour = Operate(kColorOp[stage], Argument(kColorArg1[stage], texel, current),
+                          Argument(kColorArg2[stage], texel, current)).rgb;
     // A disabled alpha operation passes the alpha on (the diffuse alpha at stage 0).
     float alpha = current.a;
-    if (uAlphaOp[stage] != 1)
-        alpha = Operate(uAlphaOp[stage], Argument(uAlphaArg1[stage], texel, current),
-                        Argument(uAlphaArg2[stage], texel, current)).a;
+    if (kAlphaOp[stage] != 1)
+        alpha = Operate(kAlphaOp[stage], Argument(kAlphaArg1[stage], texel, current),
+                        Argument(kAlphaArg2[stage], texel, current)).a;
     return vec4(colour, alpha);
 }
 
 bool PassesAlphaTest(float alpha) {
     float value = floor(alpha * 255.0 + 0.5);
-    if (uAlphaFunc == 1) return false;
-    if (uAlphaFunc == 2) return value < uAlphaRef;
-    if (uAlphaFunc == 3) return value == uAlphaRef;
-    if (uAlphaFunc == 4) return value <= uAlphaRef;
-    if (uAlphaFunc == 5) return value > uAlphaRef;
-    if (uAlphaFunc == 6) return value != uAlphaRef;
-    if (uAlphaFunc == 7) return value >= uAlphaRef;
+    if (kAlphaFunc == 1) return false;
+    if (kAlphaFunc == 2) return value < uAlphaRef;
+    if (kAlphaFunc == 3) return value == uAlphaRef;
+    if (kAlphaFunc == 4) return value <= uAlphaRef;
+    if (kAlphaFunc == 5) return value > uAlphaRef;
+    if (kAlphaFunc == 6) return value != uAlphaRef;
+    if (kAlphaFunc == 7) return value >= uAlphaRef;
     return true;
 }
 
@@ -193,10 +295,11 @@ void main() {
 #if KV_STAGES > 2
     current = Stage(2, KV_TEXEL2, current);
 #endif
-    if (uAlphaTest != 0 && !PassesAlphaTest(current.a))
+    if (!PassesAlphaTest(current.a))
         discard;
-    if (uFogEnable != 0)
-        current.rgb = mix(uFogColor.rgb, current.rgb, vFog);
+#if KV_FOG
+    current.rgb = mix(uFogColor.rgb, current.rgb, vFog);
+#endif
     outColour = current;
 }
 )";

@@ -123,8 +123,7 @@ void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalise, UINT 
 
 PlatGLBackend::~PlatGLBackend() {
     if (context) {
-        for (auto& program : fixedFunction)
-            program.reset();
+        fixedFunction.clear();
         glDeleteSamplers(kPlatSamplers, samplers);
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
@@ -184,37 +183,24 @@ HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
     return BuildFixedFunction(0) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-bool PlatGLBackend::BuildFixedFunction(unsigned shape) {
-    const unsigned stages = shape & 3;
-    char defines[96];
-    std::snprintf(
-        defines, sizeof defines,
-        "#define KV_STAGES %u\n#define KV_TEXTURE0 %u\n#define KV_TEXTURE1 %u\n#define KV_TEXTURE2 %u\n",
-        stages, (shape >> 2) & 1, (shape >> 3) & 1, (shape >> 4) & 1);
+PlatGLProgram* PlatGLBackend::BuildFixedFunction(uint64_t shape) {
     auto program = std::make_unique<PlatGLProgram>("fixed function");
     std::string errors;
-    if (!program->Build(kPlatFixedFunctionVertexShader, kPlatFixedFunctionFragmentShader, &errors, defines)) {
-        std::fprintf(stderr, "Graphics: fixed-function program (%u stages): %s\n", stages, errors.c_str());
-        return false;
+    if (!program->Build(kPlatFixedFunctionVertexShader, kPlatFixedFunctionFragmentShader, &errors,
+                        PlatFixedFunctionDefines(shape).c_str())) {
+        std::fprintf(stderr, "Graphics: fixed-function program (shape %llx): %s\n",
+                     static_cast<unsigned long long>(shape), errors.c_str());
+        return nullptr;
     }
-    fixedFunction[shape] = std::move(program);
-    return true;
+    return (fixedFunction[shape] = std::move(program)).get();
 }
 
-PlatGLProgram* PlatGLBackend::FixedFunction(const PlatStateValues& state,
+PlatGLProgram* PlatGLBackend::FixedFunction(const PlatDrawCall& call,
                                             const std::array<bool, kPlatTextureStages>& stageHasTexture) {
-    unsigned stages = 0;
-    unsigned textures = 0;
-    for (; stages < kPlatTextureStages; ++stages) {
-        if (state.StageState(static_cast<int>(stages), D3DTSS_COLOROP) == D3DTOP_DISABLE)
-            break;
-        if (stageHasTexture[stages])
-            textures |= 1u << stages;
-    }
-    const unsigned shape = stages | textures << 2;
-    if (!fixedFunction[shape] && !BuildFixedFunction(shape))
-        return nullptr;
-    return fixedFunction[shape].get();
+    const bool fog = call.state->RenderState(D3DRS_FOGENABLE) && !call.layout.IsPretransformed();
+    const uint64_t shape = PlatFixedFunctionShape(*call.state, stageHasTexture, fog);
+    const auto found = fixedFunction.find(shape);
+    return found != fixedFunction.end() ? found->second.get() : BuildFixedFunction(shape);
 }
 
 HRESULT PlatGLBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
@@ -414,7 +400,7 @@ void PlatGLBackend::Draw(const PlatDrawCall& call) {
     ApplyRenderStates(*call.state, call.depthStencil != nullptr);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const auto stageHasTexture = BindTextures(*call.state);
-    PlatGLProgram* program = customProgram ? customProgram : FixedFunction(*call.state, stageHasTexture);
+    PlatGLProgram* program = customProgram ? customProgram : FixedFunction(call, stageHasTexture);
     if (!program)
         return;
     program->Use();

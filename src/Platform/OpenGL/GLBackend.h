@@ -4,6 +4,7 @@
 #include "Platform/Sdl/FullScreen.h"
 
 #include <memory>
+#include <unordered_map>
 
 struct SDL_Window;
 
@@ -49,13 +50,12 @@ private:
     void BindVertices(const PlatDrawCall& call);
     std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
     void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
-    // The fixed-function emulation for the stages the state enables, built
-    // on first use; null (reported) when it does not build.
-    PlatGLProgram* FixedFunction(const PlatStateValues& state,
+    // The fixed-function emulation for the draw's shape (see
+    // PlatFixedFunctionShape), built on first use; null (reported) when it
+    // does not build.
+    PlatGLProgram* FixedFunction(const PlatDrawCall& call,
                                  const std::array<bool, kPlatTextureStages>& stageHasTexture);
-    // A shape is the number of enabled stages (bits 0-1) and, for each, whether
-    // it has a texture (bits 2-4).
-    bool BuildFixedFunction(unsigned shape);
+    PlatGLProgram* BuildFixedFunction(uint64_t shape);
 
     SDL_Window* window = nullptr;
     bool ownsWindow = false;
@@ -69,7 +69,6 @@ private:
     GLuint readFramebuffer = 0;
     GLuint samplers[kPlatSamplers] = {};
     bool anisotropy = false;
-    static constexpr unsigned kFixedFunctionShapes = 32;
-    std::array<std::unique_ptr<PlatGLProgram>, kFixedFunctionShapes> fixedFunction;
+    std::unordered_map<uint64_t, std::unique_ptr<PlatGLProgram>> fixedFunction;
     PlatGLProgram* customProgram = nullptr;
 };

@@ -39,11 +39,8 @@ constexpr const char* kBuiltinNames[PlatGLProgram::kBuiltins] = {"uWorld",
                                                                  "uProjection",
                                                                  "uTargetSize",
                                                                  "uPretransformed",
-                                                                 "uFogEnable",
                                                                  "uFogRange",
                                                                  "uFogColor",
-                                                                 "uAlphaTest",
-                                                                 "uAlphaFunc",
                                                                  "uAlphaRef",
                                                                  "uLighting",
                                                                  "uAmbient",
@@ -59,13 +56,6 @@ constexpr const char* kBuiltinNames[PlatGLProgram::kBuiltins] = {"uWorld",
                                                                  "uLightPosition[0]",
                                                                  "uLightDirection[0]",
                                                                  "uLightAttenuation[0]",
-                                                                 "uTexCoordIndex",
-                                                                 "uColorOp",
-                                                                 "uColorArg1",
-                                                                 "uColorArg2",
-                                                                 "uAlphaOp",
-                                                                 "uAlphaArg1",
-                                                                 "uAlphaArg2",
                                                                  "uTexture0",
                                                                  "uTexture1",
                                                                  "uTexture2"};
@@ -148,15 +138,10 @@ void PlatGLProgram::ApplyDeviceState(const PlatDrawCall& call, UINT targetWidth,
     glUniform2f(builtins[TargetSize], float(targetWidth), float(targetHeight));
     glUniform1i(builtins[Pretransformed], call.layout.IsPretransformed());
     ApplyLighting(call);
-    const bool fog = state.RenderState(D3DRS_FOGENABLE) && !call.layout.IsPretransformed();
-    glUniform1i(builtins[FogEnable], fog);
     glUniform2f(builtins[FogRange], state.RenderStateFloat(D3DRS_FOGSTART),
                 state.RenderStateFloat(D3DRS_FOGEND));
     glUniform4fv(builtins[FogColor], 1, ColourFromArgb(state.RenderState(D3DRS_FOGCOLOR)).data());
-    glUniform1i(builtins[AlphaTest], state.RenderState(D3DRS_ALPHATESTENABLE) != FALSE);
-    glUniform1i(builtins[AlphaFunc], static_cast<GLint>(state.RenderState(D3DRS_ALPHAFUNC)));
     glUniform1f(builtins[AlphaRef], float(state.RenderState(D3DRS_ALPHAREF) & 0xFF));
-    ApplyStages(state);
 }
 
 void PlatGLProgram::ApplyLighting(const PlatDrawCall& call) {
@@ -202,20 +187,4 @@ void PlatGLProgram::ApplyLighting(const PlatDrawCall& call) {
         glUniform4fv(builtins[LightAttenuation], count, attenuations[0]);
     }
     glUniform1i(builtins[LightCount], count);
-}
-
-void PlatGLProgram::ApplyStages(const PlatStateValues& state) {
-    auto upload = [&](Builtin uniform, auto value) {
-        GLint values[kPlatTextureStages];
-        for (int stage = 0; stage < kPlatTextureStages; ++stage)
-            values[stage] = static_cast<GLint>(value(stage));
-        glUniform3iv(builtins[uniform], 1, values);
-    };
-    upload(TexCoordIndex, [&](int stage) { return state.StageState(stage, D3DTSS_TEXCOORDINDEX); });
-    upload(ColorOp, [&](int stage) { return state.StageState(stage, D3DTSS_COLOROP); });
-    upload(ColorArg1, [&](int stage) { return state.StageState(stage, D3DTSS_COLORARG1); });
-    upload(ColorArg2, [&](int stage) { return state.StageState(stage, D3DTSS_COLORARG2); });
-    upload(AlphaOp, [&](int stage) { return state.StageState(stage, D3DTSS_ALPHAOP); });
-    upload(AlphaArg1, [&](int stage) { return state.StageState(stage, D3DTSS_ALPHAARG1); });
-    upload(AlphaArg2, [&](int stage) { return state.StageState(stage, D3DTSS_ALPHAARG2); });
 }

@@ -45,11 +45,8 @@ public:
         Projection,
         TargetSize,
         Pretransformed,
-        FogEnable,
         FogRange,
         FogColor,
-        AlphaTest,
-        AlphaFunc,
         AlphaRef,
         Lighting,
         Ambient,
@@ -65,13 +62,6 @@ public:
         LightPosition,
         LightDirection,
         LightAttenuation,
-        TexCoordIndex,
-        ColorOp,
-        ColorArg1,
-        ColorArg2,
-        AlphaOp,
-        AlphaArg1,
-        AlphaArg2,
         Texture0,
         Texture1,
         Texture2,
@@ -81,7 +71,6 @@ public:
 private:
     void LocateBuiltins();
     void ApplyLighting(const PlatDrawCall& call);
-    void ApplyStages(const PlatStateValues& state);
 
     std::string name;
     GLuint program = 0;
