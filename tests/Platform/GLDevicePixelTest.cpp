@@ -224,6 +224,37 @@ TEST_F(GLDevice, AlphaBlendMixesWithTheTarget) {
     EXPECT_TRUE(NearColour(Read()[5], D3DCOLOR_ARGB(0xC0, 0x80, 0, 0x7F), 2));
 }
 
+// Each comparison of the alpha test, with the reference equal to the
+// diffuse alpha, in a column of its own; the last column tests nothing.
+TEST_F(GLDevice, AlphaTestKeepsThePixelsItsComparisonPasses) {
+    struct Case {
+        D3DCMPFUNC func;
+        bool drawn;
+    };
+    const Case cases[] = {{D3DCMP_NEVER, false},       {D3DCMP_LESS, false},    {D3DCMP_EQUAL, true},
+                          {D3DCMP_LESSEQUAL, true},    {D3DCMP_GREATER, false}, {D3DCMP_NOTEQUAL, false},
+                          {D3DCMP_GREATEREQUAL, true}, {D3DCMP_ALWAYS, true}};
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    const D3DCOLOR halfRed = D3DCOLOR_ARGB(0x80, 0xFF, 0, 0);
+    float left = 0;
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        device->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+        DrawRect(left, 0, left + 1, kSize, halfRed);
+        left += 1;
+    }
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NEVER);
+    DrawRect(left, 0, left + 1, kSize, halfRed);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    const std::vector<uint32_t> pixels = Read();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(pixels[5 * kSize + i] == halfRed, cases[i].drawn) << "comparison " << cases[i].func;
+    EXPECT_EQ(pixels[5 * kSize + std::size(cases)], halfRed) << "without the test every pixel is drawn";
+}
+
 // A white quad across the view at depth 5 with linear fog from 0 to 10 is
 // half fogged; lit by a directional light at 60 degrees it gets half the
 // light's colour plus the ambient.
