@@ -418,8 +418,8 @@ void CPRender::DrawStatics(ID3DXEffect* effect, UINT passes, const CPIVBlock& ba
         for (const CPBaseRenderObject* object : batch.staticObjects) {
             // Only meshes can be static.
             const auto& mesh = static_cast<const CPRenderObject&>(*object);
-            const StaticBufferRecord* record = mesh.staticBuffers;
-            if (!record || !record->vertexBuffer || !record->indexBuffer)
+            StaticBufferRecord* record = mesh.staticBuffers;
+            if (!record || !CPStaticBuffers::Revive(device, *record))
                 continue;
             worldChanged = true;
             const D3DXMATRIX& world = mesh.staticWorld;

@@ -77,6 +77,17 @@ void CPStaticBuffers::ReleaseBuffers() {
 }
 
 void CPStaticBuffers::Clear() {
-    ReleaseBuffers();
+    for (const auto& [key, record] : cache) {
+        ReleaseRecordBuffers(*record);
+        record->released = true;
+    }
     cache.clear();
+}
+
+bool CPStaticBuffers::Revive(IDirect3DDevice9* device, StaticBufferRecord& record) {
+    if (record.released && device) {
+        record.released = false;
+        Upload(device, record);
+    }
+    return record.vertexBuffer && record.indexBuffer;
 }

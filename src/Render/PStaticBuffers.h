@@ -26,6 +26,11 @@ public:
     // Releases the buffers and forgets the names: meshes holding a record
     // see null buffers, and the next request makes a new record.
     void Clear();
+    // Whether the record has buffers to draw from. A record that Clear left
+    // without them gets them again from its copy when a mesh that outlived
+    // the level (a script's menu scene) draws it; one try, so a failed
+    // upload is reported once.
+    static bool Revive(IDirect3DDevice9* device, StaticBufferRecord& record);
 
 private:
     // Creates and fills the record's buffers from its copy; false (reported)

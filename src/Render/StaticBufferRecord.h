@@ -8,10 +8,12 @@
 
 // The shared managed-pool buffers of one static mesh, with a copy of their
 // contents. Owned by the renderer's cache; clearing the cache releases the
-// buffers but keeps the record, so meshes holding it see null buffers.
+// buffers but keeps the record, so meshes holding it see null buffers until
+// they draw it again (released says so).
 struct StaticBufferRecord {
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    bool released = false;
     int vertexCount = 0;
     int triangleCount = 0;
     std::vector<MeshVertex> vertices;

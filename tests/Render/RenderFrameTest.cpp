@@ -182,6 +182,32 @@ TEST_F(RenderFrameTest, BatchesDrawFromTheirBuffersWithTheirStates) {
     EXPECT_EQ(objects.uniforms.at("g_mWorld")[12], 0.0f);
 }
 
+TEST_F(RenderFrameTest, AStaticMeshThatOutlivesTheLevelStillDraws) {
+    // A script's scene loaded before a race shares the level's static
+    // buffers; the level's stop releases them all.
+    CPRenderObject* scenery = AddMesh(17, 4);
+    scenery->SetStatic(true);
+    scenery->staticBuffers = scene.render->GetStaticBuffers("Crate", scenery->sourceVertices.data(),
+                                                            scenery->indices.data(), 4, 6);
+    ASSERT_NE(scenery->staticBuffers, nullptr);
+    scene.render->ReleaseStaticBuffers();
+    ASSERT_EQ(scenery->staticBuffers->vertexBuffer, nullptr);
+    SubmitAll();
+
+    const ScopedSetting<int> noPostPasses(g_Bloom, 0);
+    EXPECT_EQ(RunFrame(scene), (std::vector<std::string>{"draw 17"}));
+    ASSERT_NE(scenery->staticBuffers->vertexBuffer, nullptr);
+    const auto draws = scene.Recording().GetDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->vertexBuffer, scenery->staticBuffers->vertexBuffer->GetSerial());
+    EXPECT_EQ(draws[0]->call.primitiveCount, 2u);
+
+    // The next level's request for the name makes a record of its own.
+    EXPECT_NE(scene.render->GetStaticBuffers("Crate", scenery->sourceVertices.data(), scenery->indices.data(),
+                                             4, 6),
+              scenery->staticBuffers);
+}
+
 TEST_F(RenderFrameTest, TextureGroupOutlivesItsItemsForTenFrames) {
     CPRenderObject* mesh = AddMesh(20);
     CPMaterial* material = mesh->GetMaterial().Get();
