@@ -35,6 +35,7 @@ StaticBufferRecord* CPStaticBuffers::Get(IDirect3DDevice9* device, const std::st
 }
 
 bool CPStaticBuffers::Upload(IDirect3DDevice9* device, StaticBufferRecord& record) {
+    record.released = false;
     const auto vertexBytes = static_cast<UINT>(record.vertices.size() * sizeof(MeshVertex));
     const auto indexBytes = static_cast<UINT>(record.indices.size() * sizeof(uint16_t));
     HRESULT hr = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, MESH_VERTEX_FVF, D3DPOOL_MANAGED,
@@ -71,23 +72,22 @@ void CPStaticBuffers::ReleaseRecordBuffers(StaticBufferRecord& record) {
     PlatReleaseAndClear(record.indexBuffer);
 }
 
+// Every record, named or not: a record the cache forgot may have been
+// revived by a mesh that outlived its level.
 void CPStaticBuffers::ReleaseBuffers() {
-    for (const auto& [key, record] : cache)
-        ReleaseRecordBuffers(*record);
-}
-
-void CPStaticBuffers::Clear() {
-    for (const auto& [key, record] : cache) {
+    for (const auto& record : records) {
         ReleaseRecordBuffers(*record);
         record->released = true;
     }
+}
+
+void CPStaticBuffers::Clear() {
+    ReleaseBuffers();
     cache.clear();
 }
 
 bool CPStaticBuffers::Revive(IDirect3DDevice9* device, StaticBufferRecord& record) {
-    if (record.released && device) {
-        record.released = false;
+    if (record.released && device)
         Upload(device, record);
-    }
     return record.vertexBuffer && record.indexBuffer;
 }

@@ -21,7 +21,7 @@ public:
     // Gives the cached records that lost their buffers new ones; a failed
     // upload leaves the record without buffers, so its meshes are skipped.
     void Restore(IDirect3DDevice9* device);
-    // Releases every cached record's buffers; the records stay.
+    // Releases every record's buffers; the records stay.
     void ReleaseBuffers();
     // Releases the buffers and forgets the names: meshes holding a record
     // see null buffers, and the next request makes a new record.
@@ -34,7 +34,7 @@ public:
 
 private:
     // Creates and fills the record's buffers from its copy; false (reported)
-    // when that failed, leaving it without buffers.
+    // when that failed, leaving it without buffers and not to be revived.
     static bool Upload(IDirect3DDevice9* device, StaticBufferRecord& record);
     static void ReleaseRecordBuffers(StaticBufferRecord& record);
 
