@@ -109,6 +109,7 @@ end
 -- The race is loaded over two frames: the menu goes in the first, so that
 -- the loading screen follows it, and the level in the second.
 local function LeaveMenuForRace()
+    SetText(pages.menu, "notice", "")
     DeactivateInterface(pages.menu)
     StopPlayingMusic()
     InitWarning(5)
@@ -160,15 +161,20 @@ local function LoadRace()
 end
 
 -- A step of the race that needs the level: when it fails the game goes back
--- to the menu and says why.
+-- to the menu and says why, there and in the log.
+local function BackToMenuSaying(text)
+    print(text)
+    Hide("hud")
+    Hide("racemsg")
+    PlayMusic(Demo.menuMusic)
+    Show("menu")
+    SetText(pages.menu, "notice", text)
+end
+
 local function RaceStep(step)
     local ok, message = pcall(step)
     if not ok then
-        print("The race cannot go on: " .. tostring(message))
-        Hide("hud")
-        Hide("racemsg")
-        PlayMusic(Demo.menuMusic)
-        Show("menu")
+        BackToMenuSaying("The race cannot go on: " .. tostring(message))
     end
     return ok
 end
@@ -457,8 +463,33 @@ local function HandleCommands()
     end
 end
 
+-- A race whose level another script stopped or deleted, or whose clock it
+-- stopped, could never end: the game goes back to the menu and says why.
+local function RaceLostReason()
+    local started = IsRaceStarted()
+    if started == nil then
+        return "its level was deleted"
+    elseif screen == "race" and not started then
+        return "its level was stopped"
+    elseif GetTemp() == 0 then
+        return "the game's clock was stopped"
+    end
+end
+
+local function LeaveLostRace()
+    local reason = RaceLostReason()
+    if reason then
+        SetTemp(1)
+        TakeDownRace()
+        BackToMenuSaying("The race was stopped: " .. reason)
+    end
+end
+
 -- One frame of whatever the screen is doing.
 local function Step(delta)
+    if screen == "countdown" or screen == "race" then
+        RaceStep(LeaveLostRace)
+    end
     if screen == "intro" then
         clock = clock + delta
         if clock >= Demo.introSeconds then

@@ -155,6 +155,8 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
     const bool traced = CloseTrace();
     if (!levelStarted)
         return StartFailed("the level asked for could not be loaded");
+    if (mainScriptFailedToStart)
+        return StartFailed("the main script stopped before its first Update (its message is above)");
     return traced ? 0 : 1;
 }
 
@@ -318,12 +320,23 @@ void CPApplication::AddStandingTasks() {
     // Start-up ends earlier without it.
     mainScript = g_ScriptManager->GetScript("main");
     mainScript->priority = PRIORITY_MAIN_SCRIPT;
+    WatchMainScriptStart();
     g_TaskManager->AddTask(mainScript);
     render->DrawLoadingScreen(45);
     particles = new CPParticlesManager();
     particles->priority = PRIORITY_PARTICLES;
     g_TaskManager->AddTask(particles);
     render->DrawLoadingScreen(60);
+}
+
+void CPApplication::WatchMainScriptStart() {
+    CPLuaScript* script = mainScript.Get();
+    script->onEnded = [this, script] {
+        if (script->HasHandedOverAFrame() || mainScriptFailedToStart)
+            return;
+        mainScriptFailedToStart = true;
+        PostQuitMessage(1);
+    };
 }
 
 bool CPApplication::StartInput() {

@@ -64,6 +64,9 @@ private:
     void StartSound();
     bool StartRender();
     void AddStandingTasks();
+    // A main script that stops before it hands over its first frame leaves
+    // nothing to play: the run ends, and start-up counts as failed.
+    void WatchMainScriptStart();
     bool StartInput();
     void LoadFonts();
     // The level of the --level option, loaded and started; false when it
@@ -90,6 +93,7 @@ private:
     CPRefPtr<CPRender> render;
     CPRefPtr<CPGlobalTimer> timer;
     CPRefPtr<CPLuaScript> mainScript;
+    bool mainScriptFailedToStart = false;
     CPRefPtr<CPParticlesManager> particles;
     CPRefPtr<CNInput> input;
     CPRefPtr<CPAutoDriver> autoDriver;

@@ -4,7 +4,53 @@
 #include "Platform/FileSystem.h"
 
 #include <cstdarg>
+#include <string>
 #include <vector>
+
+namespace {
+
+// A report's lines beyond these lengths are cut, so that text a script
+// hands over (an error message, a name) cannot flood the log.
+constexpr std::size_t kMaxLineBytes = 1024;
+constexpr std::size_t kMaxReportBytes = 16 * 1024;
+
+// The length of the text cut to at most `limit` bytes, never inside a UTF-8
+// character.
+std::size_t CutLength(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t length = limit;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return length;
+}
+
+void AppendCut(std::string& out, std::string_view text, std::size_t limit) {
+    const std::size_t kept = CutLength(text, limit);
+    out.append(text.substr(0, kept));
+    if (kept < text.size())
+        out += " [... " + std::to_string(text.size() - kept) + " bytes cut]";
+}
+
+// Each line cut to kMaxLineBytes, then the report to kMaxReportBytes.
+std::string CappedReport(std::string_view text) {
+    std::string lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        AppendCut(lines, text.substr(start, end - start), kMaxLineBytes);
+        if (end < text.size())
+            lines += '\n';
+        start = end + 1;
+    }
+    if (lines.size() <= kMaxReportBytes)
+        return lines;
+    std::string report;
+    AppendCut(report, lines, kMaxReportBytes);
+    report += '\n';
+    return report;
+}
+
+} // namespace
 
 CPLog::~CPLog() {
     CloseFile();
@@ -20,7 +66,7 @@ void CPLog::Print(int /*level*/, const char* format, ...) {
     if (length > 0) {
         std::vector<char> text(static_cast<size_t>(length) + 1);
         std::vsnprintf(text.data(), text.size(), format, args);
-        Write(std::string_view(text.data(), static_cast<size_t>(length)));
+        Write(CappedReport(std::string_view(text.data(), static_cast<size_t>(length))));
     }
     va_end(args);
 }

@@ -20,7 +20,9 @@ public:
 
     bool IsReady() const { return true; }
 
-    // printf-style; level is kept for callers, every report uses 0.
+    // printf-style; level is kept for callers, every report uses 0. A line
+    // longer than 1 KB, and a report longer than 16 KB, is cut and marked
+    // " [... N bytes cut]".
     void Print(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Also writes every later report to this file (truncated first; a

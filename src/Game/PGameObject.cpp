@@ -64,6 +64,7 @@ void CPGameObject::ReleaseOwnedParts() {
     CPObject* ownedVisual = visual.Get();
     if (CPTask* particles = GetParticleTask()) {
         particles->Stop();
+        ReleaseObjectEmitter(particles);
         ownedVisual = nullptr;
     }
     CPPhysicData* ownedPhysics = physicData.Get();
@@ -445,7 +446,7 @@ void CPGameObject::CopyVisualFrom(const CPGameObject& source) {
         // Only an emitter is copied: any other task leaves the copy without
         // a visual.
         const auto* emitter = dynamic_cast<const CPParticleSystem*>(source.GetParticleTask());
-        SetVisual(emitter ? CopyObjectEmitter(*emitter) : nullptr, VISUAL_PARTICLES);
+        SetVisual(emitter ? CopyObjectEmitter(*emitter, this) : nullptr, VISUAL_PARTICLES);
     }
 }
 

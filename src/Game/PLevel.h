@@ -255,6 +255,8 @@ private:
     // Gives the car its body and car physics; false (logged) without a body.
     bool AddCarToPhysics(const CPRefPtr<CPPlayer>& car, bool playerCar);
 
+    // Start's step: a fresh update task for the level, the old one gone.
+    void ReplaceUpdater();
     // Stop's steps.
     void EmptyObjectLists();
     void ReleaseDrivers();

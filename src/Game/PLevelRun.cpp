@@ -69,12 +69,7 @@ void CPLevel::Start() {
         g_Render->SetLevelWorld(*D3DXMatrixShadow(&shadow, &light, &ground), kShadowLevel);
         g_Render->levelCamera = camera->GetSecondCamera().Get();
     }
-    // A second start replaces the update task; the old one must leave the
-    // kernel before it is deleted.
-    if (ownedUpdater && g_TaskManager)
-        g_TaskManager->RemoveTask(ownedUpdater.get());
-    ownedUpdater = std::make_unique<CPObjUpdater>(this, &CPLevel::Update);
-    updaterTask = ownedUpdater.get();
+    ReplaceUpdater();
     AddToKernel(ownedUpdater.get(), PRIORITY_LEVEL);
     AddToKernel(g_AITask, PRIORITY_AI);
     if (g_ShotSpawner)
@@ -89,6 +84,16 @@ void CPLevel::Start() {
     ResetLapRecords();
     ResetProgress();
     clock.idle = 0;
+}
+
+void CPLevel::ReplaceUpdater() {
+    // A second start replaces the update task: the old one leaves the kernel
+    // and the counted reference lets go of it before its owner deletes it.
+    if (ownedUpdater && g_TaskManager)
+        g_TaskManager->RemoveTask(ownedUpdater.get());
+    updaterTask = nullptr;
+    ownedUpdater = std::make_unique<CPObjUpdater>(this, &CPLevel::Update);
+    updaterTask = ownedUpdater.get();
 }
 
 void CPLevel::SendStartCommands() {

@@ -94,6 +94,8 @@ bool CPPhysics::CreateWorld() {
     simulator->SetMaterial(1, g_PhysicsFriction, g_PhysicsRestitution);
     simulator->SetMaterial(0, g_PhysicsFriction, g_PhysicsRestitution);
     simulator->SetCollisionCallback(&OnCollision);
+    simulator->SetLogCallback([](int, const char* message, void*) { GetLog().Print(0, "%s", message); },
+                              nullptr);
     simulator->GetCollisionTable().Set(0, -1, 3);
     simulator->GetCollisionTable().Set(0, 0, 3);
     simulator->SetTerrainQueryCallback(&QueryTerrainTriangles);

@@ -419,7 +419,7 @@ void CPRender::DrawStatics(ID3DXEffect* effect, UINT passes, const CPIVBlock& ba
             // Only meshes can be static.
             const auto& mesh = static_cast<const CPRenderObject&>(*object);
             StaticBufferRecord* record = mesh.staticBuffers;
-            if (!record || !CPStaticBuffers::Revive(device, *record))
+            if (!record || !CPStaticBuffers::Revive(device, *record, mesh.sourceVertices, mesh.indices))
                 continue;
             worldChanged = true;
             const D3DXMATRIX& world = mesh.staticWorld;

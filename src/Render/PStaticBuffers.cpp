@@ -83,11 +83,23 @@ void CPStaticBuffers::ReleaseBuffers() {
 
 void CPStaticBuffers::Clear() {
     ReleaseBuffers();
+    for (const auto& record : records)
+        DropCopy(*record);
     cache.clear();
 }
 
-bool CPStaticBuffers::Revive(IDirect3DDevice9* device, StaticBufferRecord& record) {
-    if (record.released && device)
+void CPStaticBuffers::DropCopy(StaticBufferRecord& record) {
+    std::vector<MeshVertex>().swap(record.vertices);
+    std::vector<uint16_t>().swap(record.indices);
+}
+
+bool CPStaticBuffers::Revive(IDirect3DDevice9* device, StaticBufferRecord& record,
+                             std::span<const MeshVertex> vertices, std::span<const uint16_t> indices) {
+    if (record.released && device) {
+        record.vertices.assign(vertices.begin(), vertices.end());
+        record.indices.assign(indices.begin(), indices.end());
         Upload(device, record);
+        DropCopy(record);
+    }
     return record.vertexBuffer && record.indexBuffer;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 // The shared managed-pool buffers of one static mesh, with a copy of their
-// contents. Owned by the renderer's cache; clearing the cache releases the
-// buffers but keeps the record, so meshes holding it see null buffers until
-// they draw it again (released says so).
+// contents while the renderer's cache names it. Owned by the cache; clearing
+// it releases the buffers and the copy but keeps the record, so meshes
+// holding it see null buffers until they draw it again (released says so).
 struct StaticBufferRecord {
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     IDirect3DIndexBuffer9* indexBuffer = nullptr;

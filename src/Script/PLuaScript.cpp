@@ -99,6 +99,7 @@ void CPLuaScript::CloseState() {
 
 int CPLuaScript::Load(const std::string& name) {
     scriptName = name;
+    handedOverFrame = false;
     CPFileReader reader("Data\\Scripts\\" + name + ".lua", false);
     const HRESULT status = reader.Load();
     if (FAILED(status))
@@ -174,8 +175,16 @@ void CPLuaScript::HandleResult(int status) {
     // Nothing the script was meant to drive happens any more.
     if (status == 0)
         GetLog().Print(0, "The script %s ended\n", scriptName.c_str());
-    finished = !YieldedWaitValue();
+    const bool waits = YieldedWaitValue();
     lua_settop(luaThread, 0);
+    if (waits) {
+        handedOverFrame = true;
+        return;
+    }
+    if (status == LUA_YIELD)
+        GetLog().Print(0, "The script %s gave the frame back without Update and is stopped\n",
+                       scriptName.c_str());
+    End();
 }
 
 // The first value the coroutine handed back is the wait value.
@@ -186,9 +195,15 @@ bool CPLuaScript::YieldedWaitValue() const {
 
 void CPLuaScript::Fail(const std::string& message, bool stopTask) {
     GetLog().Print(0, kScriptErrorFormat, message.c_str());
-    finished = true;
     if (stopTask)
         killFlag = true;
+    End();
+}
+
+void CPLuaScript::End() {
+    finished = true;
+    if (onEnded)
+        onEnded();
 }
 
 bool CPLuaScript::Receive(const ScriptCommand& command) {

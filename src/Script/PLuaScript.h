@@ -4,6 +4,7 @@
 #include "Script/ScriptCommandQueue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,10 +66,15 @@ public:
     // allocation and the next frame.
     SPScriptLimits& GetLimits() { return *limits; }
     bool IsFinished() const { return finished; }
+    // Whether the script has given a frame back with Update at least once.
+    bool HasHandedOverAFrame() const { return handedOverFrame; }
     std::size_t GetQueueLength() const { return commandQueue.Size(); }
 
     // An ETaskCategory, or 0.
     int category = 0;
+    // Called when a run of the script ends for good: it returned, failed,
+    // or gave the frame back without Update.
+    std::function<void()> onEnded;
 
 private:
     void CreateState();
@@ -79,6 +85,7 @@ private:
     // Ends the run after an error: logs the message and, for a text error,
     // has the kernel stop the task.
     void Fail(const std::string& message, bool stopTask);
+    void End();
 
     std::string scriptName;
     // Owned apart so the allocator's pointer stays put.
@@ -92,6 +99,7 @@ private:
     std::string deadReason;
     std::vector<char> sourceText;
     bool finished = true;
+    bool handedOverFrame = false;
     ScriptCommandQueue commandQueue;
     bool hasCurrentCommand = false;
 };

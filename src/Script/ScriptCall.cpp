@@ -30,6 +30,12 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+const char* CalledFunctionName(lua_State* L) {
+    lua_Debug call{};
+    const bool named = lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) && call.name;
+    return named ? call.name : "a script function";
+}
+
 double ScriptCall::Number(int index) const {
     const double value = lua_tonumber(L, index);
     return std::isfinite(value) ? value : Refused(index);
@@ -48,10 +54,8 @@ double ScriptCall::StrictNumber(int index) const {
 // A value that is not finite would carry NaN or an infinity into
 // positions, forces and settings, where it spreads and stays.
 double ScriptCall::Refused(int index) const {
-    lua_Debug call{};
-    const bool named = lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) && call.name;
     GetLog().Print(0, "%s: argument %d is not a finite number in range; it reads as 0\n",
-                   named ? call.name : "a script function", index);
+                   CalledFunctionName(L), index);
     return 0;
 }
 

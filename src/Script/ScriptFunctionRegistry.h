@@ -17,5 +17,12 @@ using ScriptFunctionTable = std::span<const ScriptFunction>;
 // replaces an earlier one; a table added again is ignored.
 void AddScriptFunctionTable(ScriptFunctionTable table);
 
-// Registers every added table's functions as globals of the state.
+// Registers every added table's functions as globals of the state. A call
+// given a number argument that is NaN, an infinity or beyond the float
+// range is refused: it logs one line naming the function and the argument
+// and returns nothing.
 void RegisterScriptFunctions(lua_State* L);
+
+// The table entry's function behind the registered global at the index, or
+// null when the value there is not one.
+lua_CFunction RegisteredFunction(lua_State* L, int index);

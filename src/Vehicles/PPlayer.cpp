@@ -1,5 +1,6 @@
 #include "Vehicles/PPlayer.h"
 
+#include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
@@ -17,6 +18,8 @@
 #include "Sound/NSound.h"
 #include "Vehicles/PCar.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ShadowPriority = 120;
@@ -25,6 +28,7 @@ constexpr float SlamInterval = 0.5f;
 // The screen goes black in FadeOutTime and comes back in FadeInTime.
 constexpr float FadeOutTime = 0.1f;
 constexpr float FadeInTime = 0.4f;
+constexpr float kFullNitro = 1.0f;
 
 void StopSound(const CPRefPtr<CNSound>& sound) {
     if (sound)
@@ -114,7 +118,11 @@ void CPPlayer::SetNitro(float amount) {
     CPCar* physics = GetCar();
     if (!physics)
         return;
-    float demand = locked ? 0.0f : amount;
+    float demand = locked ? 0.0f : std::clamp(amount, 0.0f, kFullNitro);
+    if (demand != amount && !locked && !nitroRangeReported) {
+        GetLog().Print(0, "A nitro demand of %g is held to %g\n", amount, demand);
+        nitroRangeReported = true;
+    }
     if (physics->nitroReserve == 0.0f)
         demand = 0.0f;
     physics->nitroDemand = demand;

@@ -65,6 +65,8 @@ public:
     void SetControls(float throttleValue, float steeringValue);
     void SetBrake(bool on);
     void Lock(bool flag);
+    // The demand runs from none (0) to full nitro (1); one outside is held
+    // to that range, logged once per car.
     void SetNitro(float amount);
     void DisableThrottle(float, float);
     // The impulse at the world point on the car's body; nothing without one.
@@ -142,6 +144,7 @@ public:
     bool deathReported = false;
     bool locked = false;
     bool throttleCut = false;
+    bool nitroRangeReported = false;
     bool cutTimerRunning = false;
     float cutTimer = 0.0f;
     int abilities = 0;

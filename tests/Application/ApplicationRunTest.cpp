@@ -396,15 +396,16 @@ TEST_F(ApplicationRunTest, NormalRunListsTheStandingTasksAndSavesTheSettings) {
         EXPECT_FALSE(fs::exists(file)) << file;
 }
 
-// Without a main script nothing drives the game; a level or a trace that
-// was asked for and fails makes the run useless to whoever asked.
+// Without a main script, or with one that stops before its first frame,
+// nothing drives the game; a level or a trace that was asked for and fails
+// makes the run useless to whoever asked.
 TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun) {
     struct Case {
         const char* name;
         std::function<void(SPRunOptions&)> prepare;
         const char* logged;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"no main in the list",
          [](SPRunOptions&) { WriteFile("Data/Scripts/list.dat", "menu t_interface interface\n"); },
          "there is no script \"main\""},
@@ -417,6 +418,17 @@ TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun
         {"unwritable trace", [](SPRunOptions& options) { options.traceFile = "no/folder/trace.txt"; },
          "the trace file could not be created"},
     };
+    // A main script that stops before its first Update: the run ends at
+    // once, not at the frame limit.
+    for (const char* main :
+         {"return", "error('text')", "error({})", "error(nil)", "coroutine.yield(1)", "x ="}) {
+        cases.push_back({main,
+                         [main](SPRunOptions& options) {
+                             WriteFile("Data/Scripts/main.lua", main);
+                             options.frames = 600;
+                         },
+                         "the main script stopped before its first Update"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("Data/Scripts/list.dat", "main t_system main\nmenu t_interface interface\n");
@@ -432,6 +444,7 @@ TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun
         GetLog().SetSink(nullptr);
         EXPECT_NE(logged.find(std::string("The game could not start: ") + c.logged), std::string::npos)
             << logged;
+        EXPECT_EQ(logged.find("Kernel ended after 600 frames"), std::string::npos) << logged;
         EXPECT_EQ(PlatGetFirstWindow(), nullptr);
         SetCallRecorder({});
         DeleteLeftovers();

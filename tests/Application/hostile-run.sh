@@ -3,9 +3,10 @@
 # copy of the built Data tree with the default key bindings, and checks that
 # it neither crashes, hangs nor loses the player's files:
 #   scripts   a main script that allocates without end, and one that never
-#             yields: each ends with a logged script error, the game goes on
-#             rendering to its last frame and exits 0; a main script whose
-#             model is still on the bonus list when the game ends exits 0
+#             yields again, after its first frame: each ends with a logged
+#             script error, the game goes on rendering to its last frame and
+#             exits 0; a main script whose model is still on the bonus list
+#             when the game ends exits 0
 #   start-up  no Actions.cfg: a message naming it, exit status not 0; a pipe
 #             named config.cfg does not block start-up; an impossible screen
 #             size is logged, refused and repaired by the save
@@ -41,8 +42,10 @@ fail() {
 
 case $what in
 scripts)
-  for body in "local t = {} while true do t[#t + 1] = {1, 2, 3, 4, 5, 6, 7, 8} end" \
-              "while true do end"; do
+  # Each after its first frame: a main script that fails before it fails
+  # the start-up.
+  for body in "Update() local t = {} while true do t[#t + 1] = {1, 2, 3, 4, 5, 6, 7, 8} end" \
+              "Update() while true do end"; do
     fresh
     echo "$body" > Data/Scripts/main.lua
     run --frames 30 || fail "exit status $? with: $body"

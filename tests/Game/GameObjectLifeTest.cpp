@@ -31,6 +31,9 @@ public:
 
 class GameObjectLife : public testing::Test {
 protected:
+    // The emitters earlier tests let go of leave the list before it is
+    // counted.
+    void SetUp() override { DeleteReleasedObjectEmitters(); }
     // Objects first (they release their tasks), then the kernel's lists,
     // then the tasks.
     void TearDown() override {
@@ -356,6 +359,7 @@ TEST_F(GameObjectLife, ACopyOfAParticleVisualIsAKeptEmitterOrNothing) {
     copy.CopyFrom(&smoke);
     ASSERT_EQ(ObjectEmitters().size(), emitters + 1);
     EXPECT_EQ(copy.GetParticleTask(), ObjectEmitters().back().get());
+    EXPECT_EQ(ObjectEmitters().back()->owner, &copy) << "the copy's emitter emits where the copy is";
     EXPECT_EQ(ObjectEmitters().back()->interval, 0.75f);
     EXPECT_EQ(ObjectEmitters().back()->systemNames, emitter.systemNames);
 
@@ -368,6 +372,27 @@ TEST_F(GameObjectLife, ACopyOfAParticleVisualIsAKeptEmitterOrNothing) {
     plainCopy.Activate(PRIORITY_OBJECTS);
     plainCopy.Deactivate();
     tree.Clear(); // before the emitter goes
+}
+
+TEST_F(GameObjectLife, AnEmitterIsDeletedOnceItsObjectIsGoneAndTheKernelLetsGo) {
+    const std::size_t emitters = ObjectEmitters().size();
+    // As each level load does: objects with emitters are made, run, deleted.
+    for (int load = 0; load < 30; ++load) {
+        CPGameObject& torch = tree.Add("torch");
+        CPGameObject& smoke = tree.Add("smoke");
+        for (CPGameObject* object : {&torch, &smoke})
+            object->SetVisual(MakeObjectEmitter(object, {"soot"}, 0.5f), VISUAL_PARTICLES);
+        torch.Activate(PRIORITY_OBJECTS);
+        CPTask* running = torch.GetParticleTask();
+        tree.Clear();
+        // The stopped emitter is still listed until the kernel's next pass.
+        DeleteReleasedObjectEmitters();
+        ASSERT_EQ(ListedCount(running), 1);
+        EXPECT_EQ(ObjectEmitters().size(), emitters + 1);
+        kernel.RunPass();
+    }
+    DeleteReleasedObjectEmitters();
+    EXPECT_EQ(ObjectEmitters().size(), emitters);
 }
 
 TEST_F(GameObjectLife, DescriptionsLoadFromTheDescriptionsFolder) {

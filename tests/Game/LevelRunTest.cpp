@@ -124,6 +124,32 @@ TEST_F(LevelRun, StopAndDeleteInOnePassLeaveNoTaskBehind) {
     }
 }
 
+TEST_F(LevelRun, ASecondStartReplacesTheUpdateTaskAndAddsTheRaceOnce) {
+    ASSERT_TRUE(Load("race"));
+    // As a script does: the level starts in one frame and again in the next,
+    // while its first update task is listed in the kernel.
+    int pass = 0;
+    CallTask script([&] {
+        if (++pass <= 2)
+            level->Start();
+        else
+            kernel.KillAllTasks();
+    });
+    script.priority = PRIORITY_MAIN_SCRIPT;
+    kernel.AddTask(&script);
+    kernel.RunPass();
+    const CPObjUpdater* first = level->updaterTask.Get();
+    kernel.RunPass();
+
+    EXPECT_NE(level->updaterTask.Get(), first);
+    EXPECT_EQ(Kernel(), (Tasks{{"CallTask", PRIORITY_MAIN_SCRIPT},
+                               {"AI_Task", 100},
+                               {"CPPhysics", 400},
+                               {"CPObjUpdater", 500}}));
+    EXPECT_EQ(kernel.Run(), 0);
+    level->Stop();
+}
+
 TEST_F(LevelRun, StartRefusesALevelWithoutPlayerCar) {
     meshes.missing = {"buggy.rdf"};
     EXPECT_FALSE(Load("race"));

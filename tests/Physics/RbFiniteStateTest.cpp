@@ -126,4 +126,69 @@ TEST(RbFiniteState, DegenerateSetUpsStayFinite) {
     }
 }
 
+// Finite numbers past the physical range, and a motion a step made NaN:
+// the body stays finite within the range, and each kind is logged once.
+TEST(RbFiniteState, MotionPastThePhysicalRangeIsHeldWithOneLogLine) {
+    struct Case {
+        const char* name;
+        std::function<void(RbRigidBody&)> push;
+        const char* logged;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"impulse at the centre",
+         [](RbRigidBody& b) {
+             b.ApplyImpulse({1e38f, 0, 0}, b.GetPosition());
+         },
+         "beyond 1000 per second: held to it"},
+        {"impulse off the centre",
+         [](RbRigidBody& b) {
+             b.ApplyImpulse({0, 0, 1e38f}, b.GetPosition() + RbVector{1, 0, 0});
+         },
+         "beyond 1000 per second: held to it"},
+        {"force",
+         [](RbRigidBody& b) {
+             b.SetForce({0, 1e38f, 0}, b.GetPosition());
+         },
+         "A body was given"},
+        {"torque",
+         [](RbRigidBody& b) {
+             b.SetTorque({1e38f, 1e38f, 0});
+         },
+         "turning speed"},
+        {"impulse that is not finite",
+         [&](RbRigidBody& b) {
+             b.ApplyImpulse({nan, 0, 0}, b.GetPosition());
+         },
+         ""},
+        {"velocity made NaN",
+         [&](RbRigidBody& b) {
+             b.velocity = {nan, 0, 0};
+             b.WakeUp();
+         },
+         "keeps its last finite one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RbWorldPtr world(RbMakeSceneWorld({}));
+        RbLogCapture log;
+        log.Attach(*world);
+        RbRigidBody* body = RbAddBox(*world, {1, 1, 1}, 1, {0, 0, 10});
+        world->Advance(1.0f / 60, 1, nullptr);
+        for (int step = 0; step < 60; ++step) {
+            c.push(*body);
+            world->Advance(1.0f / 60, 1, nullptr);
+            ASSERT_TRUE(IsFiniteBody(*body)) << "step " << step;
+            ASSERT_LE(RbSafeLength(body->velocity), 1000.0f) << "step " << step;
+            ASSERT_LE(RbSafeLength(body->angularVelocity), 1000.5f) << "step " << step;
+        }
+        if (*c.logged == 0) {
+            EXPECT_TRUE(log.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].find(c.logged), std::string::npos) << log.messages[0];
+    }
+}
+
 } // namespace

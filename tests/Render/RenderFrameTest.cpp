@@ -192,6 +192,11 @@ TEST_F(RenderFrameTest, AStaticMeshThatOutlivesTheLevelStillDraws) {
     ASSERT_NE(scenery->staticBuffers, nullptr);
     scene.render->ReleaseStaticBuffers();
     ASSERT_EQ(scenery->staticBuffers->vertexBuffer, nullptr);
+    // The forgotten record keeps no copy of the contents: the mesh has them.
+    const auto copyCapacity = [&] {
+        return scenery->staticBuffers->vertices.capacity() + scenery->staticBuffers->indices.capacity();
+    };
+    EXPECT_EQ(copyCapacity(), 0u);
     SubmitAll();
 
     const ScopedSetting<int> noPostPasses(g_Bloom, 0);
@@ -201,6 +206,7 @@ TEST_F(RenderFrameTest, AStaticMeshThatOutlivesTheLevelStillDraws) {
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0]->vertexBuffer, scenery->staticBuffers->vertexBuffer->GetSerial());
     EXPECT_EQ(draws[0]->call.primitiveCount, 2u);
+    EXPECT_EQ(copyCapacity(), 0u);
 
     // The next level's request for the name makes a record of its own.
     EXPECT_NE(scene.render->GetStaticBuffers("Crate", scenery->sourceVertices.data(), scenery->indices.data(),

@@ -54,13 +54,15 @@ TEST_F(CarFunctions, DamageTakesLifeAndTellsTheScripts) {
 }
 
 // NaN or an infinity in a car's position or velocity stays there for the
-// rest of the race: such an argument reads as 0 and is logged.
-TEST_F(CarFunctions, NumbersThatAreNotFiniteReadAsZeroWithALogLine) {
+// rest of the race: a call given one (or a number past the float range)
+// does nothing, with a log line.
+TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
     const struct {
         const char* call;
         const char* logged;
     } cases[] = {
-        {"SetPosition(player, 0/0, 1, 2)", "SetPosition: argument 2 is not a finite number"},
+        {"SetPosition(player, 0/0, 1, 2)",
+         "SetPosition: argument 2 is not a finite number; the call is refused"},
         {"SetPosition(player, 1, 1e300, 2)", "SetPosition: argument 3 is not a finite number"},
         {"ApplyImpulse(player, 0, 0, -1/0)", "ApplyImpulse: argument 4 is not a finite number"},
         {"Jump(player, 1/0, 0, 0)", "Jump: argument 2 is not a finite number"},
@@ -68,18 +70,25 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteReadAsZeroWithALogLine) {
         {"PlayerApplyImpulse(0, 0, 0, 0, 0, 1/0)", "PlayerApplyImpulse: argument 6 is not a finite number"},
         {"SetMouse(0/0)", "SetMouse: argument 1 is not a finite number"},
         {"SetCarParams(player, -1/0, 0)", "SetCarParams: argument 2 is not a finite number"},
+        {"SetCarParams(player, 0.5, 1e39)", "SetCarParams: argument 3 is not a finite number"},
     };
+    ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5) SetMouse(0.25)"), "");
+    const D3DXVECTOR3 placed = Player().GetPosition();
     std::string log;
     GetLog().SetSink([&log](std::string_view text) { log += text; });
     for (const auto& c : cases) {
         log.clear();
         EXPECT_EQ(lua.Run(c.call), "") << c.call;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.call << ": " << log;
-        const D3DXVECTOR3 at = Player().GetPosition();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.call << ": " << log;
+        EXPECT_EQ(Player().GetPosition(), placed) << c.call;
         float velocity[4];
         Player().GetCarVelocity(velocity);
-        for (float v : {at.x, at.y, at.z, velocity[0], velocity[1], velocity[2], g_MouseSetting})
-            EXPECT_TRUE(std::isfinite(v)) << c.call;
+        for (float v : {velocity[0], velocity[1], velocity[2]})
+            EXPECT_EQ(v, 0.0f) << c.call;
+        EXPECT_EQ(Player().throttle, 0.75f) << c.call;
+        EXPECT_EQ(Player().steering, -0.5f) << c.call;
+        EXPECT_EQ(g_MouseSetting, 0.25f) << c.call;
     }
     GetLog().SetSink({});
 }
@@ -210,13 +219,14 @@ TEST_F(CarFunctions, TuningKeysStayInTheTable) {
     EXPECT_FLOAT_EQ(Player().GetCar()->damping, damping + 10);
 }
 
+// A factor that is not finite is refused: the speed stays.
 TEST_F(CarFunctions, GameSpeedNeverRunsBackwards) {
     struct Case {
         const char* factor;
         float scale;
     };
     for (const Case& c :
-         {Case{"2", 2.0f}, Case{"-1", 0.0f}, Case{"0/0", 0.0f}, Case{"0.5", 0.5f}, Case{"1/0", 0.0f}}) {
+         {Case{"2", 2.0f}, Case{"-1", 0.0f}, Case{"0/0", 0.0f}, Case{"0.5", 0.5f}, Case{"1/0", 0.5f}}) {
         ASSERT_EQ(lua.Run(std::string("SetTemp(") + c.factor + ")"), "");
         EXPECT_EQ(g_TimeScale, c.scale) << c.factor;
         EXPECT_EQ(lua.Eval("GetTemp()"), lua.Eval(std::to_string(c.scale)));

@@ -443,7 +443,7 @@ TEST_F(GameObjectFunctionsTest, EveryFunctionSurvivesBadArguments) {
                 }
             }
             lua_getglobal(L, entry.name);
-            EXPECT_EQ(lua_tocfunction(L, -1), entry.function) << entry.name;
+            EXPECT_EQ(RegisteredFunction(L, -1), entry.function) << entry.name;
             lua_pop(L, 1);
         }
     }

@@ -104,7 +104,7 @@ public:
     }
     lua_CFunction Global(const char* name) const {
         lua_getglobal(L, name);
-        const lua_CFunction function = lua_tocfunction(L, -1);
+        const lua_CFunction function = RegisteredFunction(L, -1);
         lua_pop(L, 1);
         return function;
     }

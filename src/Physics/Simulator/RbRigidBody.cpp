@@ -6,6 +6,20 @@
 
 #include <cmath>
 
+namespace {
+
+// The physical range of a body's motion: no car, crate or shot moves
+// faster, and a number past it only overflows a step or two later.
+constexpr float kRbMaxSpeed = 1000.0f;
+constexpr float kRbMaxAngularSpeed = 1000.0f;
+
+// The vector shortened to the length when it is longer.
+RbVector HeldToLength(const RbVector& v, float length, float limit) {
+    return length > limit ? v * (limit / length) : v;
+}
+
+} // namespace
+
 RbRigidBody::RbRigidBody() {
     isRigid = 1;
     TakeIdleReference();
@@ -75,8 +89,48 @@ void RbRigidBody::SetTorque(const RbVector& torque) {
 }
 
 void RbRigidBody::ApplyImpulse(const RbVector& impulse, const RbVector& worldPoint) {
-    ApplyImpulseAt(impulse, worldPoint - GetPosition());
+    if (!RbIsFinite(impulse) || !RbIsFinite(worldPoint))
+        return;
+    const float speedChange = RbSafeLength(impulse) * inverseMass;
+    if (speedChange > kRbMaxSpeed)
+        ReportOutOfRange("an impulse changing its speed", kRbMaxSpeed);
+    ApplyImpulseAt(HeldToLength(impulse, speedChange, kRbMaxSpeed), worldPoint - GetPosition());
     WakeUp();
+}
+
+void RbRigidBody::ReportOutOfRange(const char* what, float limit) {
+    if (reportedOutOfRange)
+        return;
+    reportedOutOfRange = 1;
+    simulator->Log(0, "A body was given %s beyond %g per second: held to it\n", what, limit);
+}
+
+// Runs before the body moves: a motion the step made infinite or NaN is
+// replaced by the last finite one, and speeds past the physical range (and
+// an acceleration that would pass it within the step) are held to it.
+void RbRigidBody::KeepMotionInRange(float dt) {
+    if (!RbIsFinite(velocity) || !RbIsFinite(angularMomentum) || !RbIsFinite(acceleration)) {
+        if (!reportedNonFinite)
+            simulator->Log(0, "A body's motion is not finite: it keeps its last finite one\n");
+        reportedNonFinite = 1;
+        velocity = lastFiniteVelocity;
+        angularMomentum = lastFiniteAngularMomentum;
+        acceleration = {};
+    }
+    const float linear = RbSafeLength(velocity);
+    if (linear > kRbMaxSpeed)
+        ReportOutOfRange("a speed", kRbMaxSpeed);
+    velocity = HeldToLength(velocity, linear, kRbMaxSpeed);
+    const float gain = RbSafeLength(acceleration) * dt;
+    if (gain > kRbMaxSpeed)
+        ReportOutOfRange("an acceleration gaining in one step", kRbMaxSpeed);
+    acceleration = HeldToLength(acceleration, gain, kRbMaxSpeed);
+    const float angular = RbSafeLength(RbRotate(angularMomentum, inverseWorldInertia));
+    if (angular > kRbMaxAngularSpeed)
+        ReportOutOfRange("a turning speed (radians)", kRbMaxAngularSpeed);
+    angularMomentum = HeldToLength(angularMomentum, angular, kRbMaxAngularSpeed);
+    lastFiniteVelocity = velocity;
+    lastFiniteAngularMomentum = angularMomentum;
 }
 
 RbController* RbRigidBody::AddController(RbControllerCallback* callback, int period) {
@@ -120,6 +174,7 @@ void RbRigidBody::ApplyForces(float dt) {
 }
 
 void RbRigidBody::Integrate(float dt) {
+    KeepMotionInRange(dt);
     RbVector position = GetPosition();
     RbVector next = position + velocity * dt + acceleration * 0.5f * (dt * dt);
     smoothedDisplacement = smoothedDisplacement * 0.7f + (next - position) * 0.3f;

@@ -63,6 +63,12 @@ struct RbRigidBody : RbBody {
     RbVector idleReferenceVelocity;
     RbVector idleReferenceAngularVelocity;
     std::int32_t idleReferenceSteps = 0;
+    // The motion of the last step that was finite, and whether a motion out
+    // of range or not finite has been logged (once each per body).
+    RbVector lastFiniteVelocity;
+    RbVector lastFiniteAngularMomentum;
+    std::int32_t reportedOutOfRange = 0;
+    std::int32_t reportedNonFinite = 0;
 
     RbRigidBody();
 
@@ -80,6 +86,8 @@ struct RbRigidBody : RbBody {
     void SetAngularMomentum(const RbVector& momentum);
     void SetForce(const RbVector& force, const RbVector& worldPoint);
     void SetTorque(const RbVector& torque);
+    // An impulse that is not finite is ignored; one that would change the
+    // speed past the physical range is held to it, with a log line.
     void ApplyImpulse(const RbVector& impulse, const RbVector& worldPoint);
     RbController* AddController(RbControllerCallback* callback, int period);
     void SetGravityEnabled(bool enabled) { gravityEnabled = enabled ? 1 : 0; }
@@ -120,4 +128,6 @@ struct RbRigidBody : RbBody {
 
 private:
     void DeriveState();
+    void KeepMotionInRange(float dt);
+    void ReportOutOfRange(const char* what, float limit);
 };
