@@ -30,9 +30,9 @@ const char* CalledFunctionName(lua_State* L);
 // One call of a script function: reads the arguments by the rules every
 // script function follows and pushes its results.
 // - Numbers: missing or not numeric reads as 0. A number argument that is
-//   NaN, an infinity or beyond the float range never gets here (the
-//   registry refuses the call); text that reads as one reads as 0, with a
-//   log line naming the function and the argument.
+//   NaN or an infinity never gets here (the registry refuses the call);
+//   text that reads as one and (for Float) a value beyond the float range
+//   read as 0, with a log line naming the function and the argument.
 // - Booleans: only a missing argument, nil and false are false.
 // - Objects: anything but a handle of a live object reads as null.
 // - Strict text raises a script error unless the argument is text or a

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -15,12 +14,10 @@ std::vector<ScriptFunctionTable>& AddedTables() {
     return tables;
 }
 
-// The first argument that is a number but not a finite one in single
-// precision, which the engine's positions and forces are (0 for none).
+// The first argument that is a number but not a finite one (0 for none).
 int FirstNonFiniteNumber(lua_State* L) {
     for (int index = 1; index <= lua_gettop(L); ++index) {
-        if (lua_type(L, index) == LUA_TNUMBER &&
-            !(std::abs(lua_tonumber(L, index)) <= std::numeric_limits<float>::max()))
+        if (lua_type(L, index) == LUA_TNUMBER && !std::isfinite(lua_tonumber(L, index)))
             return index;
     }
     return 0;

@@ -18,9 +18,8 @@ using ScriptFunctionTable = std::span<const ScriptFunction>;
 void AddScriptFunctionTable(ScriptFunctionTable table);
 
 // Registers every added table's functions as globals of the state. A call
-// given a number argument that is NaN, an infinity or beyond the float
-// range is refused: it logs one line naming the function and the argument
-// and returns nothing.
+// given a number argument that is NaN or an infinity is refused: it logs
+// one line naming the function and the argument and returns nothing.
 void RegisterScriptFunctions(lua_State* L);
 
 // The table entry's function behind the registered global at the index, or

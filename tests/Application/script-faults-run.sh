@@ -33,14 +33,16 @@ fail() {
 }
 
 # run STATUS TEXT OPTIONS...: the game with the options; its exit status,
-# the text in log.txt and a clean, bounded log.
+# the text in log.txt or on stdout (where the scripts print) and a clean,
+# bounded log.
 run() {
   local status=$1 text=$2 actual=0
   shift 2
-  SDL_VIDEODRIVER=offscreen timeout 300 "$game" --windowed --frame-time 0.0166667 "$@" 2> stderr.txt || actual=$?
+  SDL_VIDEODRIVER=offscreen timeout 300 "$game" --windowed --frame-time 0.0166667 "$@" > stdout.txt 2> stderr.txt ||
+    actual=$?
   [ "$actual" != 124 ] || fail "the run did not end: $case"
   [ "$actual" = "$status" ] || fail "exit status $actual, not $status: $case"
-  grep -qF -- "$text" log.txt || fail "no \"$text\" in log.txt: $case"
+  cat log.txt stdout.txt | grep -qF -- "$text" || fail "no \"$text\" in log.txt or on stdout: $case"
   if grep -E "runtime error|AddressSanitizer|LeakSanitizer" stderr.txt; then
     fail "a sanitizer report: $case"
   fi

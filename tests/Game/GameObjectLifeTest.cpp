@@ -389,7 +389,7 @@ TEST_F(GameObjectLife, AnEmitterIsDeletedOnceItsObjectIsGoneAndTheKernelLetsGo) 
         DeleteReleasedObjectEmitters();
         ASSERT_EQ(ListedCount(running), 1);
         EXPECT_EQ(ObjectEmitters().size(), emitters + 1);
-        kernel.RunPass();
+        kernel.Run();
     }
     DeleteReleasedObjectEmitters();
     EXPECT_EQ(ObjectEmitters().size(), emitters);

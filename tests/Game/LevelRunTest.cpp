@@ -129,24 +129,28 @@ TEST_F(LevelRun, ASecondStartReplacesTheUpdateTaskAndAddsTheRaceOnce) {
     // As a script does: the level starts in one frame and again in the next,
     // while its first update task is listed in the kernel.
     int pass = 0;
+    const CPObjUpdater* first = nullptr;
+    Tasks listed;
     CallTask script([&] {
-        if (++pass <= 2)
+        ++pass;
+        if (pass <= 2)
             level->Start();
-        else
+        if (pass == 1)
+            first = level->updaterTask.Get();
+        if (pass == 3) {
+            listed = Kernel();
             kernel.KillAllTasks();
+        }
     });
     script.priority = PRIORITY_MAIN_SCRIPT;
     kernel.AddTask(&script);
-    kernel.RunPass();
-    const CPObjUpdater* first = level->updaterTask.Get();
-    kernel.RunPass();
+    EXPECT_EQ(kernel.Run(), 0);
 
     EXPECT_NE(level->updaterTask.Get(), first);
-    EXPECT_EQ(Kernel(), (Tasks{{"CallTask", PRIORITY_MAIN_SCRIPT},
-                               {"AI_Task", 100},
-                               {"CPPhysics", 400},
-                               {"CPObjUpdater", 500}}));
-    EXPECT_EQ(kernel.Run(), 0);
+    EXPECT_EQ(listed, (Tasks{{"CallTask", PRIORITY_MAIN_SCRIPT},
+                             {"AI_Task", 100},
+                             {"CPPhysics", 400},
+                             {"CPObjUpdater", 500}}));
     level->Stop();
 }
 

@@ -327,6 +327,8 @@ TEST_F(MeshManagerTest, LightsLevelsAndParticleSystemsOfAMeshModel) {
                                       "psystem=deep,body,0,0,0,1,x\n");
     const int weather = g_Weather;
     g_Weather = 0;
+    // Emitters other tests let go of leave the list before it is counted.
+    DeleteReleasedObjectEmitters();
     const std::vector<std::unique_ptr<CPParticleSystem>>& emitters = ObjectEmitters();
     const std::size_t emittersBefore = emitters.size();
     const CPRefPtr<CPGameObject> root = scene.Load("box.rdf");
@@ -357,10 +359,10 @@ TEST_F(MeshManagerTest, LightsLevelsAndParticleSystemsOfAMeshModel) {
     EXPECT_FALSE(root->detailLevels[2].first);
     EXPECT_EQ(root->detailLevels[2].second, 50);
 
-    // "steam" found no parent and "snow" waits for the weather; neither stays.
-    ASSERT_EQ(emitters.size(), emittersBefore + 3);
-    EXPECT_EQ(emitters[emittersBefore + 1]->systemNames, std::vector<std::string>{"vapour"})
-        << "the dropped steam's emitter stays with the list that made it";
+    // "steam" found no parent and "snow" waits for the weather; neither
+    // stays: the dropped steam's emitter went when "deep" made its own.
+    ASSERT_EQ(emitters.size(), emittersBefore + 2);
+    EXPECT_EQ(emitters[emittersBefore + 1]->systemNames, std::vector<std::string>{"x"});
     const CPRefPtr<CPGameObject> smoke = root->FindChild("smoke");
     ASSERT_EQ(smoke->GetVisualKind(), VISUAL_PARTICLES);
     const auto* system = static_cast<CPParticleSystem*>(smoke->GetParticleTask());

@@ -132,7 +132,7 @@ TEST_F(ObjectFunctionsTest, TextAndNumberHelpers) {
     EXPECT_EQ(Eval("ToInt(-2.7)"), "-2");
     EXPECT_EQ(Eval("ToInt(2.7)"), "2");
     EXPECT_EQ(Eval("ToInt(1e12)"), "2147483647");
-    EXPECT_EQ(Eval("ToInt(0/0)"), "0");
+    EXPECT_EQ(Eval("select('#', ToInt(0/0))"), "0") << "refused: no result";
     EXPECT_EQ(Eval("ToInt('12.5')"), "12");
     EXPECT_EQ(Eval("type(CheckString(5))"), "string");
     EXPECT_EQ(Eval("CheckString('a', 'b')"), "b");
@@ -366,8 +366,9 @@ TEST_F(GameObjectFunctionsTest, DrawingAndFadeReachTheRenderer) {
     EXPECT_EQ(Run("SetVisible(car, false) DrawDynamicObject(car)"), "");
     EXPECT_TRUE(Block().frameBatches.empty());
 
+    // NaN is refused: the fade stays.
     const std::vector<std::pair<std::string, float>> fades = {
-        {"0.5", 128.0f}, {"", 0.0f}, {"2", 256.0f}, {"-1", 0.0f}, {"'0.25'", 64.0f}, {"0/0", 0.0f}};
+        {"0.5", 128.0f}, {"", 0.0f}, {"2", 256.0f}, {"-1", 0.0f}, {"'0.25'", 64.0f}, {"0/0", 64.0f}};
     for (const auto& [level, expected] : fades) {
         EXPECT_EQ(Run("SetFade(" + level + ")"), "");
         EXPECT_EQ(scene.render->fade, expected) << level;

@@ -85,9 +85,10 @@ TEST_F(SoundFunctionsTest, StopSoundsStopsLiveSoundsWithOrWithoutTheCache) {
     EXPECT_FALSE(Named("flat").IsPlaying());
 }
 
+// NaN is refused: the volume stays.
 TEST_F(SoundFunctionsTest, VolumesAreClampedBeforeTheyAreStored) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0.25", "0.25"}, {"-1", "0"}, {"2", "1"}, {"0/0", "0"}, {"'x'", "0"}};
+        {"0.25", "0.25"}, {"-1", "0"}, {"2", "1"}, {"0/0", "1"}, {"'x'", "0"}};
     for (const auto& [given, stored] : cases) {
         EXPECT_EQ(Run(std::string("SetSoundVolume(") + given + ") SetMusicVolume(" + given + ")"), "");
         EXPECT_EQ(Values("GetSoundVolume(), GetMusicVolume()"), std::string(stored) + "," + stored) << given;
