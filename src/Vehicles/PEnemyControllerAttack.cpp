@@ -25,6 +25,8 @@ constexpr float kHeavyGunSpread = 0.1f;
 constexpr float kShotgunSpread = 0.4f;
 constexpr int kShotgunPellets = 8;
 constexpr int kRocketCycle = 3;
+// The enemy's shots leave from inside its own part box.
+constexpr bool kOwnShot = true;
 
 D3DXVECTOR3 Turned(const D3DXVECTOR3& v, const D3DXMATRIX& turn) {
     D3DXVECTOR3 out;
@@ -86,7 +88,18 @@ void CPEnemyController::Update() {
     else if (currentAnimation == "melee2")
         Strike(stance, target, melee2, "hit2", false);
     else if (currentAnimation == "fire")
-        Fire(stance, target);
+        Fire(stance, LeadPoint(*car, stance.position));
+}
+
+D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const {
+    const D3DXVECTOR3& at = car.GetPosition();
+    if (!(leadSpeed > 0.0f))
+        return at;
+    float velocity[4];
+    car.GetCarVelocity(velocity);
+    const D3DXVECTOR3 path = at - from;
+    const float flight = D3DXVec3Length(&path) / leadSpeed;
+    return at + D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * flight;
 }
 
 void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,
@@ -135,16 +148,16 @@ void CPEnemyController::Fire(const Stance& stance, const D3DXVECTOR3& target) {
         return Turned(D3DXVECTOR3(0, 1, 0), rotation);
     };
     if (weaponKind == "hmgun") {
-        Launch("trasser22", muzzle, spread(kHeavyGunSpread));
+        Launch("trasser22", muzzle, spread(kHeavyGunSpread), kOwnShot);
     } else if (weaponKind == "mgun" || weaponKind == "lgun") {
-        Launch("trasser21", muzzle, aim);
+        Launch("trasser21", muzzle, aim, kOwnShot);
     } else if (weaponKind == "shotgun") {
         for (int i = 0; i < kShotgunPellets; ++i)
-            Launch("trasser23", muzzle, spread(kShotgunSpread));
+            Launch("trasser23", muzzle, spread(kShotgunSpread), kOwnShot);
     } else if (weaponKind == "plasma") {
-        Launch("plazma_shot2", muzzle, aim);
+        Launch("plazma_shot2", muzzle, aim, kOwnShot);
     } else if (weaponKind == "rocket") {
-        Launch(NextRocketShot(), muzzle, aim);
+        Launch(NextRocketShot(), muzzle, aim, kOwnShot);
     }
 }
 

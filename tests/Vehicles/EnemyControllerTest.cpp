@@ -24,6 +24,7 @@ struct Launched {
     D3DXVECTOR3 position;
     D3DXVECTOR3 direction;
     float speed;
+    const CPGameObject* owner;
 };
 
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -52,8 +53,8 @@ protected:
 
         g_EnemyShotLauncher = [this](const std::string& name, const D3DXVECTOR3& position,
                                      const D3DXVECTOR3& direction, float speed,
-                                     const CPRefPtr<CPGameObject>&) {
-            launched.push_back({name, position, direction, speed});
+                                     const CPRefPtr<CPGameObject>& owner) {
+            launched.push_back({name, position, direction, speed, owner.Get()});
         };
         auto* animated = new CPAnimatedObject(&enemy);
         enemy.SetVisual(animated, VISUAL_ANIMATED);
@@ -147,6 +148,7 @@ TEST_F(EnemyController, FiresByWeaponKindFromTheMuzzleAtThePlayer) {
         std::set<float> directions;
         for (const Launched& shot : launched) {
             EXPECT_FLOAT_EQ(shot.speed, -1) << c.kind;
+            EXPECT_EQ(shot.owner, &enemy) << c.kind << ": the shot passes through the enemy's own box";
             EXPECT_NEAR(Distance(shot.position, muzzle), 0, 1e-4f) << c.kind;
             EXPECT_NEAR(D3DXVec3Length(&shot.direction), 1, 1e-4f) << c.kind;
             EXPECT_LE(AngleBetween(shot.direction, aim), c.spread + 1e-3f) << c.kind;
@@ -155,6 +157,32 @@ TEST_F(EnemyController, FiresByWeaponKindFromTheMuzzleAtThePlayer) {
         if (c.spread > 0 && launched.size() > 1) {
             EXPECT_GT(directions.size(), 1u) << c.kind << ": each pellet has its own direction";
         }
+    }
+}
+
+// A car crossing at 40 units a second, 20 from the muzzle: a shot of 100
+// units a second fired at it arrives 0.2 s later, so a leading enemy fires
+// 8 units ahead of it; without a lead speed (or a nonsense one) it fires at
+// the car.
+TEST_F(EnemyController, LeadsACrossingCarByTheShotsFlightTime) {
+    CPPlayer& car = PlaceCar({1, -18, 1});
+    car.GetCar()->velocity = RbVector(40, 0, 0);
+    Controller().weaponKind = "lgun";
+    const D3DXVECTOR3 muzzle(1, 1, 3.5f);
+    struct Case {
+        float leadSpeed;
+        D3DXVECTOR3 aimedAt;
+    };
+    const Case cases[] = {
+        {0, {1, -18, 1.3f}}, {-5, {1, -18, 1.3f}}, {std::nanf(""), {1, -18, 1.3f}}, {100, {9, -18, 1.3f}}};
+    for (const Case& c : cases) {
+        launched.clear();
+        Controller().leadSpeed = c.leadSpeed;
+        ReportPoint("fire");
+        ASSERT_EQ(launched.size(), 1u) << c.leadSpeed;
+        D3DXVECTOR3 aim = c.aimedAt - muzzle;
+        D3DXVec3Normalize(&aim, &aim);
+        EXPECT_LT(AngleBetween(launched[0].direction, aim), 0.01f) << c.leadSpeed;
     }
 }
 
