@@ -18,7 +18,7 @@ local guards = {}
 local car = nil
 local null = StringToPointer("0")
 local strikeRange = 7
-local fireRange = 40
+local fireRange = 80
 
 -- Health, muzzle height, reach and damage of a blow, in the engine's units
 -- (a car's life is 100000 points).

@@ -92,8 +92,9 @@ public:
     MeleeBlow melee2;
     D3DXVECTOR3 fireOffset{0, 0, 0};
     // The speed of the shots the enemy leads the car with: it fires where
-    // the car, at its present velocity, will be when such a shot reaches
-    // it. At 0 it fires at where the car is.
+    // the car, at its present velocity (in the world's time, which runs
+    // faster than the game's), will be when such a shot reaches it. At 0 it
+    // fires at where the car is.
     float leadSpeed = 0.0f;
     std::string weaponKind;
     int firing = 0;
@@ -123,8 +124,8 @@ private:
     Stance GetStance() const;
     void Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow, const char* hitKey,
                 bool canExplode);
-    void Fire(const Stance& stance, const D3DXVECTOR3& target);
-    // Where the shots go to meet the car (see leadSpeed).
+    void Fire(const Stance& stance, const CPPlayer& car);
+    // Where shots from the muzzle go to meet the car (see leadSpeed).
     D3DXVECTOR3 LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const;
     // The shot of a "rocket" enemy: two plasma shots, then a rocket or a
     // third plasma shot.

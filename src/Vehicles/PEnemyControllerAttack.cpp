@@ -5,6 +5,7 @@
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
 #include "Game/RayQuery.h"
+#include "Physics/PPhysics.h"
 #include "Platform/Random.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
@@ -88,18 +89,37 @@ void CPEnemyController::Update() {
     else if (currentAnimation == "melee2")
         Strike(stance, target, melee2, "hit2", false);
     else if (currentAnimation == "fire")
-        Fire(stance, LeadPoint(*car, stance.position));
+        Fire(stance, *car);
 }
 
+// The car at P moving at V meets a shot of speed s from M after the least
+// positive t with |P + V t - M| = s t: (V.V - s^2) t^2 + 2 (D.V) t + D.D = 0
+// with D = P - M. A car the shots cannot catch is fired at where it is.
 D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const {
     const D3DXVECTOR3& at = car.GetPosition();
     if (!(leadSpeed > 0.0f))
         return at;
     float velocity[4];
     car.GetCarVelocity(velocity);
-    const D3DXVECTOR3 path = at - from;
-    const float flight = D3DXVec3Length(&path) / leadSpeed;
-    return at + D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * flight;
+    const D3DXVECTOR3 v = D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * CPPhysics::TimeScale;
+    const D3DXVECTOR3 d = at - from;
+    const float a = D3DXVec3Dot(&v, &v) - leadSpeed * leadSpeed;
+    const float b = 2 * D3DXVec3Dot(&d, &v);
+    const float c = D3DXVec3Dot(&d, &d);
+    float meet = -1.0f;
+    if (std::fabs(a) < 1e-6f) {
+        meet = b < 0 ? -c / b : -1.0f;
+    } else {
+        const float discriminant = b * b - 4 * a * c;
+        if (discriminant >= 0) {
+            const float root = std::sqrt(discriminant);
+            const float t1 = (-b - root) / (2 * a), t2 = (-b + root) / (2 * a);
+            meet = t1 > 0 && (t1 < t2 || t2 <= 0) ? t1 : t2;
+        }
+    }
+    if (!(meet > 0) || !std::isfinite(meet))
+        return at;
+    return at + v * meet;
 }
 
 void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,
@@ -135,8 +155,9 @@ void CPEnemyController::PlayHitSound(const char* hitKey) const {
         PlayFromStart(g_Audio->FindSound(entry->second));
 }
 
-void CPEnemyController::Fire(const Stance& stance, const D3DXVECTOR3& target) {
+void CPEnemyController::Fire(const Stance& stance, const CPPlayer& car) {
     const D3DXVECTOR3 muzzle = stance.position + Turned(fireOffset, stance.turn);
+    const D3DXVECTOR3 target = LeadPoint(car, muzzle);
     const D3DXVECTOR3 aim = Normalized(target + D3DXVECTOR3(0, 0, kAimHeight) - muzzle);
     const D3DXMATRIX aimRotation = AimRotation(aim);
     const auto spread = [&aimRotation](float size) {

@@ -160,29 +160,46 @@ TEST_F(EnemyController, FiresByWeaponKindFromTheMuzzleAtThePlayer) {
     }
 }
 
-// A car crossing at 40 units a second, 20 from the muzzle: a shot of 100
-// units a second fired at it arrives 0.2 s later, so a leading enemy fires
-// 8 units ahead of it; without a lead speed (or a nonsense one) it fires at
-// the car.
-TEST_F(EnemyController, LeadsACrossingCarByTheShotsFlightTime) {
-    CPPlayer& car = PlaceCar({1, -18, 1});
-    car.GetCar()->velocity = RbVector(40, 0, 0);
+// A leading enemy fires where its shot meets the car: a shot of 100 units
+// a second and the car (its velocity is in the world's time, which runs
+// twice as fast as the game's) come within a few tenths of each other,
+// whether the car crosses, comes on or drives away. Without a lead speed,
+// with a nonsense one or at a car the shots cannot catch it fires at the
+// car.
+TEST_F(EnemyController, LeadsTheCarSoThatTheShotMeetsIt) {
+    const D3DXVECTOR3 start(1, -18, 1);
+    CPPlayer& car = PlaceCar(start);
     Controller().weaponKind = "lgun";
-    const D3DXVECTOR3 muzzle(1, 1, 3.5f);
+    const D3DXVECTOR3 muzzle(1, 1, 3.5f), aimHeight(0, 0, 0.3f);
     struct Case {
         float leadSpeed;
-        D3DXVECTOR3 aimedAt;
+        D3DXVECTOR3 worldVelocity;
+        bool leads;
     };
     const Case cases[] = {
-        {0, {1, -18, 1.3f}}, {-5, {1, -18, 1.3f}}, {std::nanf(""), {1, -18, 1.3f}}, {100, {9, -18, 1.3f}}};
+        {100, {40, 0, 0}, true},  {100, {0, 30, 0}, true},       {100, {-25, -25, 0}, true},
+        {0, {40, 0, 0}, false},   {-5, {40, 0, 0}, false},       {std::nanf(""), {40, 0, 0}, false},
+        {100, {0, -150, 0}, false},
+    };
     for (const Case& c : cases) {
         launched.clear();
         Controller().leadSpeed = c.leadSpeed;
+        const D3DXVECTOR3 v = c.worldVelocity / 2.0f;
+        car.GetCar()->velocity = RbVector(v.x, v.y, v.z);
         ReportPoint("fire");
         ASSERT_EQ(launched.size(), 1u) << c.leadSpeed;
-        D3DXVECTOR3 aim = c.aimedAt - muzzle;
-        D3DXVec3Normalize(&aim, &aim);
-        EXPECT_LT(AngleBetween(launched[0].direction, aim), 0.01f) << c.leadSpeed;
+        const D3DXVECTOR3 direction = launched[0].direction;
+        if (!c.leads) {
+            D3DXVECTOR3 aim = start + aimHeight - muzzle;
+            D3DXVec3Normalize(&aim, &aim);
+            EXPECT_LT(AngleBetween(direction, aim), 1e-3f) << c.leadSpeed << " " << c.worldVelocity.y;
+            continue;
+        }
+        float closest = 1e9f;
+        for (float t = 0; t < 2; t += 0.001f)
+            closest = std::min(closest, Distance(muzzle + direction * (c.leadSpeed * t),
+                                                 start + aimHeight + c.worldVelocity * t));
+        EXPECT_LT(closest, 0.3f) << c.worldVelocity.x << " " << c.worldVelocity.y;
     }
 }
 
