@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "Core/ObjectHandle.h"
+#include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Vehicles/PPlayer.h"
@@ -238,4 +239,43 @@ TEST_F(JeepScriptTest, AWeaponStepShowsOnTheDisplayAtOnce) {
     EXPECT_EQ(car.weaponName, "lgun");
     EXPECT_EQ(Drain(display), (std::vector<std::string>{"update_game_interface"}));
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// A computer car's gun holds its fire for the first 3 s after "go", and at
+// a player's car that has not left its grid place by more than 3 units;
+// then it fires its bursts at the car close ahead.
+TEST_F(JeepAimTest, AComputerCarHoldsItsFireAtTheStartAndAtACarOnItsGrid) {
+    const float savedFrameTime = g_FrameTime;
+    g_FrameTime = 0.1f;
+    // Whether the gun fires in any of the frames of a tenth of a second.
+    const auto firesWithin = [&](int frames) {
+        bool fired = false;
+        for (int frame = 0; frame < frames; ++frame) {
+            Turn(*rival);
+            fired = fired || rivalCar.firing;
+        }
+        return fired;
+    };
+    const auto startRace = [&](const D3DXVECTOR3& grid) {
+        data.levelStarted = false;
+        car.SetPosition(grid);
+        manager->SendCommandByObject(rival, "add_object", PointerToString(&rivalBody));
+        manager->SendCommandByObject(rival, "announce", PointerToString(&car));
+        Turn(*rival);
+        data.levelStarted = true;
+    };
+    startRace({0, -20, 0});
+    EXPECT_FALSE(firesWithin(60)) << "the player's car stands on its grid place";
+    car.SetPosition({0, -22.5f, 0});
+    EXPECT_FALSE(firesWithin(30)) << "2.5 from its grid place";
+    car.SetPosition({0, -23.5f, 0});
+    EXPECT_TRUE(firesWithin(30)) << "3.5 from its grid place";
+
+    startRace({0, -20, 0});
+    firesWithin(2);
+    car.SetPosition({0, -30, 0});
+    EXPECT_FALSE(firesWithin(26)) << "within 3 s of go";
+    EXPECT_TRUE(firesWithin(35));
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+    g_FrameTime = savedFrameTime;
 }
