@@ -177,8 +177,8 @@ TEST_F(EnemyController, LeadsTheCarSoThatTheShotMeetsIt) {
         bool leads;
     };
     const Case cases[] = {
-        {100, {40, 0, 0}, true},  {100, {0, 30, 0}, true},       {100, {-25, -25, 0}, true},
-        {0, {40, 0, 0}, false},   {-5, {40, 0, 0}, false},       {std::nanf(""), {40, 0, 0}, false},
+        {100, {40, 0, 0}, true},    {100, {0, 30, 0}, true}, {100, {-25, -25, 0}, true},
+        {0, {40, 0, 0}, false},     {-5, {40, 0, 0}, false}, {std::nanf(""), {40, 0, 0}, false},
         {100, {0, -150, 0}, false},
     };
     for (const Case& c : cases) {
