@@ -20,7 +20,7 @@ local life = fullLife
 -- its standing guards. The list lives only as long as the player's car: a
 -- race's cars and guards are deleted with it, so no handle outlives the
 -- race.
-local rivals = {}
+local targets = {}
 local rivalScripts = {"rival1", "rival2", "rival3"}
 local guardHeight = 1.3
 
@@ -95,7 +95,7 @@ function handlers.add_object(handle)
     car = OwnerOf(StringToPointer(handle))
     held = {}
     life = fullLife
-    rivals = {}
+    targets = {}
     SetNextWeapon(car)
     SetPrevWeapon(car)
     for _, name in ipairs(rivalScripts) do
@@ -106,14 +106,14 @@ end
 
 function handlers.delete_object()
     car = nil
-    rivals = {}
+    targets = {}
     SendCommandByName("guards", "race_end", "")
 end
 
 local function Forget(handle)
-    for k, rival in ipairs(rivals) do
-        if rival.handle == handle then
-            table.remove(rivals, k)
+    for k, entry in ipairs(targets) do
+        if entry.handle == handle then
+            table.remove(targets, k)
             return
         end
     end
@@ -125,7 +125,7 @@ local function Target(height)
         local handle = StringToPointer(text or "0")
         if car and handle ~= null then
             Forget(handle)
-            table.insert(rivals, {handle = handle, height = height})
+            table.insert(targets, {handle = handle, height = height})
         end
     end
 end
@@ -180,13 +180,13 @@ local aimCone = math.cos(math.rad(12))
 -- (fx, fy) is the car's heading on the ground, of length 1.
 local function NearestTarget(x, y, fx, fy)
     local best, bestDistance, bx, by, bz = null, aimRange
-    for _, rival in ipairs(rivals) do
-        local rx, ry, rz = GetPosition(rival.handle)
+    for _, entry in ipairs(targets) do
+        local rx, ry, rz = GetPosition(entry.handle)
         if rx then
             local dx, dy = rx - x, ry - y
             local distance = math.sqrt(dx * dx + dy * dy)
             if distance > 0 and distance < bestDistance and dx * fx + dy * fy >= distance * aimCone then
-                best, bestDistance, bx, by, bz = rival.handle, distance, rx, ry, rz + rival.height
+                best, bestDistance, bx, by, bz = entry.handle, distance, rx, ry, rz + entry.height
             end
         end
     end
