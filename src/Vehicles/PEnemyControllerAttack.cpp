@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,27 @@ D3DXMATRIX AimRotation(const D3DXVECTOR3& aim) {
     return rotation;
 }
 
+// When a shot of the speed from the origin meets a car at d moving at v:
+// the least positive t with |d + v t| = speed t, which solves
+// (v.v - speed^2) t^2 + 2 (d.v) t + d.d = 0; 0 when the shot never meets it.
+float MeetingTime(const D3DXVECTOR3& d, const D3DXVECTOR3& v, float speed) {
+    const float a = D3DXVec3Dot(&v, &v) - speed * speed;
+    const float b = 2 * D3DXVec3Dot(&d, &v);
+    const float c = D3DXVec3Dot(&d, &d);
+    float first = -1.0f, second = -1.0f;
+    if (std::fabs(a) < 1e-6f) {
+        first = b < 0 ? -c / b : -1.0f;
+    } else if (const float discriminant = b * b - 4 * a * c; discriminant >= 0) {
+        const float root = std::sqrt(discriminant);
+        first = (-b - root) / (2 * a);
+        second = (-b + root) / (2 * a);
+        if (first > second)
+            std::swap(first, second);
+    }
+    const float meet = first > 0 ? first : second;
+    return meet > 0 && std::isfinite(meet) ? meet : 0.0f;
+}
+
 CPPlayer* TargetCar() {
     return g_Level ? g_Level->player.Get() : nullptr;
 }
@@ -92,9 +114,6 @@ void CPEnemyController::Update() {
         Fire(stance, *car);
 }
 
-// The car at P moving at V meets a shot of speed s from M after the least
-// positive t with |P + V t - M| = s t: (V.V - s^2) t^2 + 2 (D.V) t + D.D = 0
-// with D = P - M. A car the shots cannot catch is fired at where it is.
 D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const {
     const D3DXVECTOR3& at = car.GetPosition();
     if (!(leadSpeed > 0.0f))
@@ -102,24 +121,8 @@ D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3&
     float velocity[4];
     car.GetCarVelocity(velocity);
     const D3DXVECTOR3 v = D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * CPPhysics::TimeScale;
-    const D3DXVECTOR3 d = at - from;
-    const float a = D3DXVec3Dot(&v, &v) - leadSpeed * leadSpeed;
-    const float b = 2 * D3DXVec3Dot(&d, &v);
-    const float c = D3DXVec3Dot(&d, &d);
-    float meet = -1.0f;
-    if (std::fabs(a) < 1e-6f) {
-        meet = b < 0 ? -c / b : -1.0f;
-    } else {
-        const float discriminant = b * b - 4 * a * c;
-        if (discriminant >= 0) {
-            const float root = std::sqrt(discriminant);
-            const float t1 = (-b - root) / (2 * a), t2 = (-b + root) / (2 * a);
-            meet = t1 > 0 && (t1 < t2 || t2 <= 0) ? t1 : t2;
-        }
-    }
-    if (!(meet > 0) || !std::isfinite(meet))
-        return at;
-    return at + v * meet;
+    const float meet = MeetingTime(at - from, v, leadSpeed);
+    return meet > 0 ? at + v * meet : at;
 }
 
 void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,

@@ -212,8 +212,8 @@ std::unique_ptr<CPEnemyController> MakeEnemy(CPGameObject& object, const ScriptC
 }
 
 // ArmEnemy(object, name, weapon kind, health, muzzle height, reach, blow
-// damage[, lead shot speed]): the object becomes an armed enemy at rest, replacing any earlier
-// controller.
+// damage[, lead shot speed]): the object becomes an armed enemy at rest,
+// replacing any earlier controller.
 int ArmEnemy(lua_State* L) {
     const ScriptCall call(L);
     CPGameObject* object = call.ObjectAs<CPGameObject>(1);
