@@ -27,8 +27,13 @@ function handlers.delete_object()
     shown = false
 end
 
+-- A time trial ends with "finish!" when its lap set the best time and
+-- "lost!" when it did not: there is nobody to lose to, so the message says
+-- which.
+local trialMessages = {["finish!"] = "trial_best!", ["lost!"] = "trial_done!"}
+
 function handlers.show_message(key)
-    SetTextString(page, "message", key)
+    SetTextString(page, "message", IsTimeMode() and trialMessages[key] or key)
     messageTime = 2
 end
 

@@ -1,6 +1,7 @@
 -- The race display's script. The engine asks it to fill the display when a
 -- level starts ("init_game_interface") and after shots and damage
--- ("update_game_interface"); the main script sends the player's place
+-- ("update_game_interface", which the player's script also sends when the
+-- weapon changes); the main script sends the player's place
 -- ("hud_place") and the player's car its life in percent ("hud_life"). Each
 -- frame it updates the clock, the lap texts and the nitro lamps and draws
 -- the page. Cars side by side swap places back and forth as they pass the
@@ -70,11 +71,20 @@ function handlers.hud_life(percent)
     ShowEquipment()
 end
 
+-- The lap under way; once the last is done the race counts one more, which
+-- the display does not show.
 local function ShowLaps()
-    SetText(page, "lap", string.format("Lap %d/%d", GetCurrentRound(), GetRoundsNumber()))
+    local laps = GetRoundsNumber()
+    SetText(page, "lap", string.format("Lap %d/%d", math.min(GetCurrentRound(), laps), laps))
     SetText(page, "laptime", string.format("Lap time %02d:%02d:%02d", GetTime()))
-    local lit = math.floor(GetNitro() * 10 + 0.5)
-    for i = 1, 10 do
+end
+
+-- One lamp for each tenth of the nitro reserve (0 to 100) begun: the last
+-- goes out only when the reserve is empty, and a refill pad lights them all.
+local nitroLamps = 10
+local function ShowNitro()
+    local lit = math.ceil(GetNitro() * nitroLamps / 100)
+    for i = 1, nitroLamps do
         SetWindowVisible(page, "nitro" .. i, i <= lit)
     end
     UpdateInterfaceBuffers(page)
@@ -91,6 +101,7 @@ while true do
         UpdateTime(page)
         SettlePlace()
         ShowLaps()
+        ShowNitro()
         UpdateInterface(page)
     end
     Update()

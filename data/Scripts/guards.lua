@@ -2,26 +2,34 @@
 -- (records "guard" of the track, whose model binds this script). Each guard
 -- is armed when the level wakes it ("add_object"): those on the lower
 -- straight with a machine gun, the others with rockets. The player's script
--- tells of the player's car when the race starts ("race_start") and when it
--- ends ("race_end"). While the race runs (from "go" until the player's
--- result is out), a guard strikes the player's car within strikeRange,
--- fires at it within fireRange and rests otherwise; the engine's enemy
--- controller plays the guard's animations and launches its shots and blows.
+-- tells of the player's car when the race starts ("race_start"), and hears
+-- of the guards standing then ("guard_post") and of each that falls
+-- ("guard_gone"), so that the player's weapon can aim at them; it tells of
+-- the race's end ("race_end"). While the race runs (from "go" until the
+-- player's result is out), a guard strikes the player's car within
+-- strikeRange, fires at it within fireRange and rests otherwise; the
+-- engine's enemy controller plays the guard's animations and launches its
+-- shots and blows. The player's shots wreck a guard: it plays its fall and
+-- fights no more.
 
 local handlers = {}
+-- Each guard's handle and name, and whether it fell.
 local guards = {}
 local car = nil
 local null = StringToPointer("0")
 local strikeRange = 7
-local fireRange = 40
+local fireRange = 80
 
 -- Health, muzzle height, reach and damage of a blow, in the engine's units
 -- (a car's life is 100000 points).
 local health, muzzle, reach, blow = 30000, 2.2, 7, 2500
+-- The guards fire where the car will be when their shots get there: the
+-- speed of the machine gun's bullets and of the rocketeer's plasma.
+local bulletSpeed, plasmaSpeed = 150, 80
 
 local function Forget(handle)
     for k, guard in ipairs(guards) do
-        if guard == handle then
+        if guard.handle == handle then
             table.remove(guards, k)
             return
         end
@@ -29,17 +37,19 @@ local function Forget(handle)
 end
 
 function handlers.add_object(text)
-    local guard = StringToPointer(text or "0")
-    local x, y = GetPosition(guard)
-    if guard == null or not x then
+    local handle = StringToPointer(text or "0")
+    local x, y = GetPosition(handle)
+    if handle == null or not x then
         return
     end
-    Forget(guard)
+    Forget(handle)
+    local gunner = y < 0
+    local guard = {handle = handle, name = (gunner and "gunner" or "rocketeer") .. (#guards + 1)}
     table.insert(guards, guard)
-    if y < 0 then
-        ArmEnemy(guard, "gunner" .. #guards, "lgun", health, muzzle, reach, blow)
+    if gunner then
+        ArmEnemy(handle, guard.name, "lgun", health, muzzle, reach, blow, bulletSpeed)
     else
-        ArmEnemy(guard, "rocketeer" .. #guards, "rocket", health, muzzle, reach, blow)
+        ArmEnemy(handle, guard.name, "rocket", health, muzzle, reach, blow, plasmaSpeed)
     end
 end
 
@@ -52,10 +62,29 @@ function handlers.race_start(text)
     if handle ~= null then
         car = handle
     end
+    for _, guard in ipairs(guards) do
+        if not guard.fallen then
+            SendCommandByName("jeep", "guard_post", PointerToString(guard.handle))
+        end
+    end
 end
 
 function handlers.race_end()
     car = nil
+end
+
+-- A guard the player wrecked blows up where it stands; the engine has paid
+-- its reward and counted it, and the main script counts it with the
+-- wrecked computer cars.
+function handlers.enemy_death(name, x, y, z)
+    for _, guard in ipairs(guards) do
+        if guard.name == name and not guard.fallen then
+            guard.fallen = true
+            Explosion("explosion", tonumber(x) or 0, tonumber(y) or 0, tonumber(z) or 0)
+            SendCommandByName("jeep", "guard_gone", PointerToString(guard.handle))
+            SendCommandByName("main", "guard_wrecked", name)
+        end
+    end
 end
 
 local function Distance(guard)
@@ -90,8 +119,8 @@ while true do
     -- The level's tree does not draw the guards' animated models: the
     -- script submits them each frame, which also runs their animations.
     for _, guard in ipairs(guards) do
-        Watch(guard)
-        DrawDynamicObject(guard)
+        Watch(guard.handle)
+        DrawDynamicObject(guard.handle)
     end
     Update()
 end

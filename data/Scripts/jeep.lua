@@ -14,11 +14,15 @@ local null = StringToPointer("0")
 local fullLife = 100000
 local life = fullLife
 
--- The computer cars' scripts tell of their running cars, in the order they
--- did. The list lives only as long as the player's car: a race's cars are
--- deleted with it, so no handle outlives the race.
-local rivals = {}
+-- The weapon's targets in the order heard of, each with the height above
+-- its position to aim at: the computer cars' scripts tell of their running
+-- cars (the engine aims at a car's body itself) and the guards' script of
+-- its standing guards. The list lives only as long as the player's car: a
+-- race's cars and guards are deleted with it, so no handle outlives the
+-- race.
+local targets = {}
 local rivalScripts = {"rival1", "rival2", "rival3"}
+local guardHeight = 1.3
 
 -- The vehicle the part belongs to: the script hears of the body, the car is
 -- its parent.
@@ -39,16 +43,13 @@ local function Drive()
 end
 
 -- A weapon key steps once when pressed; the mouse wheel sends only the
--- release, which then steps too.
+-- release, which then steps too. The display shows the new weapon at once.
 local function StepWeapon(action, pressed, step)
-    if pressed then
-        held[action] = true
+    if pressed or not held[action] then
         step(car)
-    elseif held[action] then
-        held[action] = false
-    else
-        step(car)
+        SendCommandByName("gamemenu", "update_game_interface", "")
     end
+    held[action] = pressed
 end
 
 local actions = {
@@ -94,7 +95,7 @@ function handlers.add_object(handle)
     car = OwnerOf(StringToPointer(handle))
     held = {}
     life = fullLife
-    rivals = {}
+    targets = {}
     SetNextWeapon(car)
     SetPrevWeapon(car)
     for _, name in ipairs(rivalScripts) do
@@ -105,31 +106,38 @@ end
 
 function handlers.delete_object()
     car = nil
-    rivals = {}
+    targets = {}
     SendCommandByName("guards", "race_end", "")
 end
 
 local function Forget(handle)
-    for k, rival in ipairs(rivals) do
-        if rival == handle then
-            table.remove(rivals, k)
+    for k, entry in ipairs(targets) do
+        if entry.handle == handle then
+            table.remove(targets, k)
             return
         end
     end
 end
 
 -- A handle that names no live object reads as the null handle.
-function handlers.rival_car(text)
-    local handle = StringToPointer(text or "0")
-    if car and handle ~= null then
-        Forget(handle)
-        table.insert(rivals, handle)
+local function Target(height)
+    return function(text)
+        local handle = StringToPointer(text or "0")
+        if car and handle ~= null then
+            Forget(handle)
+            table.insert(targets, {handle = handle, height = height})
+        end
     end
 end
 
-function handlers.rival_gone(text)
+local function Gone(text)
     Forget(StringToPointer(text or "0"))
 end
+
+handlers.rival_car = Target(0)
+handlers.guard_post = Target(guardHeight)
+handlers.rival_gone = Gone
+handlers.guard_gone = Gone
 
 function handlers.key_action(action, state)
     local act = actions[action]
@@ -163,8 +171,8 @@ function handlers.game_over()
     SendCommandByName("main", "race_over", "")
 end
 
--- A computer car is a target within aimRange ahead and at most aimCone off
--- the car's heading.
+-- A computer car or a guard is a target within aimRange ahead and at most
+-- aimCone off the car's heading.
 local aimRange = 60
 local aimCone = math.cos(math.rad(12))
 
@@ -172,13 +180,13 @@ local aimCone = math.cos(math.rad(12))
 -- (fx, fy) is the car's heading on the ground, of length 1.
 local function NearestTarget(x, y, fx, fy)
     local best, bestDistance, bx, by, bz = null, aimRange
-    for _, rival in ipairs(rivals) do
-        local rx, ry, rz = GetPosition(rival)
+    for _, entry in ipairs(targets) do
+        local rx, ry, rz = GetPosition(entry.handle)
         if rx then
             local dx, dy = rx - x, ry - y
             local distance = math.sqrt(dx * dx + dy * dy)
             if distance > 0 and distance < bestDistance and dx * fx + dy * fy >= distance * aimCone then
-                best, bestDistance, bx, by, bz = rival, distance, rx, ry, rz
+                best, bestDistance, bx, by, bz = entry.handle, distance, rx, ry, rz + entry.height
             end
         end
     end

@@ -5,8 +5,10 @@
 -- oldest first, draws the scene and then hands the frame back with Update().
 
 -- What a race is made of; a loose demo_test.lua in the game folder may
--- change these (and set DemoTest.OnRaceStarted, called at the start, and
--- DemoTest.OnRaceFrame, called each frame of the race) for automatic runs.
+-- change these (and set DemoTest.OnRaceStarted, called at the start,
+-- DemoTest.OnRaceFrame, called each frame of the race, and DemoTest.OnKill,
+-- called with the race's count of wrecked opponents as it grows) for
+-- automatic runs.
 Demo = {
     level = "level1",
     laps = 2,
@@ -121,11 +123,13 @@ local function ShowRaceDisplay()
     ActivateInterface(pages.racemsg)
 end
 
--- The cars wait for "go"; the race is won by finishing first, within the
--- level's clock.
+-- The cars wait for "go"; the player finishes the race by ending it among
+-- the first three (the engine's place index 2), within the level's clock:
+-- the race message, the results and the record table count the same
+-- places.
 local function SetRaceRules()
     LockPlayers(true)
-    SetPlaceToFinish(0)
+    SetPlaceToFinish(2)
     SetLevelTime(Demo.levelTime)
 end
 
@@ -421,13 +425,23 @@ function handlers.key_action(action, state)
     end
 end
 
--- A rival's script reports its car wrecked, with where it stands; the
--- display counts the wrecks of the race.
-function handlers.rival_wrecked(x, y, z)
-    Explosion("explosion", x, y, z)
+-- The display counts the opponents wrecked in the race.
+local function CountKill()
     kills = kills + 1
     SetKills(kills)
+    if DemoTest.OnKill then
+        DemoTest.OnKill(kills)
+    end
 end
+
+-- A rival's script reports its car wrecked, with where it stands.
+function handlers.rival_wrecked(x, y, z)
+    Explosion("explosion", x, y, z)
+    CountKill()
+end
+
+-- The guards' script reports a guard wrecked (the engine counted it too).
+handlers.guard_wrecked = CountKill
 
 -- A race that ends before the player places says why on the results page
 -- (a place heard later still replaces it).

@@ -134,7 +134,7 @@ void CPPhysics::Update() {
     if (!simulator)
         return;
     float frame = std::min(g_FrameTime, MaxFrameTime);
-    float owed = timeAccumulator + 2.0f * frame;
+    float owed = timeAccumulator + TimeScale * frame;
     if (!(owed > 0.0f))
         return;
     while (owed >= StepTime) {

@@ -23,6 +23,9 @@ extern CPPhysics* g_Physics;
 class CPPhysics : public CPTask {
 public:
     static constexpr float StepTime = 1.0f / 60.0f;
+    // The world's seconds for each second of the frame clock: a body moves
+    // this many times its velocity in a second of the game.
+    static constexpr float TimeScale = 2.0f;
     // The longest frame the world catches up with.
     static constexpr float MaxFrameTime = 0.05f;
 

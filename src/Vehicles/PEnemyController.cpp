@@ -150,13 +150,14 @@ void CPEnemyController::ReportDeath() {
 }
 
 void CPEnemyController::Launch(const std::string& shot, const D3DXVECTOR3& position,
-                               const D3DXVECTOR3& direction) const {
+                               const D3DXVECTOR3& direction, bool ownShot) const {
+    const CPRefPtr<CPGameObject> shooter = ownShot ? owner : nullptr;
     if (g_EnemyShotLauncher) {
-        g_EnemyShotLauncher(shot, position, direction, -1.0f, nullptr);
+        g_EnemyShotLauncher(shot, position, direction, -1.0f, shooter);
         return;
     }
     if (CPShotSpawner* spawner = GetShotSpawner()) {
-        spawner->Spawn(shot, position, direction, -1.0f, nullptr);
+        spawner->Spawn(shot, position, direction, -1.0f, shooter);
         return;
     }
     GetLog().Print(1, "An enemy launches \"%s\" at (%.2f, %.2f, %.2f); no shot spawner takes it\n",

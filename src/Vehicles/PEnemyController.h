@@ -9,6 +9,7 @@
 #include <vector>
 
 class CPGameObject;
+class CPPlayer;
 
 // Launches a shot, gib or effect by name at a point along a direction, with
 // a speed (-1: the template's own) and an owner (may be null).
@@ -90,6 +91,11 @@ public:
     MeleeBlow melee1;
     MeleeBlow melee2;
     D3DXVECTOR3 fireOffset{0, 0, 0};
+    // The speed of the shots the enemy leads the car with: it fires where
+    // the car, at its present velocity (in the world's time, which runs
+    // faster than the game's), will be when such a shot reaches it. At 0 it
+    // fires at where the car is.
+    float leadSpeed = 0.0f;
     std::string weaponKind;
     int firing = 0;
     int rocketCounter = 0;
@@ -118,12 +124,18 @@ private:
     Stance GetStance() const;
     void Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow, const char* hitKey,
                 bool canExplode);
-    void Fire(const Stance& stance, const D3DXVECTOR3& target);
+    void Fire(const Stance& stance, const CPPlayer& car);
+    // Where shots from the muzzle go to meet the car (see leadSpeed).
+    D3DXVECTOR3 LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const;
     // The shot of a "rocket" enemy: two plasma shots, then a rocket or a
     // third plasma shot.
     const char* NextRocketShot();
     void PlayHitSound(const char* hitKey) const;
     void BurstIntoGibs() const;
     void ReportDeath();
-    void Launch(const std::string& shot, const D3DXVECTOR3& position, const D3DXVECTOR3& direction) const;
+    // Launches without an owner, or, for the enemy's own shots, with the
+    // owner as the shooter, whom the shots pass through (its muzzle lies
+    // inside its part box).
+    void Launch(const std::string& shot, const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
+                bool ownShot = false) const;
 };

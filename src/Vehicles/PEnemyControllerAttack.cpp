@@ -5,6 +5,7 @@
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
 #include "Game/RayQuery.h"
+#include "Physics/PPhysics.h"
 #include "Platform/Random.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr float kHeavyGunSpread = 0.1f;
 constexpr float kShotgunSpread = 0.4f;
 constexpr int kShotgunPellets = 8;
 constexpr int kRocketCycle = 3;
+// The enemy's shots leave from inside its own part box.
+constexpr bool kOwnShot = true;
 
 D3DXVECTOR3 Turned(const D3DXVECTOR3& v, const D3DXMATRIX& turn) {
     D3DXVECTOR3 out;
@@ -53,6 +57,27 @@ D3DXMATRIX AimRotation(const D3DXVECTOR3& aim) {
     }
     D3DXMatrixRotationAxis(&rotation, &axis, std::acos(std::clamp(aim.y, -1.0f, 1.0f)));
     return rotation;
+}
+
+// When a shot of the speed from the origin meets a car at d moving at v:
+// the least positive t with |d + v t| = speed t, which solves
+// (v.v - speed^2) t^2 + 2 (d.v) t + d.d = 0; 0 when the shot never meets it.
+float MeetingTime(const D3DXVECTOR3& d, const D3DXVECTOR3& v, float speed) {
+    const float a = D3DXVec3Dot(&v, &v) - speed * speed;
+    const float b = 2 * D3DXVec3Dot(&d, &v);
+    const float c = D3DXVec3Dot(&d, &d);
+    float first = -1.0f, second = -1.0f;
+    if (std::fabs(a) < 1e-6f) {
+        first = b < 0 ? -c / b : -1.0f;
+    } else if (const float discriminant = b * b - 4 * a * c; discriminant >= 0) {
+        const float root = std::sqrt(discriminant);
+        first = (-b - root) / (2 * a);
+        second = (-b + root) / (2 * a);
+        if (first > second)
+            std::swap(first, second);
+    }
+    const float meet = first > 0 ? first : second;
+    return meet > 0 && std::isfinite(meet) ? meet : 0.0f;
 }
 
 CPPlayer* TargetCar() {
@@ -86,7 +111,18 @@ void CPEnemyController::Update() {
     else if (currentAnimation == "melee2")
         Strike(stance, target, melee2, "hit2", false);
     else if (currentAnimation == "fire")
-        Fire(stance, target);
+        Fire(stance, *car);
+}
+
+D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const {
+    const D3DXVECTOR3& at = car.GetPosition();
+    if (!(leadSpeed > 0.0f))
+        return at;
+    float velocity[4];
+    car.GetCarVelocity(velocity);
+    const D3DXVECTOR3 v = D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * CPPhysics::TimeScale;
+    const float meet = MeetingTime(at - from, v, leadSpeed);
+    return meet > 0 ? at + v * meet : at;
 }
 
 void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,
@@ -122,8 +158,9 @@ void CPEnemyController::PlayHitSound(const char* hitKey) const {
         PlayFromStart(g_Audio->FindSound(entry->second));
 }
 
-void CPEnemyController::Fire(const Stance& stance, const D3DXVECTOR3& target) {
+void CPEnemyController::Fire(const Stance& stance, const CPPlayer& car) {
     const D3DXVECTOR3 muzzle = stance.position + Turned(fireOffset, stance.turn);
+    const D3DXVECTOR3 target = LeadPoint(car, muzzle);
     const D3DXVECTOR3 aim = Normalized(target + D3DXVECTOR3(0, 0, kAimHeight) - muzzle);
     const D3DXMATRIX aimRotation = AimRotation(aim);
     const auto spread = [&aimRotation](float size) {
@@ -135,16 +172,16 @@ void CPEnemyController::Fire(const Stance& stance, const D3DXVECTOR3& target) {
         return Turned(D3DXVECTOR3(0, 1, 0), rotation);
     };
     if (weaponKind == "hmgun") {
-        Launch("trasser22", muzzle, spread(kHeavyGunSpread));
+        Launch("trasser22", muzzle, spread(kHeavyGunSpread), kOwnShot);
     } else if (weaponKind == "mgun" || weaponKind == "lgun") {
-        Launch("trasser21", muzzle, aim);
+        Launch("trasser21", muzzle, aim, kOwnShot);
     } else if (weaponKind == "shotgun") {
         for (int i = 0; i < kShotgunPellets; ++i)
-            Launch("trasser23", muzzle, spread(kShotgunSpread));
+            Launch("trasser23", muzzle, spread(kShotgunSpread), kOwnShot);
     } else if (weaponKind == "plasma") {
-        Launch("plazma_shot2", muzzle, aim);
+        Launch("plazma_shot2", muzzle, aim, kOwnShot);
     } else if (weaponKind == "rocket") {
-        Launch(NextRocketShot(), muzzle, aim);
+        Launch(NextRocketShot(), muzzle, aim, kOwnShot);
     }
 }
 

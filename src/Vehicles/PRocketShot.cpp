@@ -101,7 +101,7 @@ bool CPRocketShot::Tick() {
 }
 
 // Each object's top owner is damaged once, however many of its parts the
-// sphere reaches.
+// sphere reaches; the shooter's own blast spares it, as its ray does.
 void CPRocketShot::Explode(const D3DXVECTOR3& at) {
     SpawnEffect(impactEffect, at, D3DXVECTOR3(0, 0, 1));
     if (!g_Level || splashRadius <= 0)
@@ -111,7 +111,7 @@ void CPRocketShot::Explode(const D3DXVECTOR3& at) {
     std::set<CPGameObject*> damaged;
     for (const CPRefPtr<CPGameObject>& object : found) {
         CPRefPtr<CPGameObject> owner = object->GetTopOwner();
-        if (owner && damaged.insert(owner.Get()).second)
+        if (owner && owner != shooter && damaged.insert(owner.Get()).second)
             owner->TakeDamage(at, owner->GetPosition() - at, damage, 0, false);
     }
 }

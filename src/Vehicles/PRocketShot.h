@@ -7,8 +7,8 @@
 // gives in the direction's z (its x and y give the heading), coming down at
 // the aim point. It explodes where its path meets something, at the end of
 // its range, or (ballistic) when it falls back to its launch height: every
-// object within the splash radius has its top owner damaged once, and the
-// impact effect is spawned. It leaves a trail of particles.
+// object within the splash radius other than the shooter has its top owner
+// damaged once, and the impact effect is spawned. It leaves a trail of particles.
 // Row columns: mode ("straight" or "ballistic"), speed (when the launch
 // gives a negative one), damage, splash radius, range, impact effect, trail
 // particle type, texture, effect file, render priority, half width, sound.

@@ -301,9 +301,44 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     g_FrameTime = savedFrameTime;
 }
 
+// The engine ends a time trial with "finish!" for a new best lap and
+// "lost!" otherwise; the race messages say which, and a race keeps its own
+// messages.
+TEST_F(DemoScriptsTest, ATimeTrialsEndReadsAsATimeTrials) {
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
+    CPLuaScript& messages = Script("game_interface");
+    ASSERT_TRUE(messages.Start());
+    manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
+    CPLevel level;
+    CPGameData data;
+    data.textTable["finish!"] = "Finish!";
+    data.textTable["lost!"] = "You lost";
+    data.textTable["trial_best!"] = "New best lap!";
+    data.textTable["trial_done!"] = "Best lap not beaten";
+    data.textTable["krug_proiden!"] = "Lap completed";
+    struct Case {
+        bool timeMode;
+        const char* key;
+        const char* shown;
+    };
+    const Case cases[] = {{true, "finish!", "New best lap!"},
+                          {true, "lost!", "Best lap not beaten"},
+                          {false, "finish!", "Finish!"},
+                          {false, "lost!", "You lost"},
+                          {true, "krug_proiden!", "Lap completed"}};
+    for (const Case& c : cases) {
+        level.timeMode = c.timeMode;
+        manager->SendCommandByName("game_interface", "show_message", c.key);
+        messages.Update();
+        EXPECT_EQ(messagePage.Text("message"), c.shown) << c.key << (c.timeMode ? " in a time trial" : "");
+    }
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
 // The race display: the place the main script sends and the life the car's
 // script sends keep their labels, the life survives the engine's rewrite
-// after a shot, and a new race starts at full life with no place.
+// after a shot, the lap never reads above the race's laps, and a new race
+// starts at full life with no place.
 TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"});
     CPGameData data;
@@ -326,6 +361,9 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     send("update_game_interface", "");
     EXPECT_EQ(text("place"), "Place 3/4");
     EXPECT_EQ(text("life"), "51%");
+    data.lapCount = 3;
+    send("update_game_interface", "");
+    EXPECT_EQ(text("lap"), "Lap 2/2") << "the race counts a lap past the last at its end";
     send("init_game_interface", "");
     EXPECT_EQ(text("place"), "");
     EXPECT_EQ(text("life"), "100%");

@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "Core/ObjectHandle.h"
+#include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Vehicles/PPlayer.h"
@@ -192,4 +193,89 @@ TEST_F(JeepAimTest, TheJeepHearsOfTheComputerCarUntilItIsWreckedOrGone) {
     Turn(*jeep);
     EXPECT_EQ(car.aimPoint, straightAhead) << "a deleted car is no target";
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// The guards' script tells the jeep of its standing guards when the jeep's
+// car starts the race; the jeep aims at a guard's middle, 1.3 above its
+// foot, and a guard that falls is no target any more and counts with the
+// main script's wrecks.
+TEST_F(JeepAimTest, AimsAtAStandingGuardUntilItFalls) {
+    CPGameObject guard{"guard"};
+    guard.SetPosition({1, -20, 0});
+    CPLuaScript& guards = Script("guards");
+    ASSERT_TRUE(guards.Start());
+    manager->SendCommandByObject(&guards, "add_object", PointerToString(&guard));
+    Turn(guards);
+    ASSERT_TRUE(guard.enemyController) << "the guard is armed";
+    manager->SendCommandByObject(jeep, "add_object", PointerToString(&body));
+    Turn(*jeep);
+    Turn(guards);
+    Turn(*jeep);
+    EXPECT_EQ(car.aimPoint, D3DXVECTOR3(1, -20, 1.3f));
+
+    Drain(Script("main"));
+    manager->SendCommandByObject(&guards, "enemy_death", "gunner1,1.00,-20.00,0.00");
+    Turn(guards);
+    Turn(*jeep);
+    EXPECT_EQ(car.aimPoint, straightAhead) << "a fallen guard is no target";
+    EXPECT_EQ(Drain(Script("main")), (std::vector<std::string>{"guard_wrecked|gunner1"}));
+    manager->SendCommandByObject(&guards, "enemy_death", "gunner1,1.00,-20.00,0.00");
+    Turn(guards);
+    EXPECT_TRUE(Drain(Script("main")).empty()) << "a guard falls once";
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// E and Q step the weapon and have the display show it at once.
+TEST_F(JeepScriptTest, AWeaponStepShowsOnTheDisplayAtOnce) {
+    CPLuaScript& display = Script("gamemenu");
+    ASSERT_TRUE(display.Start());
+    Drain(display);
+    Key("next_weapon,1");
+    EXPECT_EQ(car.weaponName, "ssrlauncher");
+    EXPECT_EQ(Drain(display), (std::vector<std::string>{"update_game_interface"}));
+    Key("next_weapon,0");
+    EXPECT_TRUE(Drain(display).empty()) << "the release of a held key steps nothing";
+    Key("prev_weapon,1");
+    EXPECT_EQ(car.weaponName, "lgun");
+    EXPECT_EQ(Drain(display), (std::vector<std::string>{"update_game_interface"}));
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// A computer car's gun holds its fire for the first 3 s after "go", and at
+// a player's car that has not left its grid place by more than 3 units;
+// then it fires its bursts at the car close ahead.
+TEST_F(JeepAimTest, AComputerCarHoldsItsFireAtTheStartAndAtACarOnItsGrid) {
+    const float savedFrameTime = g_FrameTime;
+    g_FrameTime = 0.1f;
+    // Whether the gun fires in any of the frames of a tenth of a second.
+    const auto firesWithin = [&](int frames) {
+        bool fired = false;
+        for (int frame = 0; frame < frames; ++frame) {
+            Turn(*rival);
+            fired = fired || rivalCar.firing;
+        }
+        return fired;
+    };
+    const auto startRace = [&](const D3DXVECTOR3& grid) {
+        data.levelStarted = false;
+        car.SetPosition(grid);
+        manager->SendCommandByObject(rival, "add_object", PointerToString(&rivalBody));
+        manager->SendCommandByObject(rival, "announce", PointerToString(&car));
+        Turn(*rival);
+        data.levelStarted = true;
+    };
+    startRace({0, -20, 0});
+    EXPECT_FALSE(firesWithin(60)) << "the player's car stands on its grid place";
+    car.SetPosition({0, -22.5f, 0});
+    EXPECT_FALSE(firesWithin(30)) << "2.5 from its grid place";
+    car.SetPosition({0, -23.5f, 0});
+    EXPECT_TRUE(firesWithin(30)) << "3.5 from its grid place";
+
+    startRace({0, -20, 0});
+    firesWithin(2);
+    car.SetPosition({0, -30, 0});
+    EXPECT_FALSE(firesWithin(26)) << "within 3 s of go";
+    EXPECT_TRUE(firesWithin(35));
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+    g_FrameTime = savedFrameTime;
 }

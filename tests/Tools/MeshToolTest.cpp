@@ -214,9 +214,20 @@ TEST(MeshTool, AnimatesOneObjModelPerFrame) {
         ASSERT_EQ(flag.frames[k].vertices.size(), 3u);
         EXPECT_FLOAT_EQ(flag.frames[k].vertices[2].z, 3.0f + k) << k;
     }
-    EXPECT_EQ(
-        Meshtool("dump --anim out/wave.msh").output,
-        "node Plate: 12 vertices, 18 indices in 3 frames\n  node flag: 9 vertices, 9 indices in 3 frames\n");
+    // Each node's part box holds its vertices of every frame: the flag's
+    // reaches the tip's highest place, 5.
+    ASSERT_EQ(flag.shapes.size(), 1u);
+    const MeshShape& box = flag.shapes[0];
+    EXPECT_EQ(box.kind, 0);
+    EXPECT_FLOAT_EQ(box.size1, 2) << "along x";
+    EXPECT_FLOAT_EQ(box.size2, 5) << "the height";
+    EXPECT_FLOAT_EQ(box.size3, 0) << "along y";
+    EXPECT_EQ(box.position, D3DXVECTOR3(1, 0, 0)) << "the middle of its base";
+    ASSERT_EQ(plate.shapes.size(), 1u);
+    EXPECT_EQ(plate.shapes[0].position, D3DXVECTOR3(1, 1, 0));
+    EXPECT_EQ(Meshtool("dump --anim out/wave.msh").output,
+              "node Plate: 12 vertices, 18 indices in 3 frames\n  shape box: sizes (2 0 2) at (1 1 0)\n"
+              "  node flag: 9 vertices, 9 indices in 3 frames\n    shape box: sizes (2 5 0) at (1 0 0)\n");
 }
 
 TEST(MeshTool, BadAnimationFramesFailWithoutWriting) {

@@ -24,6 +24,7 @@ struct Launched {
     D3DXVECTOR3 position;
     D3DXVECTOR3 direction;
     float speed;
+    const CPGameObject* owner;
 };
 
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -52,8 +53,8 @@ protected:
 
         g_EnemyShotLauncher = [this](const std::string& name, const D3DXVECTOR3& position,
                                      const D3DXVECTOR3& direction, float speed,
-                                     const CPRefPtr<CPGameObject>&) {
-            launched.push_back({name, position, direction, speed});
+                                     const CPRefPtr<CPGameObject>& owner) {
+            launched.push_back({name, position, direction, speed, owner.Get()});
         };
         auto* animated = new CPAnimatedObject(&enemy);
         enemy.SetVisual(animated, VISUAL_ANIMATED);
@@ -147,6 +148,7 @@ TEST_F(EnemyController, FiresByWeaponKindFromTheMuzzleAtThePlayer) {
         std::set<float> directions;
         for (const Launched& shot : launched) {
             EXPECT_FLOAT_EQ(shot.speed, -1) << c.kind;
+            EXPECT_EQ(shot.owner, &enemy) << c.kind << ": the shot passes through the enemy's own box";
             EXPECT_NEAR(Distance(shot.position, muzzle), 0, 1e-4f) << c.kind;
             EXPECT_NEAR(D3DXVec3Length(&shot.direction), 1, 1e-4f) << c.kind;
             EXPECT_LE(AngleBetween(shot.direction, aim), c.spread + 1e-3f) << c.kind;
@@ -155,6 +157,49 @@ TEST_F(EnemyController, FiresByWeaponKindFromTheMuzzleAtThePlayer) {
         if (c.spread > 0 && launched.size() > 1) {
             EXPECT_GT(directions.size(), 1u) << c.kind << ": each pellet has its own direction";
         }
+    }
+}
+
+// A leading enemy fires where its shot meets the car: a shot of 100 units
+// a second and the car (its velocity is in the world's time, which runs
+// twice as fast as the game's) come within a few tenths of each other,
+// whether the car crosses, comes on or drives away. Without a lead speed,
+// with a nonsense one or at a car the shots cannot catch it fires at the
+// car.
+TEST_F(EnemyController, LeadsTheCarSoThatTheShotMeetsIt) {
+    const D3DXVECTOR3 start(1, -18, 1);
+    CPPlayer& car = PlaceCar(start);
+    Controller().weaponKind = "lgun";
+    const D3DXVECTOR3 muzzle(1, 1, 3.5f), aimHeight(0, 0, 0.3f);
+    struct Case {
+        float leadSpeed;
+        D3DXVECTOR3 worldVelocity;
+        bool leads;
+    };
+    const Case cases[] = {
+        {100, {40, 0, 0}, true},    {100, {0, 30, 0}, true}, {100, {-25, -25, 0}, true},
+        {0, {40, 0, 0}, false},     {-5, {40, 0, 0}, false}, {std::nanf(""), {40, 0, 0}, false},
+        {100, {0, -150, 0}, false},
+    };
+    for (const Case& c : cases) {
+        launched.clear();
+        Controller().leadSpeed = c.leadSpeed;
+        const D3DXVECTOR3 v = c.worldVelocity / 2.0f;
+        car.GetCar()->velocity = RbVector(v.x, v.y, v.z);
+        ReportPoint("fire");
+        ASSERT_EQ(launched.size(), 1u) << c.leadSpeed;
+        const D3DXVECTOR3 direction = launched[0].direction;
+        if (!c.leads) {
+            D3DXVECTOR3 aim = start + aimHeight - muzzle;
+            D3DXVec3Normalize(&aim, &aim);
+            EXPECT_LT(AngleBetween(direction, aim), 1e-3f) << c.leadSpeed << " " << c.worldVelocity.y;
+            continue;
+        }
+        float closest = 1e9f;
+        for (float t = 0; t < 2; t += 0.001f)
+            closest = std::min(closest, Distance(muzzle + direction * (c.leadSpeed * t),
+                                                 start + aimHeight + c.worldVelocity * t));
+        EXPECT_LT(closest, 0.3f) << c.worldVelocity.x << " " << c.worldVelocity.y;
     }
 }
 

@@ -235,6 +235,15 @@ TEST_F(ShotHits, ARocketsBlastReachesEveryObjectNearby) {
     EXPECT_EQ(log.Particles("iskra"), 3);
 }
 
+// The shooter's own rocket spares it: a wall that fires one at the wall
+// beside it is not hurt by the blast.
+TEST_F(ShotHits, ARocketsBlastSparesItsShooter) {
+    spawner.Spawn("shell", {0, 0, 0}, {1, 0, 0}, -1, walls[1].get());
+    for (int frame = 0; frame < 20 && ActiveShots(spawner, "shell") > 0; ++frame)
+        spawner.Update();
+    EXPECT_EQ(Damage(), std::vector<std::string>{"damage(3.00)"});
+}
+
 // A rocket that strikes nothing blows up at the end of its range.
 TEST_F(ShotHits, ARocketThatMissesExplodesAtTheEndOfItsRange) {
     spawner.Spawn("shell", {0, 0, 0}, {0, 1, 0}, -1, nullptr);

@@ -1,5 +1,7 @@
 #include "meshtool/AnimationConversion.h"
 
+#include "meshtool/MeshConversion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,24 @@ const ObjGroup* FindGroup(const std::vector<ObjGroup>& groups, const std::string
     const auto found = std::find_if(groups.begin(), groups.end(),
                                     [&name](const ObjGroup& group) { return group.name == name; });
     return found == groups.end() ? nullptr : &*found;
+}
+
+// The box around the node's vertices in every frame, as a box shape: the
+// part box that shots and blows test, whatever pose the node is in. A node
+// without vertices gets none.
+void AddFramesBox(MeshFileNode& node) {
+    bool any = false;
+    D3DXVECTOR3 low, high;
+    for (const MeshFrame& frame : node.frames) {
+        for (const MeshVertex& v : frame.vertices) {
+            const D3DXVECTOR3 p(v.x, v.y, v.z);
+            low = any ? D3DXVECTOR3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)) : p;
+            high = any ? D3DXVECTOR3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)) : p;
+            any = true;
+        }
+    }
+    if (any)
+        node.shapes.push_back(BoxShape({(low + high) / 2.0f, (high - low) / 2.0f}));
 }
 
 // The node of that name with its frames, or false with `error` naming the
@@ -27,6 +47,7 @@ bool BuildNode(const std::vector<std::vector<ObjGroup>>& frames, const std::stri
         }
         node.frames.push_back({group->vertices, group->indices});
     }
+    AddFramesBox(node);
     return true;
 }
 

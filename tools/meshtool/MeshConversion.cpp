@@ -91,17 +91,6 @@ const ModelNodeSpec* FindSpec(const ModelSpec& model, const std::string& name) {
     return nullptr;
 }
 
-// A box shape stands on its base and counts full sizes: size 2 is the
-// height.
-MeshShape BoxShape(const MeshPartBox& box) {
-    MeshShape shape;
-    shape.size1 = 2 * box.halfSize.x;
-    shape.size2 = 2 * box.halfSize.z;
-    shape.size3 = 2 * box.halfSize.y;
-    shape.position = box.center - D3DXVECTOR3(0, 0, box.halfSize.z);
-    return shape;
-}
-
 // The node's frame in model space: its rotation and position within its
 // parent's frame.
 D3DXMATRIX ModelFrame(const ModelNodeSpec* described, const D3DXMATRIX& parentFrame) {
@@ -213,6 +202,15 @@ void DumpNode(const MeshFileNode& node, int depth, std::string& out) {
 }
 
 } // namespace
+
+MeshShape BoxShape(const MeshPartBox& box) {
+    MeshShape shape;
+    shape.size1 = 2 * box.halfSize.x;
+    shape.size2 = 2 * box.halfSize.z;
+    shape.size3 = 2 * box.halfSize.y;
+    shape.position = box.center - D3DXVECTOR3(0, 0, box.halfSize.z);
+    return shape;
+}
 
 bool ReadModelSpec(const std::string& text, ModelSpec& model, std::string& error) {
     model = ModelSpec();

@@ -34,6 +34,10 @@ struct ModelSpec {
 // the line for an unknown keyword, a missing value or a bad number.
 bool ReadModelSpec(const std::string& text, ModelSpec& model, std::string& error);
 
+// The box shape of a part box: it stands on its base and counts full
+// sizes, size 2 being the height.
+MeshShape BoxShape(const MeshPartBox& box);
+
 // Builds the mesh file: one node per OBJ group, hung below its parent, with
 // its boxes (part boxes in the static layout; box shapes standing on their
 // base in the physics layout). The OBJ and the boxes are in model space; in

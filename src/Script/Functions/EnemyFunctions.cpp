@@ -187,14 +187,16 @@ constexpr float kEnemyReward = 100.0f;
 // The controller of an armed enemy standing as the object (an animated
 // model facing -y with the animations "idle", "fire_in", "fire",
 // "fire_out", "melee1", "melee2" and "death1"): its name, weapon kind and
-// health, the height of its muzzle one unit ahead of it, and the reach and
-// damage of its blows.
+// health, the height of its muzzle one unit ahead of it, the reach and
+// damage of its blows, and the speed of the shots it leads the car with (0
+// or none: it fires at where the car is).
 std::unique_ptr<CPEnemyController> MakeEnemy(CPGameObject& object, const ScriptCall& call) {
     auto enemy = std::make_unique<CPEnemyController>(&object);
     enemy->name = call.LooseText(2);
     enemy->weaponKind = call.LooseText(3);
     enemy->health = call.Float(4);
     enemy->fireOffset = D3DXVECTOR3(0, -1, call.Float(5));
+    enemy->leadSpeed = call.Float(8);
     const float reach = call.Float(6), damage = call.Float(7);
     const CPEnemyController::MeleeBlow blow{{0, -reach, 0}, {0, -1, kBlowLift}, kBlowPush, damage};
     enemy->melee1 = enemy->melee2 = blow;
@@ -210,8 +212,8 @@ std::unique_ptr<CPEnemyController> MakeEnemy(CPGameObject& object, const ScriptC
 }
 
 // ArmEnemy(object, name, weapon kind, health, muzzle height, reach, blow
-// damage): the object becomes an armed enemy at rest, replacing any earlier
-// controller.
+// damage[, lead shot speed]): the object becomes an armed enemy at rest,
+// replacing any earlier controller.
 int ArmEnemy(lua_State* L) {
     const ScriptCall call(L);
     CPGameObject* object = call.ObjectAs<CPGameObject>(1);
