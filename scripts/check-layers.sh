@@ -13,6 +13,11 @@
 # libraries it uses, and a library may include the folders of every library
 # it reaches through DEPENDS (the transitive closure). A folder of its own
 # joins a library with add_library(FOLDER ALIAS LIBRARY).
+#
+# Before checking, it prints the layers the DEPENDS give, lowest first: a
+# library's level is one above the highest level among the engine libraries
+# its DEPENDS name (1 for none), one "  N. Library, Library" line per level.
+# A cycle among the DEPENDS fails the check.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -126,6 +131,40 @@ folder_of() {
     done
 }
 
+declare -A level_of # library -> its level, once computed
+declare -A visiting # libraries whose level is being computed
+
+# Sets level_of[library] from the levels of its DEPENDS.
+compute_level() {
+    local library=$1 next level=1
+    [[ -z ${level_of[$library]:-} ]] || return 0
+    if [[ -n ${visiting[$library]:-} ]]; then
+        echo "check-layers.sh: the DEPENDS of $library lead back to it" >&2
+        exit 2
+    fi
+    visiting[$library]=1
+    for next in ${depends[$library]}; do
+        [[ -n ${folders_of[$next]:-} ]] || continue
+        compute_level "$next"
+        ((level_of[$next] < level)) || level=$((level_of[$next] + 1))
+    done
+    level_of[$library]=$level
+}
+
+print_levels() {
+    local library level top=0
+    for library in "${!depends[@]}"; do
+        compute_level "$library"
+        ((level_of[$library] <= top)) || top=${level_of[$library]}
+    done
+    echo "Layers by the DEPENDS, lowest first:"
+    for ((level = 1; level <= top; ++level)); do
+        echo "  $level. $(for library in "${!level_of[@]}"; do
+            ((level_of[$library] == level)) && echo "$library"
+        done | sort | paste -sd, | sed 's/,/, /g')"
+    done
+}
+
 failures=0
 report() {
     echo "$1: $2"
@@ -173,6 +212,7 @@ check_include() {
 }
 
 read_build
+print_levels
 build_table
 folders=()
 for folder in src bench tools fuzz; do

@@ -3,7 +3,7 @@
 //                 [--steering S] [--brake] [--nitro N] [--seconds S]
 // drives one car of the description on a generated plane, headless, and
 // prints its speed, height, heading and wheels on the ground every 0.1 s.
-// See README.md.
+// See docs/tools.md.
 #include "cartool/DriveOptions.h"
 #include "cartool/TestDrive.h"
 

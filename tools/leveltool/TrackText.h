@@ -8,7 +8,7 @@
 
 // A level as readable text: the racing line as a chain of straights, arcs
 // and Bezier segments, the road width, the race direction and the records.
-// One keyword and its values per line; "#" starts a comment. See README.md.
+// One keyword and its values per line; "#" starts a comment. See docs/tools.md.
 class TrackText {
 public:
     // False, with `error` naming the line, for an unknown keyword, a missing

@@ -15,7 +15,7 @@
 //                                        detail1.dds below DATADIR
 //   leveltool dump FILE.lvl              prints the records and the lines'
 //                                        pieces, read by the engine's reader
-// See README.md for the track text.
+// See docs/tools.md for the track text.
 
 #include "Core/PFileReader.h"
 #include "Game/LevelFile.h"

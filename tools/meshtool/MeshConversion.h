@@ -30,7 +30,7 @@ struct ModelSpec {
     std::vector<ModelNodeSpec> nodes;
 };
 
-// Reads a model description (see the README): false with `error` naming
+// Reads a model description (see docs/tools.md): false with `error` naming
 // the line for an unknown keyword, a missing value or a bad number.
 bool ReadModelSpec(const std::string& text, ModelSpec& model, std::string& error);
 

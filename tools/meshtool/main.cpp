@@ -7,7 +7,7 @@
 //                                                of one OBJ model per frame
 //   meshtool dump [--anim] FILE                  prints the node tree of FILE,
 //                                                read by the engine's reader
-// See README.md for the model description.
+// See docs/tools.md for the model description.
 
 #include "Platform/FileSystem.h"
 #include "meshtool/AnimationConversion.h"
