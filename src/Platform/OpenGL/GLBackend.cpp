@@ -220,11 +220,8 @@ void PlatGLBackend::CreateBuffer(PlatBuffer& buffer) {
     GLuint name = 0;
     glGenBuffers(1, &name);
     glBindBuffer(GL_ARRAY_BUFFER, name);
-    // A dynamic buffer is large and written before it is drawn from: its
-    // zeros are not copied.
-    const bool dynamic = (buffer.GetUsage() & D3DUSAGE_DYNAMIC) != 0;
-    glBufferData(GL_ARRAY_BUFFER, buffer.GetLength(), dynamic ? nullptr : buffer.GetBytes(),
-                 dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, buffer.GetLength(), buffer.GetBytes(),
+                 (buffer.GetUsage() & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     buffer.SetBackendName(name);
 }
 
