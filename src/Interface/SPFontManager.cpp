@@ -162,9 +162,11 @@ void SPFontManager::LoadFont(const std::string& name, float spacing, int renderI
     ownedFonts.push_back(font);
     font->cellHeight = static_cast<float>(header.CellHeight());
     ReadGlyphs(lines, header, spacing, *font);
+    // The interface effect samples without mipmaps: the font's picture is
+    // loaded without them.
     if (g_MaterialManager)
         g_MaterialManager->GetMaterial(font->material, RENDER_FONT_BASE + renderId, "interface.fx",
-                                       {name + ".tga"});
+                                       {name + ".tga,nomip"});
     fonts[name] = font;
 }
 

@@ -20,6 +20,8 @@ constexpr const char* kBlurEffect = "data/effects/blur.fx";
 constexpr const char* kCombineEffect = "data/effects/bloomcombine.fx";
 constexpr const char* kBlurMask = "data/TEXTUREs/blurmask_2.tga";
 constexpr const char* kNoise = "data/TEXTUREs/noise.tga";
+// The combining effect's technique that lays the blur's picture too.
+constexpr const char* kCombineWithBlur = "CombineWithBlur";
 
 // A quad from (-0.5, -0.5) to (right, bottom) covering the texture once.
 void PlaceQuad(ScreenVertex (&quad)[4], float right, float bottom) {
@@ -210,35 +212,80 @@ void CPBloom::ReturnToBackBuffer() {
     device->SetRenderTarget(0, backBuffer);
 }
 
-int CPBloom::RenderMotionBlur() {
-    // Without its effect or targets the blur has nothing to draw with.
-    if (!enabled || g_Blur == 0 || !device || !blurEffect || !blurMask || !blurSurface || !frameCopySurface ||
-        !backBuffer)
-        return 0;
-    SetPostStates();
+bool CPBloom::CanBlur() const {
+    return enabled && g_Blur != 0 && device && blurEffect && blurMask && blurSurface && frameCopySurface &&
+           backBuffer;
+}
+
+bool CPBloom::CanBloom() const {
+    return enabled && device && smallSurface && smallCopySurface && frameCopySurface && backBuffer;
+}
+
+bool CPBloom::BeginBlur(float speedRatio) {
     UINT passes = 0;
-    if (FAILED(blurEffect->Begin(&passes, 0))) {
-        RestoreStates();
-        return 0;
-    }
+    if (FAILED(blurEffect->Begin(&passes, 0)))
+        return false;
     device->StretchRect(backBuffer, nullptr, frameCopySurface, nullptr, D3DTEXF_LINEAR);
     blurEffect->SetTexture("tex0", frameCopy);
     blurEffect->SetTexture("tex1", blurMask);
     blurEffect->SetTexture("blurred", blurTarget);
-    blurEffect->SetFloat("SpeedRatio", GetSpeedRatio());
+    blurEffect->SetFloat("SpeedRatio", speedRatio);
     blurEffect->SetInt("Forward", 1);
     device->SetRenderTarget(0, blurSurface);
     // The post targets are drawn without depth: the frame's depth surface
     // need not be as large as they are.
     device->SetDepthStencilSurface(nullptr);
     DrawPass(*blurEffect, 0, halfQuad);
-    // The smeared picture laid over the frame by the alpha the first pass
-    // gave it.
-    ReturnToBackBuffer();
-    DrawPass(*blurEffect, 1, screenQuad);
-    blurEffect->End();
+    return true;
+}
+
+int CPBloom::RenderMotionBlur() {
+    // Without its effect or targets the blur has nothing to draw with; at
+    // speed 0 its alpha is 0 everywhere and the frame would stay as it is.
+    const float speedRatio = GetSpeedRatio();
+    if (!CanBlur() || speedRatio <= 0)
+        return 0;
+    SetPostStates();
+    if (BeginBlur(speedRatio)) {
+        // The smeared picture laid over the frame by the alpha the first
+        // pass gave it.
+        ReturnToBackBuffer();
+        DrawPass(*blurEffect, 1, screenQuad);
+        blurEffect->End();
+    }
     RestoreStates();
     return 0;
+}
+
+int CPBloom::RenderMotionBlurAndBloom() {
+    const float speedRatio = GetSpeedRatio();
+    // One pass needs the combining effect's technique that lays the blur.
+    if (!CanBlur() || speedRatio <= 0 || !CanBloom() || !noise || !combineEffect ||
+        FAILED(combineEffect->SetTechnique(kCombineWithBlur))) {
+        RenderMotionBlur();
+        return RenderBloom();
+    }
+    SetPostStates();
+    if (!BeginBlur(speedRatio)) {
+        RestoreStates();
+        return RenderBloom();
+    }
+    // The bloom reads the blurred frame: the smeared picture laid over the
+    // half-size copy, which the first bloom pass halves again.
+    device->SetRenderTarget(0, frameCopySurface);
+    DrawPass(*blurEffect, 1, halfQuad);
+    blurEffect->End();
+    BloomFromFrameCopy(blurTarget);
+    RestoreStates();
+    return 0;
+}
+
+void CPBloom::BloomFromFrameCopy(IDirect3DTexture9* blurred) {
+    IDirect3DTexture9* picture = frameCopy;
+    RunSmallEffect(bloomEffect, bloomTextureParams, picture);
+    RunSmallEffect(bloom2Effect, bloom2TextureParams, picture);
+    ReturnToBackBuffer();
+    CombineBloom(picture, blurred);
 }
 
 void CPBloom::RunSmallEffect(ID3DXEffect* effect, const std::vector<D3DXHANDLE>& textureParams,
@@ -260,11 +307,16 @@ void CPBloom::RunSmallEffect(ID3DXEffect* effect, const std::vector<D3DXHANDLE>&
     effect->End();
 }
 
-void CPBloom::CombineBloom(IDirect3DTexture9* picture) {
+void CPBloom::CombineBloom(IDirect3DTexture9* picture, IDirect3DTexture9* blurred) {
+    D3DXHANDLE technique = kCombineWithBlur;
+    if (!blurred && combineEffect)
+        combineEffect->FindNextValidTechnique(nullptr, &technique);
     UINT passes = 0;
-    if (combineEffect && noise && SUCCEEDED(combineEffect->Begin(&passes, 0))) {
+    if (combineEffect && noise && SUCCEEDED(combineEffect->SetTechnique(technique)) &&
+        SUCCEEDED(combineEffect->Begin(&passes, 0))) {
         combineEffect->SetTexture("tex0", picture);
         combineEffect->SetTexture("tex1", noise);
+        combineEffect->SetTexture("blurred", blurred);
         for (UINT pass = 0; pass < passes; ++pass) {
             if (FAILED(combineEffect->BeginPass(pass)))
                 continue;
@@ -293,18 +345,14 @@ void CPBloom::CombineBloom(IDirect3DTexture9* picture) {
 }
 
 int CPBloom::RenderBloom() {
-    if (!enabled || !device || !smallSurface || !smallCopySurface || !frameCopySurface || !backBuffer)
+    if (!CanBloom())
         return 0;
     SetPostStates();
     // Halved by the copy and halved again by the first pass, each averaging
     // two by two pixels.
     device->StretchRect(backBuffer, nullptr, frameCopySurface, nullptr, D3DTEXF_LINEAR);
     device->SetDepthStencilSurface(nullptr);
-    IDirect3DTexture9* picture = frameCopy;
-    RunSmallEffect(bloomEffect, bloomTextureParams, picture);
-    RunSmallEffect(bloom2Effect, bloom2TextureParams, picture);
-    ReturnToBackBuffer();
-    CombineBloom(picture);
+    BloomFromFrameCopy(nullptr);
     RestoreStates();
     return 0;
 }

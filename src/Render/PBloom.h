@@ -34,9 +34,15 @@ public:
     void Release();
     // Releases the targets too, then everything else.
     void OnLostDevice();
-    // The passes, drawn into the device's back buffer.
+    // The passes, drawn into the device's back buffer. The blur draws
+    // nothing at speed 0, where it would leave the frame as it is.
     int RenderMotionBlur();
     int RenderBloom();
+    // Both passes, for a frame that draws nothing between them: the blur's
+    // composite is laid over the frame in the bloom's last pass, and the
+    // bloom reads the half-size copy of the frame with the smeared picture
+    // laid over it.
+    int RenderMotionBlurAndBloom();
 
     // |velocity| x 0.04 within 0 to 1; 0 while no race runs.
     float GetSpeedRatio() const;
@@ -90,13 +96,24 @@ private:
     void DrawQuad(const ScreenVertex (&quad)[4]);
     // One pass of a begun effect over `quad`; nothing if the pass is missing.
     void DrawPass(ID3DXEffect& effect, UINT pass, const ScreenVertex (&quad)[4]);
+    bool CanBlur() const;
+    bool CanBloom() const;
+    // Begins the blur effect, copies the frame at half size and smears it
+    // into the blur target (the effect left begun); false when the effect
+    // does not begin.
+    bool BeginBlur(float speedRatio);
     // Runs every pass of one of the bloom effects, each reading `picture`
     // and drawing into the small target it is not, which becomes the picture.
     void RunSmallEffect(ID3DXEffect* effect, const std::vector<D3DXHANDLE>& textureParams,
                         IDirect3DTexture9*& picture);
     // Lays the bloom picture, weighted by its own colour, and the grain over
-    // the frame.
-    void CombineBloom(IDirect3DTexture9* picture);
+    // the frame; with `blurred`, the blur's smeared picture by its alpha
+    // under them, in the same pass (the combining effect's technique for it
+    // must exist).
+    void CombineBloom(IDirect3DTexture9* picture, IDirect3DTexture9* blurred);
+    // The bloom's passes from the half-size copy of the frame, then
+    // CombineBloom with `blurred`.
+    void BloomFromFrameCopy(IDirect3DTexture9* blurred);
     // Back to the frame's own target and depth.
     void ReturnToBackBuffer();
 };

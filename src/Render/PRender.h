@@ -173,7 +173,12 @@ private:
                    bool& worldChanged);
     void DrawStatics(ID3DXEffect* effect, UINT passes, const CPIVBlock& batch, bool& worldChanged);
     void BindStream(IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices);
-    void RunPostPass(bool motionBlur);
+    // Runs one of the bloom's passes when the setting "bloom" is on.
+    void RunPostPass(int (CPBloom::*pass)());
+    // True when the level the blur runs before, and every level after it up
+    // to the one the bloom runs before, have nothing to draw, and there is
+    // such a level for the bloom.
+    bool NothingDrawnBeforeBloom(std::map<int, CPRenderLevel>::const_iterator blurLevel) const;
     void DrawFade();
     void DrawDebugBoxes();
     void ClearLineList();

@@ -43,6 +43,17 @@ void ClearItems(const CPRenderEffectGroup& group) {
         texture->material->ClearItems();
 }
 
+// True when a material of the level has something to draw this frame.
+bool LevelHasItems(const CPRenderLevel& level) {
+    if (level.useCount <= 0)
+        return false;
+    for (const auto& group : level.effectGroups)
+        for (const auto& texture : group->textureGroups)
+            if (!texture->material->items.empty())
+                return true;
+    return false;
+}
+
 } // namespace
 
 void CPRender::QueueMaterial(CPMaterial* material) {
@@ -267,31 +278,44 @@ void CPRender::DrawLines() {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 }
 
-void CPRender::RunPostPass(bool motionBlur) {
+void CPRender::RunPostPass(int (CPBloom::*pass)()) {
     if (multisampling)
         device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE);
-    if (g_Bloom != 0) {
-        if (motionBlur)
-            bloom.RenderMotionBlur();
-        else
-            bloom.RenderBloom();
-    }
+    if (g_Bloom != 0)
+        (bloom.*pass)();
     currentVertexBuffer = nullptr;
     currentIndexBuffer = nullptr;
     if (multisampling)
         device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
 }
 
+bool CPRender::NothingDrawnBeforeBloom(std::map<int, CPRenderLevel>::const_iterator blurLevel) const {
+    if (LevelHasItems(blurLevel->second))
+        return false;
+    // The bloom runs before the first level at or above the screen's after
+    // the blur's own.
+    auto next = std::next(blurLevel);
+    for (; next != levels.end() && next->first < RENDER_SCREEN; ++next)
+        if (LevelHasItems(next->second))
+            return false;
+    return next != levels.end();
+}
+
 void CPRender::DrawLevels() {
-    bool blurDone = false, bloomDone = false, worldChanged = false;
+    bool blurDone = false, bloomDone = false, worldChanged = false, blurWaits = false;
     int cameraLevels = 0;
-    for (auto& [priority, level] : levels) {
+    for (auto entry = levels.begin(); entry != levels.end(); ++entry) {
+        auto& [priority, level] = *entry;
         if (priority >= RENDER_AFTER_BLUR && !blurDone) {
             blurDone = true;
-            RunPostPass(true);
+            // Where nothing is drawn between the two passes they run as one
+            // before the bloom's level, with one composite over the frame.
+            blurWaits = NothingDrawnBeforeBloom(entry);
+            if (!blurWaits)
+                RunPostPass(&CPBloom::RenderMotionBlur);
         } else if (priority >= RENDER_SCREEN && !bloomDone) {
             bloomDone = true;
-            RunPostPass(false);
+            RunPostPass(blurWaits ? &CPBloom::RenderMotionBlurAndBloom : &CPBloom::RenderBloom);
         }
         if (level.useCount <= 0 || priority < 0) {
             // Levels below 0 are never drawn.

@@ -136,7 +136,11 @@ TEST(FontListTest, ANameOnlyLineGivesSpacingTwoAndTheFirstFontPriority) {
     ASSERT_TRUE(material);
     EXPECT_EQ(material->priority, 201);
     EXPECT_EQ(material->effect->name, "interface.fx");
-    EXPECT_EQ(material->textures->textures.at(0)->name, "plain.tga");
+    // Drawn without mipmaps, the picture is loaded without them.
+    const CPTexture& picture = *material->textures->textures.at(0);
+    EXPECT_EQ(picture.name, "plain.tga,nomip");
+    ASSERT_TRUE(picture.texture);
+    EXPECT_EQ(picture.texture->GetLevelCount(), 1u);
     EXPECT_EQ(fonts.FindFont("spaced")->material->priority, 211);
 }
 

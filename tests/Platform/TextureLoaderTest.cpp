@@ -362,6 +362,33 @@ TEST_P(TextureLoading, MipLevelsComeFromTheFileOrAreFilteredDown) {
     EXPECT_TRUE(LoadedTexels(Uncompressed32WithMips(), 1, 1).empty());
 }
 
+TEST_P(TextureLoading, EachLevelFiltersTheRowsAroundItsOwn) {
+    // Grey 16 x row down 16 rows, the same across: each texel of a level is
+    // the tent of weights 1/8, 3/8, 3/8, 1/8 over four rows of the level
+    // above, the outermost row repeated at the edges.
+    TestPicture rows{16, 16, {}};
+    for (uint32_t y = 0; y < 16; ++y)
+        rows.texels.insert(rows.texels.end(), 16, 16 * y);
+    const TestBytes file = WriteTga(rows, 8, false, true);
+    struct Case {
+        UINT level;
+        std::vector<uint32_t> greys;
+    };
+    const Case cases[] = {
+        {1, {10, 40, 72, 104, 136, 168, 200, 230}},
+        {2, {29, 88, 152, 211}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> texels = LoadedTexels(file, c.level);
+        const size_t width = c.greys.size();
+        ASSERT_EQ(texels.size(), width * width) << "level " << c.level;
+        for (size_t y = 0; y < width; ++y)
+            for (size_t x = 0; x < width; ++x)
+                EXPECT_EQ(texels[y * width + x], 0xFF000000u | c.greys[y] * 0x010101u)
+                    << "level " << c.level << " at " << x << ", " << y;
+    }
+}
+
 TEST_P(TextureLoading, SizesThatAreNoPowerOfTwoAreRoundedUpAndTheImageRescaled) {
     // Grey 0, 100, 200 across three texels, stretched over four.
     const TestBytes file = WriteTga({3, 1, {0xFF000000, 0xFF000064, 0xFF0000C8}}, 8, false, true);

@@ -88,8 +88,38 @@ TEST_F(BloomTest, NoPassReadsTheTargetItDrawsInto) {
     EXPECT_EQ(value, MESH_VERTEX_FVF);
 }
 
+TEST_F(BloomTest, BothPassesAsOneLayASingleCompositeOverTheFrame) {
+    ASSERT_TRUE(scene.started);
+    CPBloom& bloom = scene.render->bloom;
+    bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };
+    scene.Recording().ClearCalls();
+    IDirect3DDevice9& device = *scene.render->GetDevice();
+    device.BeginScene();
+    bloom.RenderMotionBlurAndBloom();
+    device.EndScene();
+    // The blur; its picture laid over the half-size copy of the frame, which
+    // the bright pass reads; the spreading passes; then one pass over the
+    // frame with the blur's picture, the bloom and the grain.
+    const auto draws = scene.Recording().GetDraws();
+    ASSERT_EQ(draws.size(), 6u);
+    for (const PlatRecordedCall* draw : draws)
+        for (uint32_t texture : draw->textures)
+            EXPECT_NE(texture, draw->target);
+    const uint32_t blurred = bloom.blurTarget->GetSerial();
+    const uint32_t frameCopy = bloom.frameCopy->GetSerial();
+    EXPECT_EQ(draws[0]->target, blurred);
+    EXPECT_EQ(draws[1]->target, frameCopy);
+    EXPECT_EQ(draws[1]->textures[0], blurred);
+    EXPECT_EQ(draws[2]->textures[0], frameCopy);
+    const PlatRecordedCall& combine = *draws[5];
+    EXPECT_EQ(combine.target, bloom.backBuffer->GetTexture()->GetSerial());
+    EXPECT_EQ(combine.textures[2], blurred);
+    EXPECT_EQ(combine.program, "CombineWithBlur.P0");
+}
+
 TEST_F(BloomTest, MissingPiecesSkipTheirPasses) {
     CPBloom& bloom = scene.render->bloom;
+    bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };
     // Without the "blur" setting at creation there is no blur effect or mask.
     {
         const ScopedSetting<int> noBlur(g_Blur, 0);

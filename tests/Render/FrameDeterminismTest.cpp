@@ -68,6 +68,8 @@ std::uint64_t RunFixedFrame() {
                                                            terrain.indices.data(), 4, 6);
 
     const ScopedSetting<int> bloom(g_Bloom, 1);
+    // A moving car, so that the blur smears.
+    scene.render->bloom.playerCarVelocity = [] { return D3DXVECTOR3(10, 0, 0); };
     g_MainCamera = &camera;
     scene.render->SetFade(0.5f);
     for (const auto& mesh : meshes)
@@ -87,5 +89,5 @@ std::uint64_t RunFixedFrame() {
 // meant, check the render tests, then take the new value.
 TEST(FrameDeterminism, AFixedFrameGivesTheSameBitsInEveryBuild) {
     EXPECT_EQ(RunFixedFrame(), RunFixedFrame()) << "two runs in one process differ";
-    EXPECT_EQ(RunFixedFrame(), 0xa3423e7cbab58f4cULL);
+    EXPECT_EQ(RunFixedFrame(), 0x17d8962d87ee0eb0ULL);
 }

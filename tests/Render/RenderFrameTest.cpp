@@ -66,9 +66,22 @@ std::vector<std::string> RunFrame(RenderTestScene& scene) {
     return order;
 }
 
+// The draws of the last frame laid over the whole back buffer by the post
+// passes (and the fade quad, when there is one).
+int FullScreenPasses(RenderTestScene& scene) {
+    const uint32_t backBuffer = scene.render->bloom.backBuffer->GetTexture()->GetSerial();
+    int passes = 0;
+    for (const PlatRecordedCall* draw : scene.Recording().GetDraws())
+        passes += draw->call.layout.IsPretransformed() && draw->target == backBuffer;
+    return passes;
+}
+
 class RenderFrameTest : public ::testing::Test {
 protected:
-    RenderFrameTest() : scene(PlatGraphicsBackendKind::Recording, 64, 48) {}
+    // The player's car goes fast enough for the blur to smear.
+    RenderFrameTest() : scene(PlatGraphicsBackendKind::Recording, 64, 48) {
+        scene.render->bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };
+    }
 
     // A mesh of the level at its own height, submitted every frame.
     CPRenderObject* AddMesh(int level, int vertexCount = 3, const std::string& effect = "simple.fx") {
@@ -105,6 +118,34 @@ TEST_F(RenderFrameTest, PostPassesComeBeforeTheirLevels) {
             AddMesh(level);
         SubmitAll();
         EXPECT_EQ(RunFrame(scene), c.expected) << c.levels.size() << " levels";
+    }
+}
+
+TEST_F(RenderFrameTest, BlurAndBloomShareOneCompositeWhereNothingIsDrawnBetweenThem) {
+    struct Case {
+        std::vector<int> levels;
+        float speed;
+        std::vector<std::string> expected;
+        int fullScreenPasses;
+    };
+    const Case cases[] = {
+        // The blur runs before the screen level 195, which draws nothing, the
+        // bloom before 200: one composite for both.
+        {{20, 200}, 25, {"draw 20", "blur", "bloom", "draw 200"}, 1},
+        // Level 120 draws between them: each lays its own.
+        {{20, 120, 200}, 25, {"draw 20", "blur", "draw 120", "bloom", "draw 200"}, 2},
+        // A standing car: the blur would leave the frame as it is.
+        {{20, 120, 200}, 0, {"draw 20", "draw 120", "bloom", "draw 200"}, 1},
+        {{20, 200}, 0, {"draw 20", "bloom", "draw 200"}, 1},
+    };
+    for (const Case& c : cases) {
+        scene.render->bloom.playerCarVelocity = [&] { return D3DXVECTOR3(0, c.speed, 0); };
+        meshes.clear();
+        for (int level : c.levels)
+            AddMesh(level);
+        SubmitAll();
+        EXPECT_EQ(RunFrame(scene), c.expected) << c.levels.size() << " levels at " << c.speed;
+        EXPECT_EQ(FullScreenPasses(scene), c.fullScreenPasses) << c.levels.size() << " levels at " << c.speed;
     }
 }
 

@@ -12,6 +12,10 @@ namespace {
 constexpr uint32_t kBarColour = 0xffffa020;
 constexpr uint32_t kBackgroundColour = 0xff2040a0;
 constexpr uint32_t kWallColour = 0xff3060c0;
+// The blur and bloom drawn as one pass round once where the two passes
+// round twice, and the bloom reads the blurred frame made at half size:
+// within the tolerance of the other pixel tests.
+constexpr int kMergedTolerance = 2;
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift : {0, 8, 16, 24})
@@ -177,6 +181,36 @@ TEST_F(PostPassPixelTest, MotionBlurOfAStandingCarLeavesTheFrameUnchanged) {
     // The middle of the screen stays sharp.
     const std::size_t middle = kHeight / 2 * kWidth + kWidth / 2 - 6;
     EXPECT_EQ(blurred[middle], before[middle]);
+}
+
+TEST_F(PostPassPixelTest, BlurAndBloomInOnePassLookAsTheTwoPassesDo) {
+    Image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.At(x, y) = (x + y) % 3 ? 0xfff0e8d0 : 0xff203080;
+    scene->render->bloom.playerCarVelocity = [] { return D3DXVECTOR3(0, 25, 0); };
+    DrawScene(picture);
+    const std::vector<uint32_t> frame = Pixels(*scene);
+    RunPass(&CPBloom::RenderMotionBlur);
+    RunPass(&CPBloom::RenderBloom);
+    const std::vector<uint32_t> apart = Pixels(*scene);
+
+    // The same frame on a new renderer, whose back buffer starts black.
+    scene.reset();
+    scene.reset(Scene(kWidth, kHeight));
+    scene->render->bloom.playerCarVelocity = [] { return D3DXVECTOR3(0, 25, 0); };
+    DrawScene(picture);
+    ASSERT_EQ(Pixels(*scene), frame);
+    RunPass(&CPBloom::RenderMotionBlurAndBloom);
+    const std::vector<uint32_t> together = Pixels(*scene);
+    ASSERT_EQ(together.size(), apart.size());
+    ASSERT_NE(apart, frame);
+    // The colour shown; the frame's alpha is blended by other factors and
+    // never shown.
+    constexpr uint32_t kColour = 0x00FFFFFF;
+    for (std::size_t i = 0; i < apart.size(); ++i)
+        ASSERT_TRUE(Near(together[i] & kColour, apart[i] & kColour, kMergedTolerance))
+            << "pixel " << i << ": " << std::hex << together[i] << " against " << apart[i];
 }
 
 TEST_F(PostPassPixelTest, BloomRaisesTheMeanBrightnessOfABrightScene) {

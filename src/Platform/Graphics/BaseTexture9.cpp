@@ -8,16 +8,34 @@
 
 IDirect3DBaseTexture9::IDirect3DBaseTexture9(IDirect3DDevice9* device, D3DRESOURCETYPE textureType, UINT w,
                                              UINT h, UINT levels, DWORD textureUsage, D3DFORMAT textureFormat,
-                                             D3DPOOL pool, bool ownedByDevice)
+                                             D3DPOOL pool, bool ownedByDevice, PlatLevelTexels texels)
     : IDirect3DResource9(device, pool, ownedByDevice), type(textureType), width(w), height(h),
       levelCount(levels == 0 ? FullChainLength(w, h) : std::min(levels, FullChainLength(w, h))),
       usage(textureUsage), format(textureFormat), levels(GetFaceCount() * levelCount),
       surfaces(GetFaceCount() * levelCount) {
-    if (!IsRenderTarget())
+    if (!IsRenderTarget()) {
+        const bool given = FitsChain(texels);
         for (UINT face = 0; face < GetFaceCount(); ++face)
-            for (UINT level = 0; level < levelCount; ++level)
-                LevelAt(face, level).texels.assign(size_t(GetLevelWidth(level)) * GetLevelHeight(level), 0);
+            for (UINT level = 0; level < levelCount; ++level) {
+                std::vector<uint32_t>& target = LevelAt(face, level).texels;
+                if (given)
+                    target = std::move(texels[face * levelCount + level]);
+                else
+                    target.assign(size_t(GetLevelWidth(level)) * GetLevelHeight(level), 0);
+            }
+    }
     Backend().CreateTexture(*this);
+}
+
+bool IDirect3DBaseTexture9::FitsChain(const PlatLevelTexels& texels) const {
+    if (texels.size() != size_t(GetFaceCount()) * levelCount)
+        return false;
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const UINT level = static_cast<UINT>(i % levelCount);
+        if (texels[i].size() != size_t(GetLevelWidth(level)) * GetLevelHeight(level))
+            return false;
+    }
+    return true;
 }
 
 IDirect3DBaseTexture9::~IDirect3DBaseTexture9() {

@@ -7,6 +7,10 @@
 
 class IDirect3DSurface9;
 
+// The texels of every level of a texture, face-major (face 0's levels from
+// the largest, then face 1's ...), each as 0xAARRGGBB words, top row first.
+using PlatLevelTexels = std::vector<std::vector<uint32_t>>;
+
 // What 2D and cube textures share: faces (1 or 6) of mip levels. Lockable
 // textures keep each level's texels in memory as 0xAARRGGBB words, top row
 // first, and hand a level to the backend when it is unlocked. Render targets
@@ -37,8 +41,10 @@ public:
     static bool IsSupportedFormat(D3DFORMAT format, DWORD usage);
 
 protected:
+    // Lockable levels start as `texels` when they fit the chain, else zeros.
     IDirect3DBaseTexture9(IDirect3DDevice9* device, D3DRESOURCETYPE type, UINT width, UINT height,
-                          UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, bool ownedByDevice);
+                          UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, bool ownedByDevice,
+                          PlatLevelTexels texels);
     ~IDirect3DBaseTexture9() override;
 
     HRESULT DescribeLevel(UINT level, D3DSURFACE_DESC* desc) const;
@@ -53,6 +59,8 @@ private:
     };
 
     bool IsValid(UINT face, UINT level) const { return face < GetFaceCount() && level < levelCount; }
+    // True when there is one picture of the right size for every level.
+    bool FitsChain(const PlatLevelTexels& texels) const;
     Level& LevelAt(UINT face, UINT level) { return levels[face * levelCount + level]; }
 
     D3DRESOURCETYPE type;

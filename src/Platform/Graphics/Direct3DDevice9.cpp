@@ -56,7 +56,7 @@ HRESULT IDirect3DDevice9::CreateOwnSurfaces() {
     if (width == 0 || height == 0 || width > kMaxTextureEdge || height > kMaxTextureEdge)
         return D3DERR_INVALIDCALL;
     backBuffer = new IDirect3DTexture9(this, width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                       D3DPOOL_DEFAULT, true);
+                                       D3DPOOL_DEFAULT, {}, true);
     renderTarget = BackBufferSurface();
     if (params.EnableAutoDepthStencil) {
         autoDepth = new IDirect3DSurface9(this, width, height, params.AutoDepthStencilFormat, true);
@@ -385,7 +385,8 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
 }
 
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                        D3DPOOL pool, IDirect3DTexture9** texture, void*) {
+                                        D3DPOOL pool, IDirect3DTexture9** texture, void*,
+                                        PlatLevelTexels texels) {
     const bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
     if (!texture || width == 0 || height == 0 || width > kMaxTextureEdge || height > kMaxTextureEdge)
         return D3DERR_INVALIDCALL;
@@ -393,17 +394,21 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
         return D3DERR_INVALIDCALL;
     if (!IDirect3DBaseTexture9::IsSupportedFormat(format, usage))
         return D3DERR_NOTAVAILABLE;
-    *texture = new IDirect3DTexture9(this, width, height, renderTarget ? 1 : levels, usage, format, pool);
+    if (renderTarget && !texels.empty())
+        return D3DERR_INVALIDCALL;
+    *texture = new IDirect3DTexture9(this, width, height, renderTarget ? 1 : levels, usage, format, pool,
+                                     std::move(texels));
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
+                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*,
+                                            PlatLevelTexels texels) {
     if (!texture || edge == 0 || edge > kMaxTextureEdge || (usage & D3DUSAGE_RENDERTARGET))
         return D3DERR_INVALIDCALL;
     if (!IDirect3DBaseTexture9::IsSupportedFormat(format, usage))
         return D3DERR_NOTAVAILABLE;
-    *texture = new IDirect3DCubeTexture9(this, edge, levels, usage, format, pool);
+    *texture = new IDirect3DCubeTexture9(this, edge, levels, usage, format, pool, std::move(texels));
     return D3D_OK;
 }
 

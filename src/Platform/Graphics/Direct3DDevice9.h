@@ -68,10 +68,14 @@ public:
                                IDirect3DVertexBuffer9** buffer, void* sharedHandle);
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, void* sharedHandle);
+    // `texels`, when given, are the contents of every level (face-major,
+    // each of its level's size), handed to the backend with the texture:
+    // the image loaders fill a texture so, without a first upload of zeros.
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                          IDirect3DTexture9** texture, void* sharedHandle);
+                          IDirect3DTexture9** texture, void* sharedHandle, PlatLevelTexels texels = {});
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DCubeTexture9** texture, void* sharedHandle);
+                              IDirect3DCubeTexture9** texture, void* sharedHandle,
+                              PlatLevelTexels texels = {});
     HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                       D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
                                       IDirect3DSurface9** surface, void* sharedHandle);

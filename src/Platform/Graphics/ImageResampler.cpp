@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -36,9 +37,68 @@ std::vector<std::vector<Tap>> AxisTaps(UINT from, UINT to, PlatResampleFilter fi
     return taps;
 }
 
-float Channel(uint32_t texel, int channel) {
-    return float((texel >> (8 * channel)) & 0xFF);
-}
+// The source rows filtered across, four floats per texel, kept only while
+// the rows of the target being made still read them: a ring of as many rows
+// as one target row reads at most, so the scratch stays small and is
+// written before it is read (no zero-filled image of the whole picture).
+class FilteredRows {
+public:
+    FilteredRows(const PlatPixels& picture, const std::vector<std::vector<Tap>>& acrossTaps,
+                 const std::vector<std::vector<Tap>>& downTaps)
+        : source(picture), across(acrossTaps), width(acrossTaps.size()), slots(RowsReadAtOnce(downTaps)),
+          held(slots, ~0u), values(std::make_unique_for_overwrite<float[]>(slots * width * 4)),
+          channels(std::make_unique_for_overwrite<float[]>(size_t(picture.width) * 4)) {}
+
+    // Source row `row` filtered across.
+    const float* Row(UINT row) {
+        const size_t slot = row % slots;
+        float* out = Slot(slot);
+        if (held[slot] != row) {
+            Filter(row, out);
+            held[slot] = row;
+        }
+        return out;
+    }
+
+private:
+    // The widest span of source rows one target row reads: rows that far
+    // apart never share a slot.
+    static size_t RowsReadAtOnce(const std::vector<std::vector<Tap>>& downTaps) {
+        size_t widest = 1;
+        for (const std::vector<Tap>& taps : downTaps) {
+            const auto [low, high] = std::minmax_element(
+                taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.index < b.index; });
+            if (low != taps.end())
+                widest = std::max(widest, size_t(high->index - low->index) + 1);
+        }
+        return widest;
+    }
+
+    float* Slot(size_t slot) { return values.get() + slot * width * 4; }
+
+    void Filter(UINT row, float* out) {
+        const uint32_t* texels = source.texels.data() + size_t(row) * source.width;
+        for (UINT x = 0; x < source.width; ++x)
+            for (int channel = 0; channel < 4; ++channel)
+                channels[size_t(x) * 4 + channel] = float((texels[x] >> (8 * channel)) & 0xFF);
+        for (size_t x = 0; x < width; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+                float sum = 0.0f;
+                for (const Tap& tap : across[x])
+                    sum += tap.weight * channels[size_t(tap.index) * 4 + channel];
+                out[x * 4 + channel] = sum;
+            }
+    }
+
+    const PlatPixels& source;
+    const std::vector<std::vector<Tap>>& across;
+    size_t width;
+    size_t slots;
+    std::vector<UINT> held;
+    std::unique_ptr<float[]> values;
+    // One source row as four floats per texel.
+    std::unique_ptr<float[]> channels;
+};
 
 } // namespace
 
@@ -47,28 +107,30 @@ PlatPixels PlatResample(const PlatPixels& source, UINT width, UINT height, PlatR
         return source;
     const auto across = AxisTaps(source.width, width, filter);
     const auto down = AxisTaps(source.height, height, filter);
+    FilteredRows rows(source, across, down);
 
-    // Across first, into four floats per texel of width x source height.
-    std::vector<float> rows(size_t(width) * source.height * 4, 0.0f);
-    for (UINT y = 0; y < source.height; ++y)
-        for (UINT x = 0; x < width; ++x)
-            for (const Tap& tap : across[x])
-                for (int channel = 0; channel < 4; ++channel)
-                    rows[(size_t(y) * width + x) * 4 + channel] +=
-                        tap.weight * Channel(source.texels[size_t(y) * source.width + tap.index], channel);
-
-    PlatPixels target(width, height);
-    for (UINT y = 0; y < height; ++y)
+    // Across first, then down; each sum adds its taps in order from 0, so
+    // the result does not depend on how the rows are kept.
+    PlatPixels target;
+    target.width = width;
+    target.height = height;
+    target.texels.reserve(size_t(width) * height);
+    std::vector<const float*> tapRows;
+    for (UINT y = 0; y < height; ++y) {
+        tapRows.clear();
+        for (const Tap& tap : down[y])
+            tapRows.push_back(rows.Row(tap.index));
         for (UINT x = 0; x < width; ++x) {
             uint32_t texel = 0;
             for (int channel = 0; channel < 4; ++channel) {
                 float sum = 0;
-                for (const Tap& tap : down[y])
-                    sum += tap.weight * rows[(size_t(tap.index) * width + x) * 4 + channel];
+                for (size_t i = 0; i < tapRows.size(); ++i)
+                    sum += down[y][i].weight * tapRows[i][size_t(x) * 4 + channel];
                 texel |= uint32_t(std::clamp(std::lround(sum), 0L, 255L)) << (8 * channel);
             }
-            target.texels[size_t(y) * width + x] = texel;
+            target.texels.push_back(texel);
         }
+    }
     return target;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -67,14 +68,19 @@ void Describe(const PlatImage& image, D3DXIMAGE_INFO* info) {
 }
 
 // The levels of one face: the file's own while they have the texture's
-// size, each further one filtered down from the level above it.
-std::vector<PlatPixels> BuildChain(const PlatImage& image, UINT face, const TextureShape& shape,
+// size (their texels taken from the image), each further one filtered down
+// from the level above it.
+std::vector<PlatPixels> BuildChain(PlatImage& image, UINT face, const TextureShape& shape,
                                    const LoadFilters& filters) {
     const bool fileSizeKept = image.GetWidth() == shape.width && image.GetHeight() == shape.height;
     std::vector<PlatPixels> chain;
     for (UINT level = 0; level < shape.levels; ++level) {
         if (fileSizeKept && level < image.levelCount) {
-            chain.push_back(image.Surface(face, level));
+            PlatPixels& surface = image.surfaces[face * image.levelCount + level];
+            chain.emplace_back();
+            chain.back().width = surface.width;
+            chain.back().height = surface.height;
+            chain.back().texels = std::move(surface.texels);
         } else if (level == 0) {
             chain.push_back(PlatResample(image.Surface(face, 0), shape.width, shape.height,
                                          PlatResampleFilterFor(filters.image)));
@@ -87,39 +93,20 @@ std::vector<PlatPixels> BuildChain(const PlatImage& image, UINT face, const Text
     return chain;
 }
 
-HRESULT LockFace(IDirect3DTexture9* texture, UINT, UINT level, D3DLOCKED_RECT* locked) {
-    return texture->LockRect(level, locked, nullptr, 0);
-}
-HRESULT LockFace(IDirect3DCubeTexture9* texture, UINT face, UINT level, D3DLOCKED_RECT* locked) {
-    return texture->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, locked, nullptr, 0);
-}
-HRESULT UnlockFace(IDirect3DTexture9* texture, UINT, UINT level) {
-    return texture->UnlockRect(level);
-}
-HRESULT UnlockFace(IDirect3DCubeTexture9* texture, UINT face, UINT level) {
-    return texture->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
-}
-
-// Copies every face and level into the texture; formats without alpha are
-// stored opaque.
-template <class Texture>
-HRESULT Fill(Texture* texture, const PlatImage& image, const TextureShape& shape,
-             const LoadFilters& filters) {
+// The levels of the texture's first `faces` faces, face-major; formats
+// without alpha are stored opaque.
+PlatLevelTexels AllLevels(PlatImage& image, UINT faces, const TextureShape& shape,
+                          const LoadFilters& filters) {
     const uint32_t forcedAlpha = shape.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0;
-    for (UINT face = 0; face < texture->GetFaceCount(); ++face) {
-        const std::vector<PlatPixels> chain = BuildChain(image, face, shape, filters);
-        for (UINT level = 0; level < shape.levels; ++level) {
-            D3DLOCKED_RECT locked;
-            const HRESULT hr = LockFace(texture, face, level, &locked);
-            if (FAILED(hr))
-                return hr;
-            auto* target = static_cast<uint32_t*>(locked.pBits);
-            std::transform(chain[level].texels.begin(), chain[level].texels.end(), target,
-                           [forcedAlpha](uint32_t texel) { return texel | forcedAlpha; });
-            UnlockFace(texture, face, level);
+    PlatLevelTexels texels;
+    for (UINT face = 0; face < faces; ++face)
+        for (PlatPixels& level : BuildChain(image, face, shape, filters)) {
+            if (forcedAlpha)
+                for (uint32_t& texel : level.texels)
+                    texel |= forcedAlpha;
+            texels.push_back(std::move(level.texels));
         }
-    }
-    return D3D_OK;
+    return texels;
 }
 
 // The checks both loaders share, then the file decoded.
@@ -133,23 +120,19 @@ HRESULT Open(IDirect3DDevice9* device, const void* data, UINT size, D3DCOLOR col
     return Decode(data, size, image);
 }
 
-// Creates a texture of the shape (its level count still to be chosen) with
-// create(shape, &texture) and fills it from the image.
+// Creates a texture of the shape (its level count still to be chosen),
+// filled from the image, with create(shape, texels, &texture).
 template <class Texture, class Create>
-HRESULT MakeTexture(const PlatImage& image, TextureShape shape, UINT mipLevels, const LoadFilters& filters,
+HRESULT MakeTexture(PlatImage& image, TextureShape shape, UINT mipLevels, const LoadFilters& filters,
                     Create create, D3DXIMAGE_INFO* sourceInfo, Texture** texture) {
     if (shape.width > kPlatMaxImageEdge || shape.height > kPlatMaxImageEdge)
         return D3DERR_INVALIDCALL;
     shape.levels = TargetLevels(mipLevels, image, shape.width, shape.height);
     Texture* created = nullptr;
-    HRESULT hr = create(shape, &created);
-    if (SUCCEEDED(hr))
-        hr = Fill(created, image, shape, filters);
-    if (FAILED(hr)) {
-        if (created)
-            created->Release();
+    const UINT faces = std::is_same_v<Texture, IDirect3DCubeTexture9> ? 6 : 1;
+    const HRESULT hr = create(shape, AllLevels(image, faces, shape, filters), &created);
+    if (FAILED(hr))
         return hr;
-    }
     Describe(image, sourceInfo);
     *texture = created;
     return D3D_OK;
@@ -178,9 +161,12 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         return hr;
     const TextureShape shape{TargetEdge(width, image.GetWidth()), TargetEdge(height, image.GetHeight()), 0,
                              TargetFormat(format, image)};
-    auto create = [&](const TextureShape& made, IDirect3DTexture9** out) {
+    auto create = [&](const TextureShape& made, PlatLevelTexels texels, IDirect3DTexture9** out) {
+        // A render target holds no texels to fill.
+        if (usage & D3DUSAGE_RENDERTARGET)
+            return D3DERR_INVALIDCALL;
         return device->CreateTexture(made.width, made.height, made.levels, usage, made.format, pool, out,
-                                     nullptr);
+                                     nullptr, std::move(texels));
     };
     return MakeTexture(image, shape, mipLevels, {filter, mipFilter}, create, sourceInfo, texture);
 }
@@ -197,8 +183,9 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
     if (!image.isCube)
         return D3DXERR_INVALIDDATA;
     const UINT edge = TargetEdge(edgeLength, image.GetWidth());
-    auto create = [&](const TextureShape& made, IDirect3DCubeTexture9** out) {
-        return device->CreateCubeTexture(made.width, made.levels, usage, made.format, pool, out, nullptr);
+    auto create = [&](const TextureShape& made, PlatLevelTexels texels, IDirect3DCubeTexture9** out) {
+        return device->CreateCubeTexture(made.width, made.levels, usage, made.format, pool, out, nullptr,
+                                         std::move(texels));
     };
     return MakeTexture(image, {edge, edge, 0, TargetFormat(format, image)}, mipLevels, {filter, mipFilter},
                        create, sourceInfo, texture);
