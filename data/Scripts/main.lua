@@ -19,6 +19,8 @@ Demo = {
     introSeconds = 5,
     countdownSeconds = 3,
     resultSeconds = 3,
+    -- Attract mode shows its results this long before it races again.
+    attractResultSeconds = 6,
     car = "buggy",
     profile = "Player",
 }
@@ -28,6 +30,26 @@ if override then
     override:close()
     dofile("demo_test.lua")
 end
+
+-- Attract mode ("rolling" in config.cfg, read by the engine at start-up):
+-- every car of a race is a computer's, the player's car among them, and the
+-- race plays again after its results until a key is pressed.
+local function ReadAttractMode()
+    local file = io.open("config.cfg", "r")
+    if not file then
+        return false
+    end
+    local attract = false
+    for line in file:lines() do
+        local value = string.match(line, "^%s*rolling%s*=%s*(%-?%d+)")
+        if value then
+            attract = tonumber(value) ~= 0
+        end
+    end
+    file:close()
+    return attract
+end
+local attract = ReadAttractMode()
 
 -- Each page is made the first time it is needed and kept for the game.
 local pageFiles = {
@@ -250,10 +272,16 @@ local function RaceTimes()
     return HundredthsText(total) .. "," .. (best and HundredthsText(best) or "--:--:--")
 end
 
+-- The player's rivals: the level's computer cars, less the player's own
+-- car in attract mode, where a computer drives it too.
+local function RivalCount()
+    return GetAICount() - (attract and 1 or 0)
+end
+
 -- The display shows the player's place among the cars of the race, "2/4"
 -- with three computer cars; it hears the place when it changes.
 local function SendPlace(number)
-    local text = number .. "/" .. (GetAICount() + 1)
+    local text = number .. "/" .. (RivalCount() + 1)
     if text ~= shownPlace then
         shownPlace = text
         SendCommandByName("gamemenu", "hud_place", text)
@@ -265,7 +293,7 @@ end
 -- by their order in the level, from "0", and the player "10"; a tie goes to
 -- the player, so the place the race ends with comes from the race messages).
 local function ShowPlace()
-    local cars = GetAICount()
+    local cars = RivalCount()
     local ahead = 0
     for _, id in ipairs(SetPlayersPanel() or {}) do
         if id == "10" then
@@ -355,6 +383,22 @@ end
 
 local handlers = {}
 
+local function LeaveMenuToLoad(trial)
+    if screen == "menu" and RaceStep(LeaveMenuForRace) then
+        timeTrial = trial
+        screen = "starting"
+    end
+end
+
+-- Attract mode's next race, once its results have been shown long enough.
+local function RaceAgain(delta)
+    clock = clock + delta
+    if clock >= Demo.attractResultSeconds then
+        Show("menu")
+        LeaveMenuToLoad(false)
+    end
+end
+
 -- Escape ends the game from the menu, leaves a race under way for it and
 -- goes back to it from elsewhere.
 function handlers.standart_action(key, state)
@@ -370,9 +414,12 @@ function handlers.standart_action(key, state)
     end
 end
 
+-- Any key ends the intro, and attract mode's races and their results.
 function handlers.any_key()
-    if screen == "intro" then
+    if screen == "intro" or (attract and screen == "results") then
         OpenMenu()
+    elseif attract and (screen == "countdown" or screen == "race" or screen == "ending") then
+        RaceStep(AbandonRace)
     end
 end
 
@@ -382,13 +429,6 @@ end
 
 function handlers.open_menu()
     OpenMenu()
-end
-
-local function LeaveMenuToLoad(trial)
-    if screen == "menu" and RaceStep(LeaveMenuForRace) then
-        timeTrial = trial
-        screen = "starting"
-    end
 end
 
 function handlers.start_race()
@@ -482,7 +522,10 @@ local function Step(delta)
         clock = clock + delta
         if clock >= Demo.resultSeconds and RaceStep(ShowResults) then
             screen = "results"
+            clock = 0
         end
+    elseif screen == "results" and attract then
+        RaceAgain(delta)
     end
 end
 
