@@ -17,6 +17,8 @@ Demo = {
     introVideo = "intro.avi",
     -- The video's length: the menu follows when it has played.
     introSeconds = 5,
+    -- The computer cars of the level besides the player's.
+    rivals = 3,
     countdownSeconds = 3,
     resultSeconds = 3,
     -- Attract mode shows its results this long before it races again.
@@ -31,25 +33,11 @@ if override then
     dofile("demo_test.lua")
 end
 
--- Attract mode ("rolling" in config.cfg, read by the engine at start-up):
--- every car of a race is a computer's, the player's car among them, and the
--- race plays again after its results until a key is pressed.
-local function ReadAttractMode()
-    local file = io.open("config.cfg", "r")
-    if not file then
-        return false
-    end
-    local attract = false
-    for line in file:lines() do
-        local value = string.match(line, "^%s*rolling%s*=%s*(%-?%d+)")
-        if value then
-            attract = tonumber(value) ~= 0
-        end
-    end
-    file:close()
-    return attract
-end
-local attract = ReadAttractMode()
+-- Attract mode ("rolling" in config.cfg): the player's car loads as one
+-- of the level's computer cars, so a race is one when the level counts more
+-- computer cars than the demo's rivals. It then plays again after its
+-- results until a key is pressed.
+local attract = false
 
 -- Each page is made the first time it is needed and kept for the game.
 local pageFiles = {
@@ -177,6 +165,7 @@ local function LoadRace()
     -- Before StartLevel: it sends the display its first commands.
     ShowRaceDisplay()
     StartLevel()
+    attract = GetAICount() > Demo.rivals
     SetRaceRules()
     StartGlobalTimer()
 end
@@ -375,6 +364,7 @@ local function TakeOverStartedRace()
     StopPlayingMusic()
     SetNumRounds(Demo.laps)
     SwitchOnLensFlare()
+    attract = GetAICount() > Demo.rivals
     ShowRaceDisplay()
     SendCommandByName("gamemenu", "init_game_interface", "")
     SetRaceRules()
