@@ -37,7 +37,7 @@ public:
     // Pieces beyond those that it looks at for a bend to slow down for.
     static constexpr int kBrakeLookAhead = 2 * kLookAhead;
     // The speed the car enters a bend at; faster, it brakes.
-    static constexpr float kBendSpeed = 27.0f;
+    static constexpr float kBendSpeed = 31.0f;
     // Heading errors within this many radians need no steering; within a
     // fifth of it the road counts as straight.
     static constexpr float kDeadZone = 0.05f;

@@ -29,7 +29,7 @@ public:
     static constexpr int FrameParticleBudget = 40;
     // The share of its speed per second that a car sliding along a wall
     // loses to it.
-    static constexpr float ScrapeDrag = 0.6f;
+    static constexpr float ScrapeDrag = 0.9f;
 
     explicit CPCar(CPGameObject* owner);
     // Stops the engine and skid sounds and detaches the car from its
