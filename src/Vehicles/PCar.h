@@ -27,8 +27,8 @@ public:
     static constexpr int MaxWheels = 8;
     static constexpr float MaxSteering = 0.7f;
     static constexpr int FrameParticleBudget = 40;
-    // The share of its speed per second that a car sliding along a wall
-    // loses to it.
+    // The rate, per second, at which a car sliding along a wall loses its
+    // speed to it (0.9: about three fifths of it in a second of scraping).
     static constexpr float ScrapeDrag = 0.9f;
 
     explicit CPCar(CPGameObject* owner);
