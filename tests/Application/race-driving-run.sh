@@ -83,14 +83,18 @@ respawn)
   grep "put back on the track" respawn/log.txt
   grep -q "^70[0-9] jeep key_action \"respawn,1\"$" respawn/trace.txt
   # Where the car stood a second after R, and a second later: it moved on
-  # along the race, on the road.
+  # along the race, clockwise round the stadium's straights at y = -70 and
+  # 70 and its bends about (-180, 0) and (180, 0).
   awk -v go="$(frame_of respawn 'game_interface countdown "go"')" '
     $1 == "Race" && $3 == "player" { n++; x[n] = $5; y[n] = $6 }
     END {
       a = 760 - go; b = 820 - go
-      d = sqrt((x[b] - x[a]) ^ 2 + (y[b] - y[a]) ^ 2)
-      print "after R: from", x[a], y[a], "to", x[b], y[b], "(" d " units)"
-      exit !(d > 5)
+      dx = x[b] - x[a]; dy = y[b] - y[a]; d = sqrt(dx ^ 2 + dy ^ 2)
+      cx = x[a] < -180 ? -180 : x[a] > 180 ? 180 : x[a]
+      rx = x[a] - cx; ry = y[a]; r = sqrt(rx ^ 2 + ry ^ 2)
+      along = (dx * ry - dy * rx) / r
+      print "after R: from", x[a], y[a], "to", x[b], y[b], "(" d " units, " along " along the race)"
+      exit !(d > 5 && along > 0.7 * d)
     }' respawn/out.txt
   grep -m1 " jeep game_over " respawn/trace.txt
   ;;
