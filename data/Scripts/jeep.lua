@@ -221,9 +221,13 @@ while true do
         end
     end
     -- The held keys drive each frame: a key pressed while the car was still
-    -- locked (the countdown) takes effect once it is let go.
+    -- locked (the countdown) takes effect once it is let go. With none held
+    -- the controls are left as the last key let go of them, so that in
+    -- attract mode the computer driver of the car keeps its own.
     if car then
-        Drive()
+        if held.up or held.down or held.left or held.right then
+            Drive()
+        end
         Aim()
     end
     Update()

@@ -19,8 +19,12 @@ Demo = {
     introVideo = "intro.avi",
     -- The video's length: the menu follows when it has played.
     introSeconds = 5,
+    -- The computer cars of the level besides the player's.
+    rivals = 3,
     countdownSeconds = 3,
     resultSeconds = 3,
+    -- Attract mode shows its results this long before it races again.
+    attractResultSeconds = 6,
     car = "buggy",
     profile = "Player",
 }
@@ -30,6 +34,12 @@ if override then
     override:close()
     dofile("demo_test.lua")
 end
+
+-- Attract mode ("rolling" in config.cfg): the player's car loads as one
+-- of the level's computer cars, so a race is one when the level counts more
+-- computer cars than the demo's rivals. It then plays again after its
+-- results until a key is pressed.
+local attract = false
 
 -- Each page is made the first time it is needed and kept for the game.
 local pageFiles = {
@@ -160,6 +170,7 @@ local function LoadRace()
     -- Before StartLevel: it sends the display its first commands.
     ShowRaceDisplay()
     StartLevel()
+    attract = GetAICount() > Demo.rivals
     SetRaceRules()
     StartGlobalTimer()
 end
@@ -260,10 +271,16 @@ local function RaceTimes()
     return HundredthsText(total) .. "," .. (best and HundredthsText(best) or "--:--:--")
 end
 
+-- The player's rivals: the level's computer cars, less the player's own
+-- car in attract mode, where a computer drives it too.
+local function RivalCount()
+    return GetAICount() - (attract and 1 or 0)
+end
+
 -- The display shows the player's place among the cars of the race, "2/4"
 -- with three computer cars; it hears the place when it changes.
 local function SendPlace(number)
-    local text = number .. "/" .. (GetAICount() + 1)
+    local text = number .. "/" .. (RivalCount() + 1)
     if text ~= shownPlace then
         shownPlace = text
         SendCommandByName("gamemenu", "hud_place", text)
@@ -275,7 +292,7 @@ end
 -- by their order in the level, from "0", and the player "10"; a tie goes to
 -- the player, so the place the race ends with comes from the race messages).
 local function ShowPlace()
-    local cars = GetAICount()
+    local cars = RivalCount()
     local ahead = 0
     for _, id in ipairs(SetPlayersPanel() or {}) do
         if id == "10" then
@@ -357,6 +374,7 @@ local function TakeOverStartedRace()
     StopPlayingMusic()
     SetNumRounds(Demo.laps)
     SwitchOnLensFlare()
+    attract = GetAICount() > Demo.rivals
     ShowRaceDisplay()
     SendCommandByName("gamemenu", "init_game_interface", "")
     SetRaceRules()
@@ -364,6 +382,22 @@ local function TakeOverStartedRace()
 end
 
 local handlers = {}
+
+local function LeaveMenuToLoad(trial)
+    if screen == "menu" and RaceStep(LeaveMenuForRace) then
+        timeTrial = trial
+        screen = "starting"
+    end
+end
+
+-- Attract mode's next race, once its results have been shown long enough.
+local function RaceAgain(delta)
+    clock = clock + delta
+    if clock >= Demo.attractResultSeconds then
+        Show("menu")
+        LeaveMenuToLoad(false)
+    end
+end
 
 -- Escape ends the game from the menu, leaves a race under way for it and
 -- goes back to it from elsewhere.
@@ -380,9 +414,12 @@ function handlers.standart_action(key, state)
     end
 end
 
+-- Any key ends the intro, and attract mode's races and their results.
 function handlers.any_key()
-    if screen == "intro" then
+    if screen == "intro" or (attract and screen == "results") then
         OpenMenu()
+    elseif attract and (screen == "countdown" or screen == "race" or screen == "ending") then
+        RaceStep(AbandonRace)
     end
 end
 
@@ -392,13 +429,6 @@ end
 
 function handlers.open_menu()
     OpenMenu()
-end
-
-local function LeaveMenuToLoad(trial)
-    if screen == "menu" and RaceStep(LeaveMenuForRace) then
-        timeTrial = trial
-        screen = "starting"
-    end
 end
 
 function handlers.start_race()
@@ -527,7 +557,10 @@ local function Step(delta)
         clock = clock + delta
         if clock >= Demo.resultSeconds and RaceStep(ShowResults) then
             screen = "results"
+            clock = 0
         end
+    elseif screen == "results" and attract then
+        RaceAgain(delta)
     end
 end
 

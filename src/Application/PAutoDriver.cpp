@@ -76,27 +76,34 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
     for (int i = 0; i < kBrakeLookAhead; ++i)
         far = g_Level->reverse ? far->next : far->prev;
     // A bend coming up: no nitro, and the brake until the car is slow enough
-    // to stay on the road, then half the throttle.
-    const SPAutoDriveKeys ahead = Decide(car.GetPosition(), ForwardOf(car), far->centre, frame);
-    if (ahead.left || ahead.right) {
+    // to take it on the racing line.
+    if (std::fabs(HeadingError(car.GetPosition(), ForwardOf(car), far->centre)) > kDeadZone) {
         keys.nitro = false;
         keys.down = SpeedOf(car) > kBendSpeed;
-        keys.up = keys.up && !keys.down && frame % 2 == 0;
+        keys.up = keys.up && !keys.down;
     }
     return keys;
 }
 
+float CPAutoDriver::HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
+                                 const D3DXVECTOR3& target) {
+    const float wanted = std::atan2(target.y - position.y, target.x - position.x);
+    return std::remainder(wanted - std::atan2(forward.y, forward.x), 2 * std::numbers::pi_v<float>);
+}
+
 SPAutoDriveKeys CPAutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
                                      const D3DXVECTOR3& target, int frame) {
-    const float wanted = std::atan2(target.y - position.y, target.x - position.x);
-    float error = wanted - std::atan2(forward.y, forward.x);
-    error = std::remainder(error, 2 * std::numbers::pi_v<float>);
+    const float error = HeadingError(position, forward, target);
     SPAutoDriveKeys keys;
     keys.up = std::fabs(error) < kSharpTurn || frame % 2 == 0;
     // The cars steer right for a target clockwise of their heading (a
-    // negative turn about z).
-    keys.right = error < -kDeadZone;
-    keys.left = error > kDeadZone;
+    // negative turn about z). The key is held in a share of the frames that
+    // grows with the error, all of them from kFullTurn on, so the car turns
+    // onto the line without swinging across it.
+    const float share = std::min(std::fabs(error) / kFullTurn, 1.0f);
+    const bool steer = std::fabs(error) > kDeadZone && frame % kSteerPeriod < std::ceil(share * kSteerPeriod);
+    keys.right = steer && error < 0;
+    keys.left = steer && error > 0;
     keys.nitro = std::fabs(error) < kDeadZone / 5;
     keys.fire = frame % kFirePeriod < kFireFrames;
     return keys;

@@ -26,24 +26,28 @@ struct SPAutoDriveKeys {
 // presses and releases the keys bound to "up", "left", "right", "nitro" and
 // "fire" (and "down" to brake), so that everything flows through the key
 // bindings and the car's script. While it is on it holds the throttle (half
-// of it in sharp turns and before bends), brakes before a bend while faster
-// than kBendSpeed, steers toward the racing line ("c_path") a few pieces
-// ahead in the race direction, uses nitro on the straights and fires in
-// bursts. The replay file's "autodrive" lines switch it.
+// of it in sharp turns), brakes before a bend while faster than
+// kBendSpeed, steers toward the racing line ("c_path") a few pieces ahead
+// in the race direction, uses nitro on the straights and fires in bursts.
+// The replay file's "autodrive" lines switch it.
 class CPAutoDriver : public CPTask {
 public:
     // Pieces ahead of the nearest one that the car steers at.
     static constexpr int kLookAhead = 4;
     // Pieces beyond those that it looks at for a bend to slow down for.
-    static constexpr int kBrakeLookAhead = 3 * kLookAhead;
+    static constexpr int kBrakeLookAhead = 2 * kLookAhead;
     // The speed the car enters a bend at; faster, it brakes.
-    static constexpr float kBendSpeed = 28.0f;
+    static constexpr float kBendSpeed = 31.0f;
     // Heading errors within this many radians need no steering; within a
     // fifth of it the road counts as straight.
     static constexpr float kDeadZone = 0.05f;
+    // Steering is held in every frame from this error on, and in a share of
+    // each kSteerPeriod frames below it.
+    static constexpr float kFullTurn = 0.25f;
+    static constexpr int kSteerPeriod = 4;
     // Beyond this error the throttle is held every other frame only, so the
     // car turns tighter.
-    static constexpr float kSharpTurn = 0.35f;
+    static constexpr float kSharpTurn = 0.6f;
     // Fire is held for the first kFireFrames of every kFirePeriod frames.
     static constexpr int kFirePeriod = 30;
     static constexpr int kFireFrames = 10;
@@ -59,6 +63,10 @@ public:
     // `target`, in the given frame.
     static SPAutoDriveKeys Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
                                   const D3DXVECTOR3& target, int frame);
+    // The turn, in radians within [-pi, pi], from the heading to the target
+    // (positive anticlockwise).
+    static float HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
+                              const D3DXVECTOR3& target);
 
 private:
     // Whether the switches make the driver drive in the frame.

@@ -189,9 +189,12 @@ void CPCamera::LookDownAtFocus() {
     SetPose(focus + D3DXVECTOR3(0, 0, d), focus, D3DXVECTOR3(std::cos(yaw), std::sin(yaw), 0));
 }
 
+// The angle lifts the eye above the car's horizon whatever its sign: the
+// attract mode's low shot asks for -15 degrees, which would put the eye
+// under the road.
 void CPCamera::PlaceBehindFocus() {
     const float yaw = Yaw();
-    const float pitch = pitchBase - D3DX_PI / 2 + tilt;
+    const float pitch = std::fabs(pitchBase) - D3DX_PI / 2 + tilt;
     D3DXMATRIX pitchRotation, yawRotation;
     D3DXMatrixRotationY(&pitchRotation, pitch);
     D3DXMatrixRotationZ(&yawRotation, yaw);

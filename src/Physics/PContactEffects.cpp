@@ -80,6 +80,8 @@ void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed)
     CPObject* object = ObjectOf(info.bodyA);
     const RbVector& point = info.worldContactPointA;
     Dent(object, point, GroundDent * speed);
+    if (std::fabs(info.collisionNormal.z) < WallNormalZ)
+        g_PhysicsServices.markScraping(object);
     RbVector v = ToRb(g_PhysicsServices.carVelocity(object));
     RbVector away = RbSafeNormalise({-v.x, -v.y, 0.45f * std::max(std::fabs(v.x), std::fabs(v.y))});
     SpawnSparks(point, away * 10.0f,

@@ -15,6 +15,9 @@ public:
     static constexpr float CarSparkInterval = 0.038f;
     static constexpr float GroundDent = 0.008f;
     static constexpr float CarDent = 0.08f;
+    // A ground contact whose normal rises less steeply than this is a wall:
+    // the car scrapes along it.
+    static constexpr float WallNormalZ = 0.5f;
 
     void OnCollision(const RbCollisionInfo& info);
     // Emits up to count "iskra" sparks from the position, within what is left

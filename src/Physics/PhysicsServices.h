@@ -49,6 +49,9 @@ struct PhysicsServices {
             [](CPObject*, CPPhysicData* description, RbSimulator*, bool) { description->SetupRigidBody(); };
     // Tells the object that it touched something in this step.
     std::function<void(CPObject* object)> markCollided = [](CPObject*) {};
+    // Tells the object's car that its body slid along a wall of the terrain
+    // in this step.
+    std::function<void(CPObject* object)> markScraping = [](CPObject*) {};
     // Whether the object is the level's player object.
     std::function<bool(CPObject* object)> isPlayer = [](CPObject*) { return false; };
     // The velocity of the object's car.

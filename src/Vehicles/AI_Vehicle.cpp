@@ -33,6 +33,11 @@ constexpr int kPlayerSearchAhead = 50;
 constexpr float kSlowFactor = 0.2f;
 constexpr float kCatchUpFactor = 1.2f;
 constexpr float kStuckCheckTime = 1.5f;
+// A driver that moved less than this in a check's time is stuck: against a
+// wall head on, or creeping along one (a car racing covers this in a
+// fraction of a second, and one starting from rest in well under the
+// check's time).
+constexpr float kStuckDistance = 3.0f;
 constexpr float kReverseTime = 2.0f;
 // What reaches the car of the decided throttle.
 constexpr float kThrottleScale = 0.95f;
@@ -210,7 +215,7 @@ void AI_Vehicle::CheckStuck(float dt) {
     stuckTimer += dt;
     if (stuckTimer > kStuckCheckTime && !reversing) {
         const D3DXVECTOR3 moved = position - checkPosition;
-        if (D3DXVec3LengthSq(&moved) < 1.0f) {
+        if (D3DXVec3LengthSq(&moved) < kStuckDistance * kStuckDistance) {
             reversing = true;
             reverseTimer = 0.0f;
         }

@@ -57,6 +57,10 @@ void ConnectPhysicsToCars() {
         if (auto* vehicle = dynamic_cast<CPPlayer*>(object))
             vehicle->collided = true;
     };
+    g_PhysicsServices.markScraping = [](CPObject* object) {
+        if (CPCar* car = CarOf(object))
+            car->scraping = true;
+    };
     g_PhysicsServices.carVelocity = [](CPObject* object) {
         CPCar* car = CarOf(object);
         return car ? ToD3D(car->velocity) : D3DXVECTOR3();

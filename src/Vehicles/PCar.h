@@ -27,6 +27,9 @@ public:
     static constexpr int MaxWheels = 8;
     static constexpr float MaxSteering = 0.7f;
     static constexpr int FrameParticleBudget = 40;
+    // The rate, per second, at which a car sliding along a wall loses its
+    // speed to it (0.9: about three fifths of it in a second of scraping).
+    static constexpr float ScrapeDrag = 0.9f;
 
     explicit CPCar(CPGameObject* owner);
     // Stops the engine and skid sounds and detaches the car from its
@@ -120,6 +123,9 @@ public:
     CPRefPtr<CPGameObject> reverseLights;
     bool locked = false;
     float enginePitch = 0.0f;
+    // The body slid along a wall of the terrain in the last step (the contact
+    // effects say so); the next step slows the car and clears it.
+    bool scraping = false;
 
 private:
     void SetupWheel(int i, RbRigidBody& body);
@@ -132,6 +138,8 @@ private:
                           RbVector& torque) const;
     void AddHoldForce(int i, const RbVector& rP, const RbVector& vP, RbVector& force, RbVector& torque) const;
     void AddDriveForce(int i, const RbVector& rP, const RbVector& n, RbVector& force, RbVector& torque) const;
+    void AddEngineBrake(int i, const RbVector& rP, RbVector& force, RbVector& torque) const;
+    void AddScrapeDrag(const RbRigidBody& body, RbVector& force);
     void AddNitro(RbVector& force, float timeStep);
     void SpinWheel(int i, float timeStep);
     void RaiseDust(int i);

@@ -68,6 +68,7 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
     for (int i = 0; i < wheelCount; ++i)
         UpdateWheelEffects(i, timeStep, velocity);
     force += bodyTransform.row[1] * (-0.5f * RbDot(velocity, bodyTransform.row[1]));
+    AddScrapeDrag(*body, force);
     AddNitro(force, timeStep);
     attached->SetControllerForce(force);
     attached->SetControllerTorque(torque);
@@ -171,12 +172,40 @@ void CPCar::AddDriveForce(int i, const RbVector& rP, const RbVector& n, RbVector
     const RbVector wn = RbSafeNormalise(w);
     const RbVector h = RbSafeNormalise({w.x, w.y, 0.0f});
     const float slope = std::acos(std::clamp(RbDot(wn, h), -1.0f, 1.0f));
-    if (throttleForce == 0.0f)
+    if (throttleForce == 0.0f) {
+        AddEngineBrake(i, rP, force, torque);
         return;
+    }
     const float drive = throttleForce > 0.0f ? forwardDrive : reverseDrive;
     const RbVector push = w * (Sign(throttleForce) * drive * (1.0f + 5.0f * std::fabs(slope)));
     force += push;
     torque += RbCross(rP, push);
+}
+
+// With the throttle let go the engine holds the wheel back against its
+// rolling, as hard as it drives at the car's top speed that way: a coasting
+// car slows down as a player expects (the drag along the car alone lets it
+// roll on for most of a straight).
+void CPCar::AddEngineBrake(int i, const RbVector& rP, RbVector& force, RbVector& torque) const {
+    const float rolling = wheelRollingSpeed[i];
+    const bool forward = rolling >= 0.0f;
+    const float top = forward ? topSpeedForward : topSpeedReverse;
+    if (!(top > 0.0f))
+        return;
+    const RbVector& axis = IsFront(i) ? steeredDirection : bodyTransform.row[1];
+    const RbVector hold = axis * ((forward ? forwardDrive : reverseDrive) * rolling / top);
+    force += hold;
+    torque += RbCross(rP, hold);
+}
+
+// A body that slid along a wall in the last step loses speed to it, the
+// same share of its speed whatever its mass: leaning on the barriers costs
+// more than taking the bend.
+void CPCar::AddScrapeDrag(const RbRigidBody& body, RbVector& force) {
+    if (!scraping)
+        return;
+    scraping = false;
+    force += RbVector(velocity.x, velocity.y, 0.0f) * (-ScrapeDrag * body.mass);
 }
 
 void CPCar::AddNitro(RbVector& force, float timeStep) {

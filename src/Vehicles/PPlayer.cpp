@@ -157,6 +157,7 @@ void CPPlayer::Update(float dt) {
         return;
     if (human)
         UpdateTurnArrowsAndDrift(dt);
+    WatchForWedge(dt);
     Respawn(false);
     UpdateTimers(dt);
     UpdateShadowWorld(dt);

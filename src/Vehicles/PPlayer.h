@@ -94,8 +94,15 @@ public:
     static void OnFlameParticle(CPObject* attachment, Particle& particle);
 
     // Puts the vehicle back onto the nearest piece of the level's racing
-    // line when it falls, tips over, is off the terrain or `force` is set.
+    // line when it falls, tips over, is off the terrain, is wedged (see
+    // WatchForWedge) or `force` is set.
     void Respawn(bool force);
+    // A car whose throttle has been held for kWedgeTime while it moved less
+    // than kWedgeDistance is wedged, against a barrier or another car, and
+    // is put back on the road by the next respawn check.
+    void WatchForWedge(float dt);
+    static constexpr float kWedgeTime = 2.0f;
+    static constexpr float kWedgeDistance = 2.0f;
     void Update(float dt);
     void CreateShadow();
     // Adds the vehicle (and, near the eye, its shadow) to the block when the
@@ -107,6 +114,11 @@ public:
 
     CPRefPtr<CPGameObject> shadow;
     float respawnCoolDown = 0.0f;
+    // The wedge watch: the time the throttle has been held since the mark,
+    // where the car stood then, and the verdict.
+    float wedgeClock = 0.0f;
+    D3DXVECTOR3 wedgeMark{0, 0, 0};
+    bool wedged = false;
     bool fadeIn = false;
     bool fadeOut = false;
     float fadeTime = 0.0f;

@@ -54,6 +54,7 @@ void CPPlayer::Respawn(bool force) {
         return;
     }
     respawnCoolDown = RespawnCoolDown;
+    wedged = false;
     if (IsCameraTarget()) {
         fadeTime = 0.0f;
         fadeOut = true;
@@ -85,7 +86,25 @@ bool CPPlayer::NeedsRespawn(bool force) const {
         return false;
     float v[4];
     GetCarVelocity(v);
-    return IsOffTerrain() || force || IsFalling(v) || std::fabs(Tilt()) > MaxTilt;
+    return IsOffTerrain() || force || wedged || IsFalling(v) || std::fabs(Tilt()) > MaxTilt;
+}
+
+// The watch restarts whenever the throttle is let go or the car is locked,
+// so a car waiting on the grid is never wedged.
+void CPPlayer::WatchForWedge(float dt) {
+    if (throttle == 0.0f || locked) {
+        wedgeClock = 0.0f;
+        wedged = false;
+        return;
+    }
+    if (wedgeClock == 0.0f)
+        wedgeMark = position;
+    wedgeClock += dt;
+    if (wedgeClock < kWedgeTime)
+        return;
+    const D3DXVECTOR3 moved = position - wedgeMark;
+    wedged = D3DXVec3LengthSq(&moved) < kWedgeDistance * kWedgeDistance;
+    wedgeClock = 0.0f;
 }
 
 // The angle between the vehicle's up axis and the world's.

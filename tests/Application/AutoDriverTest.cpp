@@ -48,6 +48,25 @@ TEST(AutoDriver, SteersTowardTheTarget) {
     }
 }
 
+// Below kFullTurn the steering key is held in a share of each period of
+// frames that grows with the error: 0.1 radians of 0.25 hold it in two
+// frames of four, 0.2 radians in all four but never for a straight target.
+TEST(AutoDriver, SteersInAShareOfTheFramesForSmallErrors) {
+    const auto heldIn = [](float targetAngle) {
+        int frames = 0;
+        for (int frame = 0; frame < CPAutoDriver::kSteerPeriod; ++frame) {
+            const D3DXVECTOR3 target(20 * std::cos(targetAngle), 20 * std::sin(targetAngle), 0);
+            const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, frame);
+            frames += (targetAngle > 0 ? keys.left : keys.right) ? 1 : 0;
+        }
+        return frames;
+    };
+    EXPECT_EQ(heldIn(0.1f), 2);
+    EXPECT_EQ(heldIn(-0.1f), 2);
+    EXPECT_EQ(heldIn(0.2f), 4);
+    EXPECT_EQ(heldIn(0.0f), 0);
+}
+
 // The heading comes from the car's forward direction, wherever the car is:
 // a car at (100, 50) facing -y with the target further down -y and to its
 // +x side turns counterclockwise, to the left.

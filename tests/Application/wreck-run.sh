@@ -16,9 +16,9 @@ game=$1 bindings=$2 leveltool=$3 track=$4 variant=$5
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 case $variant in
-guard) moved='s/^record guard -150 -58 0$/record guard -10 -70 0 90/'
+guard) moved='s/^record guard -150 -58 0$/record guard 90 -73 0 90/'
        keys='200 LCtrl down' ;;
-rival) moved='s/^car enemy1 32 -74 0$/car enemy1 5 -70 0/'
+rival) moved='s/^car enemy1 120 -67 0$/car enemy1 105 -73 0/'
        keys=$'181 E down\n182 E up\n200 LCtrl down' ;;
 esac
 sed -e "$moved" "$track" > level1.track

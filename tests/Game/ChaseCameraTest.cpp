@@ -211,6 +211,9 @@ TEST_F(ChaseCameraTest, OffsetAndUpFollowYawAndPitch) {
         {0, 0, {-1, 0, 0}, {0, 0, 1}},
         {kPi / 2, 0, {0, -1, 0}, {0, 0, 1}},
         {0, kPi / 4, {-h, 0, h}, {h, 0, h}},
+        // A negative angle lifts the eye as much as a positive one: the
+        // attract camera's low shot (-pi/4 here) stays above the road.
+        {0, -kPi / 4, {-h, 0, h}, {h, 0, h}},
         // A quarter turn either way (the attract camera's top shot is
         // -pi/2): straight above, looking down, the heading up the screen.
         {0, -kPi / 2, {0, 0, 1}, {1, 0, 0}},

@@ -107,8 +107,9 @@ TEST(DemoLevelPixelTest, TheRoadRunsUnderTheCarAndTheGroundIsGrass) {
         const std::vector<uint32_t> pixels = scene.BackBufferPixels();
         ASSERT_EQ(pixels.size(), std::size_t(kWidth * kHeight));
         const auto at = [&](int x, int y) { return pixels[y * kWidth + x]; };
-        // Beside the car, inside the edge lines.
-        for (int x : {12, 52})
+        // Beside the car, inside the edge lines (the car's grid place is
+        // left of the middle of the road, so the left line shows nearer).
+        for (int x : {20, 52})
             EXPECT_TRUE(IsRoad(at(x, kHeight - 2))) << x << std::hex << " " << at(x, kHeight - 2);
         // Grass on the shoulders in the lower half of each screen edge, and
         // the barriers beyond them, above it.

@@ -217,6 +217,39 @@ TEST_F(AiDriver, BacksOutWhenItHasNotMovedForAWhile) {
     EXPECT_NEAR(reverseEnd - firstReverse, 120, 1) << "backing out lasts 2 s";
 }
 
+// A driver creeping along a barrier moves, but too little to be racing: it
+// backs out as from a standstill. One that races on does not.
+TEST_F(AiDriver, BacksOutWhenItOnlyCreeps) {
+    struct Case {
+        const char* what;
+        float speed;
+        bool backsOut;
+    } cases[] = {
+        {"creeping at 1 unit a second", 1, true},
+        {"creeping at 1.9 units a second", 1.9f, true},
+        {"crawling at 2.5 units a second", 2.5f, false},
+        {"racing at 20", 20, false},
+    };
+    for (const Case& k : cases) {
+        CPPlayer& vehicle = AddVehicle({250, 0, 1});
+        AI_Vehicle driver;
+        driver.SetPath(0, path.firstLine);
+        driver.drivingTime = AI_Vehicle::kStartTime;
+        D3DXVECTOR3 at(250, 0, 1);
+        bool reversed = false;
+        for (int i = 0; i < 200; ++i) {
+            at.y -= k.speed / 60;
+            vehicle.SetPosition(at);
+            driver.SetCarState(&vehicle, Direction(kRaceHeading), k.speed, 0, 0);
+            driver.Step(kFrame);
+            reversed = reversed || vehicle.throttle < 0;
+        }
+        EXPECT_EQ(reversed, k.backsOut) << k.what;
+        driver.ReleaseCar();
+        vehicles.clear();
+    }
+}
+
 TEST_F(AiDriver, WithoutCarPathOrFreedomNothingIsSent) {
     CPPlayer& vehicle = AddVehicle({250, 0, 1});
     vehicle.Lock(true);

@@ -141,6 +141,35 @@ TEST_F(CarWheel, OnlyTheThrottlesSignDrivesAndRearWheelsPushHarderUpASlope) {
     ExpectVector(reverse.force - normal * 75.0f, uphill * (-100 * (1 + 5 * a)), "rear drive reverse", 0.01f);
 }
 
+TEST_F(CarWheel, WithTheThrottleLetGoTheEngineHoldsTheWheelsBack) {
+    struct Case {
+        const char* what;
+        int wheel;
+        float velocityY;
+        // The hold along the body's y axis (backward for a car facing -y).
+        float hold;
+    } cases[] = {
+        {"front wheel rolling forward at 5", 0, -5, 100 * 5 / 25.0f},
+        {"rear wheel rolling forward at 5", 2, -5, 100 * 5 / 25.0f},
+        {"rear wheel rolling backward at 2", 3, 2, -100 * 2 / 10.0f},
+        {"standing", 1, 0, 0},
+    };
+    car->topSpeedForward = 25;
+    car->topSpeedReverse = 10;
+    car->SetControls(0, 0);
+    for (const Case& k : cases) {
+        Body().SetVelocity({0, k.velocityY, 0});
+        const Sums sums = Touch(k.wheel, 0.5f, {0, 0, 1});
+        const float spring = (k.wheel < 2 ? 140 : 150) * 0.5f;
+        ExpectVector(sums.force, {0, k.hold, spring}, k.what);
+        EXPECT_EQ(sums.driving, 1) << k.what;
+    }
+    // A car without a top speed has no engine braking.
+    car->topSpeedForward = 0;
+    Body().SetVelocity({0, -5, 0});
+    ExpectVector(Touch(2, 0.5f, {0, 0, 1}).force, {0, 0, 75}, "no top speed");
+}
+
 TEST_F(CarWheel, TheFrontWheelsTurnLessAtSpeedUnlessTheCarSlides) {
     RbController* controller = Body().controllers.head;
     ASSERT_NE(controller, nullptr);

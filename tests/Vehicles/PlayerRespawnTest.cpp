@@ -68,6 +68,60 @@ TEST_F(VehicleScene, WhatPutsAVehicleBackOnTheTrack) {
     }
 }
 
+struct WedgeCase {
+    const char* name;
+    float throttle;
+    bool locked;
+    // How far the car moves in each frame of 1/60 s.
+    float stepLength;
+    bool wedged;
+};
+
+// Frames of 1/60 s for the watch to decide, with one to spare.
+TEST_F(VehicleScene, ACarWedgedWithTheThrottleHeldIsPutBack) {
+    const WedgeCase cases[] = {
+        {"pushing against a barrier", 1, false, 0.01f, true},
+        {"backing into one", -1, false, 0.0f, true},
+        {"creeping along it", 1, false, 0.04f, false},
+        {"driving on", 1, false, 0.5f, false},
+        {"waiting without throttle", 0, false, 0.0f, false},
+        {"held by the start lock", 1, true, 0.0f, false},
+    };
+    const int frames = static_cast<int>(CPPlayer::kWedgeTime * 60) + 2;
+    for (const WedgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPPlayer& vehicle = AddVehicle(kBeside);
+        vehicle.throttle = c.throttle;
+        vehicle.Lock(c.locked);
+        D3DXVECTOR3 at = kBeside;
+        for (int frame = 0; frame < frames && vehicle.respawnCoolDown <= 0; ++frame) {
+            at.y += c.stepLength;
+            vehicle.SetPosition(at);
+            vehicle.WatchForWedge(1.0f / 60);
+            vehicle.Respawn(false);
+        }
+        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::RespawnCoolDown, c.wedged);
+        EXPECT_FALSE(vehicle.wedged) << "the verdict is spent by the respawn or never given";
+        vehicles.clear();
+    }
+}
+
+// Letting go of the throttle restarts the watch: a car that waited and then
+// pushed for less than the watch's time is not wedged.
+TEST_F(VehicleScene, TheWedgeWatchRestartsWhenTheThrottleIsLetGo) {
+    CPPlayer& vehicle = AddVehicle(kBeside);
+    const int half = static_cast<int>(CPPlayer::kWedgeTime * 30);
+    for (float throttle : {1.0f, 0.0f, 1.0f}) {
+        vehicle.throttle = throttle;
+        for (int frame = 0; frame < half + 1; ++frame)
+            vehicle.WatchForWedge(1.0f / 60);
+    }
+    EXPECT_FALSE(vehicle.wedged);
+    for (int frame = 0; frame < half; ++frame)
+        vehicle.WatchForWedge(1.0f / 60);
+    EXPECT_TRUE(vehicle.wedged);
+}
+
 enum Candidate { kStart, kCentre, kEnd };
 
 struct PlacementCase {
