@@ -65,6 +65,11 @@ HRESULT CPFileReader::LoadFromPacks() {
     return E_FAIL;
 }
 
+std::string_view CPFileReader::GetText() const {
+    return WithoutByteOrderMark(
+        std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+}
+
 bool CPFileReader::Claim(int64_t count) {
     if (count >= 0 && count <= static_cast<int64_t>(buffer.size() - readCursor))
         return true;

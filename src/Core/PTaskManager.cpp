@@ -1,6 +1,7 @@
 #include "Core/PTaskManager.h"
 
 #include "Core/PGlobalTimer.h"
+#include "Platform/QuitRequest.h"
 #include "Platform/Win32Messages.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ void CPTaskManager::RunPass() {
     }
     passEntryDetached = false;
     inPass = false;
+    PlatNoteProgress();
 }
 
 void CPTaskManager::UpdateTask(CPTask& task) {

@@ -18,7 +18,7 @@ namespace {
 int RunGame(const std::string& drivers) {
     return RunTool("ALSOFT_CONF=alsoft.conf ALSOFT_DRIVERS=" + drivers +
                        " SDL_VIDEODRIVER=offscreen timeout 60",
-                   std::string(KESTROVAR_PATH) + " --windowed --frames 100")
+                   std::string(KESTROVAR_PATH) + " --windowed --frames 100 --frame-time 0.0166667")
         .exitCode;
 }
 
