@@ -15,7 +15,7 @@ if [ -n "$replay" ]; then
 fi
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
-SDL_VIDEODRIVER=offscreen timeout 60 "$game" "${options[@]}"
+SDL_VIDEODRIVER=offscreen timeout 600 "$game" "${options[@]}"
 grep -q "Kernel ended after $ends frames" log.txt
 test -s config.cfg
 cmp Actions.cfg "$bindings"

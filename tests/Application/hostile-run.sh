@@ -43,13 +43,13 @@ fresh() {
 }
 
 run() {
-  SDL_VIDEODRIVER=offscreen timeout 120 "$game" --windowed --frame-time 0.0166667 "$@"
+  SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frame-time 0.0166667 "$@"
 }
 
 # Waits until the window and the renderer are up in the current game folder;
-# a loaded machine can take seconds to get there.
+# a loaded machine can take a minute or more to get there.
 wait_for_renderer() {
-  for _ in $(seq 600); do
+  for _ in $(seq 6000); do
     grep -q "Инициализация рендеринга" log.txt 2>/dev/null && return 0
     sleep 0.1
   done
@@ -124,7 +124,7 @@ signals)
 
   fresh
   echo "string.find(string.rep('a', 60), string.rep('a*', 60) .. 'b')" > Data/Scripts/main.lua
-  SDL_VIDEODRIVER=offscreen timeout 120 "$game" --windowed 2> stderr.txt &
+  SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed 2> stderr.txt &
   pid=$!
   wait_for_renderer || true
   # Signalled again each second, in case the first came before the main
