@@ -3,6 +3,7 @@
 #include "Core/PackFiles.h"
 #include "Core/StringFunctions.h"
 #include "Platform/FileSystem.h"
+#include "Platform/QuitRequest.h"
 
 #include <bit>
 #include <cstring>
@@ -28,6 +29,9 @@ HRESULT CPFileReader::Load() {
     readCursor = 0;
     readError = false;
     const HRESULT loose = LoadLooseFile();
+    // A file read is progress: a long load (a level, its models) is no
+    // stuck game.
+    PlatNoteProgress();
     return loose == S_FALSE ? LoadFromPacks() : loose;
 }
 

@@ -121,16 +121,19 @@ void CPTaskManager::RunPass() {
     }
     passEntryDetached = false;
     inPass = false;
-    PlatNoteProgress();
 }
 
+// Each update that returns is progress: a frame that is slow (a level loading
+// on a loaded machine) still moves on task by task.
 void CPTaskManager::UpdateTask(CPTask& task) {
     if (!taskTimer) {
         task.Update();
+        PlatNoteProgress();
         return;
     }
     const auto start = std::chrono::steady_clock::now();
     task.Update();
+    PlatNoteProgress();
     taskTimer(task, std::chrono::steady_clock::now() - start);
 }
 

@@ -22,7 +22,8 @@ bool PlatQuitRequested();
 // True once for each quit signal that arrived since the last call.
 bool PlatTakeQuitSignal();
 
-// The game moved on: a frame completed, or a step of the shut-down ended.
+// The game moved on: a task's update returned, a file was read, or a step
+// of the shut-down ended.
 // Safe to read from another thread.
 void PlatNoteProgress();
 uint64_t PlatProgressCount();
