@@ -30,17 +30,19 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$(($(date +%s) % 99999 + 1))}
 echo "== test order seed $GTEST_RANDOM_SEED"
 
-# Runs one build's suite; the tests that failed run once more, one at a
-# time, in the same order, and decide. A failure that does not repeat (the
-# leak checker's tracer can crash under load) stays in the output above.
+# Runs one build's suite. A failed test fails the run: the failures run once
+# more, one at a time, only to print their output again for diagnosis.
 run_suite() {
   if ctest --test-dir "$1" --output-on-failure --parallel "$jobs"; then
     return 0
   fi
-  echo "== failed tests again, one at a time"
-  ctest --test-dir "$1" --rerun-failed --output-on-failure
+  echo "== failed tests again, one at a time (diagnosis only)"
+  ctest --test-dir "$1" --rerun-failed --output-on-failure || true
+  return 1
 }
+status=0
 echo "== tests (release build)"
-run_suite "$root/build/release"
+run_suite "$root/build/release" || status=1
 echo "== tests (sanitizer build)"
-run_suite "$root/build/asan"
+run_suite "$root/build/asan" || status=1
+exit "$status"

@@ -1,5 +1,6 @@
 #include "Application/PApplication.h"
 #include "Core/Log.h"
+#include "Platform/FolderLock.h"
 #include "Platform/Win32Window.h"
 
 #include <cstdio>
@@ -16,6 +17,13 @@ int main(int argc, char** argv) {
             "[--headless]\n",
             error.c_str());
         return 2;
+    }
+    // One game per folder, taken before the log is opened: a second game
+    // would write over the first one's log, settings and saves.
+    const PlatFolderLock folderLock("game.lock");
+    if (folderLock.GetState() == PlatFolderLock::State::TakenByAnother) {
+        std::fprintf(stderr, "kestrovar: the game is already running in this folder\n");
+        return 1;
     }
     if (!GetLog().OpenFile("log.txt"))
         std::fprintf(stderr, "kestrovar: log.txt could not be created; the log goes to this terminal only\n");

@@ -67,7 +67,7 @@ bool CPInputReplay::Load(const std::string& fileName, std::string& error) {
         error = fileName + " cannot be read";
         return false;
     }
-    CPLineReader lines(reader.GetData(), static_cast<std::size_t>(reader.GetSize()));
+    CPLineReader lines(reader.GetText());
     std::string line;
     while (lines.ReadLine(line)) {
         if (!ParseLine(line, error)) {

@@ -119,39 +119,52 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
         return StartFailed("the launcher could not be shown");
     if (choice != LAUNCH_FULLSCREEN && choice != LAUNCH_WINDOWED)
         return 0;
+    // From here a quit signal ends the game through its shut-down, which
+    // saves; it is heard even while a script keeps the frame.
+    if (!PlatWatchQuitSignals())
+        GetLog().Print(0, "Quit signals cannot be watched: a game stuck in a script ignores them\n");
+    const int status = RunGame(instance, showCommand, timer);
+    PlatUnwatchQuitSignals();
+    return status;
+}
+
+int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp) {
     if (!OpenMainWindow(instance, showCommand)) {
         ShutDownC();
         return StartFailed("the main window could not be opened");
     }
-    timer.Stage("main window");
+    startUp.Stage("main window");
     StartSound();
-    timer.Stage("sound");
+    startUp.Stage("sound");
     g_TaskManager->hWnd = mainWindow;
     g_TaskManager->hInstance = instance;
     if (!StartRender()) {
         ShutDownC();
         return StartFailed("the renderer could not be started");
     }
-    timer.Stage("renderer");
+    startUp.Stage("renderer");
     AddStandingTasks();
     if (!StartInput()) {
         ShutDownB();
         return StartFailed("the input could not be started (key bindings in Actions.cfg, keyboard, mouse)");
     }
     StartAutoDriver();
-    timer.Stage("tasks and input");
+    startUp.Stage("tasks and input");
     LoadFonts();
-    timer.Stage("fonts");
+    startUp.Stage("fonts");
     // Without the level asked for, the kernel stops its tasks at once and
     // the game shuts down as after a quit.
     const bool levelStarted = StartRequestedLevel();
-    timer.Stage("requested level");
-    timer.End();
+    startUp.Stage("requested level");
+    startUp.End();
     if (!levelStarted)
         PostQuitMessage(1);
-    RunMainLoop();
-    RecordTraceEnd();
-    ShutDownA();
+    {
+        const CPQuitWatchdog watchdog;
+        RunMainLoop();
+        RecordTraceEnd();
+        ShutDownA();
+    }
     const bool traced = CloseTrace();
     if (!levelStarted)
         return StartFailed("the level asked for could not be loaded");
@@ -262,7 +275,7 @@ void CPApplication::CreateSingletons() {
 void CPApplication::ReadExitAddress() {
     CPFileReader reader("data\\links.txt", true);
     reader.Load();
-    CPLineReader lines(reader.GetData(), static_cast<std::size_t>(reader.GetSize()));
+    CPLineReader lines(reader.GetText());
     FirstTokenOfNextLine(lines); // the launcher page's address, not used
     g_LauncherPageUrl = PlatFileUrl(kLauncherPage);
     g_ExitUrl = kUrlScheme + FirstTokenOfNextLine(lines);
@@ -373,18 +386,14 @@ void CPApplication::RunMainLoop() {
     std::optional<CPFrameLimit> limit;
     if (options.frames >= 0)
         limit.emplace(options.frames);
-    // A quit request must be heard even while a script keeps the frame.
-    if (!PlatWatchQuitSignals())
-        GetLog().Print(0, "Quit signals cannot be watched: a game stuck in a script ignores them\n");
-    {
-        const CPQuitWatchdog watchdog;
-        g_TaskManager->Run();
-    }
-    PlatUnwatchQuitSignals();
+    g_TaskManager->Run();
     GetLog().Print(0, "Kernel ended after %d frames\n", g_FrameCounter);
 }
 
 void CPApplication::ShutDownA() {
+    // Saved first: nothing the scripts or the level do while they close can
+    // lose the player's settings.
+    SaveSettings();
     // The bonus list names objects of the level and models the scripts
     // loaded, which both go next.
     if (g_GameData)
@@ -394,22 +403,33 @@ void CPApplication::ShutDownA() {
         g_Level->Stop();
         delete g_Level;
     }
+    PlatNoteProgress();
     delete g_FontManager;
     // The registry deletes its scripts: no handle to one may outlive it.
     mainScript = nullptr;
     delete g_ScriptManager;
+    PlatNoteProgress();
     if (g_SoundCache)
         g_SoundCache->StopAll();
-    ShutDownB();
+    ReleaseServices();
 }
 
 void CPApplication::ShutDownB() {
+    SaveSettings();
+    ReleaseServices();
+}
+
+void CPApplication::SaveSettings() {
     // Bindings that were never read, or not changed since, must not replace
     // the player's file; a failed write is logged by the writer.
     if (input && input->actionsLoaded && input->ActionsChanged())
         input->SaveActions("Actions.cfg");
     // A failed write is logged by the writer.
     g_Settings->Save("config.cfg");
+    PlatNoteProgress();
+}
+
+void CPApplication::ReleaseServices() {
     delete g_ShotSpawner;
     delete g_Physics;
     delete g_AITask;

@@ -18,6 +18,7 @@ class CPAVIPlayer1;
 class CPMusic;
 class CPParticlesManager;
 class CPRender;
+class CPStageTimer;
 
 class CPApplication;
 extern CPApplication* g_Application;
@@ -74,12 +75,18 @@ private:
     bool StartRequestedLevel();
     void RunMainLoop();
 
+    // The steps from the main window to the end of the shut-down.
+    int RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp);
+
     // The three ways out: after the main loop (A), after a refused input
-    // task (B), after a refused render task or a failed window (C). Each
-    // continues with the next.
+    // task (B), after a refused render task or a failed window (C). A and B
+    // save the settings and bindings first; each continues with the
+    // services after it.
     void ShutDownA();
     void ShutDownB();
     void ShutDownC();
+    void SaveSettings();
+    void ReleaseServices();
 
     SPRunOptions options;
     std::vector<SPAutodriveSwitch> autodriveSwitches;

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Platform/QuitRequest.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -24,14 +25,21 @@ CPQuitWatchdog::~CPQuitWatchdog() {
     thread.join();
 }
 
+// The grace runs from the request, and again from each step the game takes
+// after it: only a game that stands still for the whole grace is ended.
 void CPQuitWatchdog::Watch() {
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    uint64_t progress = 0;
     std::unique_lock<std::mutex> lock(mutex);
     while (!wake.wait_for(lock, kLookEvery, [this] { return stopping; })) {
         const auto now = std::chrono::steady_clock::now();
-        if (!deadline && PlatQuitRequested())
+        if (!PlatQuitRequested())
+            continue;
+        if (!deadline || PlatProgressCount() != progress) {
+            progress = PlatProgressCount();
             deadline = now + grace;
-        if (deadline && now >= *deadline) {
+        }
+        if (now >= *deadline) {
             GetLog().Print(0, "the game is stuck in a script; ending without saving\n");
             std::_Exit(EXIT_FAILURE);
         }

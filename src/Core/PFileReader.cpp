@@ -3,6 +3,7 @@
 #include "Core/PackFiles.h"
 #include "Core/StringFunctions.h"
 #include "Platform/FileSystem.h"
+#include "Platform/QuitRequest.h"
 
 #include <bit>
 #include <cstring>
@@ -28,6 +29,9 @@ HRESULT CPFileReader::Load() {
     readCursor = 0;
     readError = false;
     const HRESULT loose = LoadLooseFile();
+    // A file read is progress: a long load (a level, its models) is no
+    // stuck game.
+    PlatNoteProgress();
     return loose == S_FALSE ? LoadFromPacks() : loose;
 }
 
@@ -63,6 +67,11 @@ HRESULT CPFileReader::LoadFromPacks() {
             return ReadPackData(file.get(), entry->second, buffer);
     }
     return E_FAIL;
+}
+
+std::string_view CPFileReader::GetText() const {
+    return WithoutByteOrderMark(
+        std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
 }
 
 bool CPFileReader::Claim(int64_t count) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads a whole file into memory: the loose file on disk when there is one,
@@ -32,6 +33,9 @@ public:
 
     const uint8_t* GetData() const { return buffer.data(); }
     int GetSize() const { return static_cast<int>(buffer.size()); }
+    // The bytes as text: a leading UTF-8 byte-order mark, which editors may
+    // write, is not part of it. Every text format reads through this.
+    std::string_view GetText() const;
 
     HRESULT Read(void* destination, int count);
     int32_t ReadInt();
@@ -41,6 +45,8 @@ public:
     std::string ReadString();
 
     bool HasReadError() const { return readError; }
+    // The path as looked up (lower-cased).
+    const std::string& GetFileName() const { return fileName; }
 
 private:
     HRESULT LoadLooseFile();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Hands out the logical lines of a text held in memory: a line ends at LF or
 // at a NUL byte; lines holding "//" and everything from a line holding "/*"
@@ -14,6 +15,7 @@
 class CPLineReader {
 public:
     CPLineReader(const void* bytes, std::size_t count);
+    explicit CPLineReader(std::string_view text) : CPLineReader(text.data(), text.size()) {}
     virtual ~CPLineReader() = default;
 
     // Advances to the next logical line; true when that line is not empty.

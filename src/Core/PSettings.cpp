@@ -153,15 +153,19 @@ void CPSettings::Load(const std::string& path) {
     if (!file)
         return;
     std::string line;
+    bool firstLine = true;
+    const auto parse = [&] {
+        ParseLine(firstLine ? std::string(WithoutByteOrderMark(line)) : line);
+        firstLine = false;
+        line.clear();
+    };
     for (int c = std::getc(file.get()); c != EOF; c = std::getc(file.get())) {
-        if (c == '\n') {
-            ParseLine(line);
-            line.clear();
-        } else if (line.size() < kMaxLineLength) {
+        if (c == '\n')
+            parse();
+        else if (line.size() < kMaxLineLength)
             line += static_cast<char>(c);
-        }
     }
-    ParseLine(line);
+    parse();
 }
 
 void CPSettings::ParseLine(const std::string& line) {

@@ -1,6 +1,7 @@
 #include "Core/PTaskManager.h"
 
 #include "Core/PGlobalTimer.h"
+#include "Platform/QuitRequest.h"
 #include "Platform/Win32Messages.h"
 
 #include <algorithm>
@@ -122,13 +123,17 @@ void CPTaskManager::RunPass() {
     inPass = false;
 }
 
+// Each update that returns is progress: a frame that is slow (a level loading
+// on a loaded machine) still moves on task by task.
 void CPTaskManager::UpdateTask(CPTask& task) {
     if (!taskTimer) {
         task.Update();
+        PlatNoteProgress();
         return;
     }
     const auto start = std::chrono::steady_clock::now();
     task.Update();
+    PlatNoteProgress();
     taskTimer(task, std::chrono::steady_clock::now() - start);
 }
 

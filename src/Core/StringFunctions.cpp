@@ -65,3 +65,10 @@ bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos &&
            name.find_first_of("\\/") == std::string::npos;
 }
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    return text;
+}

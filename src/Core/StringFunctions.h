@@ -31,3 +31,7 @@ int TextToInt(const std::string& text);
 // True for a name that can only name a file directly inside a folder: not
 // empty, without either separator and without "..".
 bool IsPlainFileName(const std::string& name);
+
+// The text without a leading UTF-8 byte-order mark, which some editors write
+// at the start of a file.
+std::string_view WithoutByteOrderMark(std::string_view text);

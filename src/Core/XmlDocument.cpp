@@ -99,3 +99,19 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncodin
     document.Parse(padded.c_str(), nullptr, encoding);
     return !document.Error();
 }
+
+void ReadBoundedFloat(const TiXmlElement* element, const char* attribute, float low, float high,
+                      float& field) {
+    double value = 0.0;
+    if (!element || element->QueryDoubleAttribute(attribute, &value) != TIXML_SUCCESS)
+        return;
+    if (value >= low && value <= high) {
+        field = static_cast<float>(value);
+        return;
+    }
+    const TiXmlDocument* document = element->GetDocument();
+    GetLog().Print(0, "%s: %s %s=\"%s\" is out of range (%g to %g); it keeps %g\n",
+                   document ? document->Value() : "(no document)", element->Value(), attribute,
+                   element->Attribute(attribute), static_cast<double>(low), static_cast<double>(high),
+                   static_cast<double>(field));
+}

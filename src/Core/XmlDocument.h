@@ -14,3 +14,10 @@ bool LoadXmlDocument(TiXmlDocument& document, const char* fileName, TiXmlEncodin
 // document's value) text that nests elements too deep for the parser's
 // recursion. True when the document parsed without error.
 bool ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding);
+
+// Stores the number of the element's attribute in `field` when it is there
+// and lies from `low` to `high`. A value out of that range (or not finite)
+// is refused with a log line naming the document, the element, the
+// attribute and the range; the field keeps its value.
+void ReadBoundedFloat(const TiXmlElement* element, const char* attribute, float low, float high,
+                      float& field);

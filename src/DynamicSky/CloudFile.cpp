@@ -54,7 +54,7 @@ bool CloudFile::Load(const std::string& name) {
         GetLog().Print(0, "DynamicSky: %s could not be read (missing or cut short)\n", path.c_str());
         return false;
     }
-    CPLineReader lineReader(reader.GetData(), static_cast<std::size_t>(reader.GetSize()));
+    CPLineReader lineReader(reader.GetText());
     std::string line;
     while (lineReader.ReadLine(line))
         lines.push_back(Values(line));

@@ -6,6 +6,7 @@
 #include "Platform/Graphics/IndexBuffer9.h"
 #include "Platform/Graphics/TextureLoader.h"
 #include "Platform/Graphics/VertexBuffer9.h"
+#include "Render/EffectText.h"
 #include "Render/PVertexObjectRenderer.h"
 
 #include <algorithm>
@@ -78,19 +79,13 @@ HRESULT VertexObject::LoadAltEffect(const std::string& fileName) {
 HRESULT VertexObject::ReadEffect(const std::string& fileName, ID3DXEffect*& target, int reportLine) {
     PlatReleaseAndClear(target);
     CPFileReader reader(fileName, false);
-    if (FAILED(reader.Load()))
-        return S_OK;
-    HRESULT hr =
-        D3DXCreateEffect(g_VertexObjectRenderer.device, reader.GetData(), static_cast<UINT>(reader.GetSize()),
-                         nullptr, nullptr, 0, nullptr, &target, nullptr);
-    D3DXHANDLE technique = nullptr;
-    if (SUCCEEDED(hr) && SUCCEEDED(hr = target->FindNextValidTechnique(nullptr, &technique)))
-        hr = target->SetTechnique(technique);
-    if (FAILED(hr)) {
-        ReportPlatformError(kModule, reportLine, hr);
-        PlatReleaseAndClear(target);
+    if (FAILED(reader.Load())) {
+        GetLog().Print(0, "DynamicSky: the effect %s could not be read\n", fileName.c_str());
+        return E_FAIL;
     }
-    return hr;
+    target = CompileEffectText(g_VertexObjectRenderer.device, reader.GetText(), nullptr, fileName, kModule,
+                               reportLine);
+    return target ? S_OK : E_FAIL;
 }
 
 void VertexObject::TransformVertices(const D3DXMATRIX& matrix) {

@@ -32,7 +32,8 @@ bool ReadDataFile(const std::string& path, Read read) {
     if (FAILED(file.Load()))
         return false;
     TextProblems problems;
-    read(file.GetData(), static_cast<std::size_t>(file.GetSize()), problems);
+    const std::string_view text = file.GetText();
+    read(text.data(), text.size(), problems);
     LogTextProblems(path, problems);
     return true;
 }

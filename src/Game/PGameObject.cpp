@@ -363,6 +363,8 @@ bool CPGameObject::LoadDescription() {
     const std::string path = "Data\\Descriptions\\" + descriptionName;
     if (LoadXmlDocument(description, path.c_str(), TIXML_DEFAULT_ENCODING))
         return true;
+    GetLog().Print(0, "The description %s of %s could not be read (%s): its defaults stay\n", path.c_str(),
+                   name.c_str(), description.Error() ? description.ErrorDesc() : "empty");
     // Readers find no elements of a document that did not parse; the error stays.
     description.Clear();
     return false;

@@ -5,6 +5,7 @@
 #include "Core/PSettings.h"
 #include "Core/PStageTimer.h"
 #include "Core/PTokenizer.h"
+#include "Core/XmlDocument.h"
 #include "Game/LevelFile.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/PGameData.h"
@@ -88,11 +89,13 @@ std::string NameField(const std::string& name, int index) {
     return field;
 }
 
-// A key of an element of the description, when present.
+// Camera distances, heights, angles and the computer cars' paces: far
+// beyond any of them, a value is a broken description.
+constexpr float kDescriptionLimit = 10000.0f;
+
+// A key of an element of the description, when present and within the limit.
 void ReadKey(const TiXmlElement* element, const char* key, float& out) {
-    double value = 0;
-    if (element && element->QueryDoubleAttribute(key, &value) == TIXML_SUCCESS)
-        out = static_cast<float>(value);
+    ReadBoundedFloat(element, key, -kDescriptionLimit, kDescriptionLimit, out);
 }
 
 const TiXmlElement* DescriptionElement(const CPGameObject& car, const char* name) {

@@ -146,7 +146,8 @@ bool CPMeshManager::MayLoad(const std::string& name) {
 void CPMeshManager::LoadDescribedObject(CPRefPtr<CPGameObject>& out, const std::string& name,
                                         const CPFileReader& reader, int basePriority) {
     ObjectDescription description;
-    ParseObjectDescription(reader.GetData(), static_cast<std::size_t>(reader.GetSize()), description);
+    const std::string_view text = reader.GetText();
+    ParseObjectDescription(text.data(), text.size(), description);
     if (!description.shadowTextures.empty()) {
         const std::vector<std::string> fields = SplitFields(description.shadowTextures, ",");
         shadowTextureDir = FieldAt(fields, 0);

@@ -51,7 +51,7 @@ int CNActionTable::LoadActions(const std::string& fileName) {
     if (FAILED(result))
         return result;
     std::vector<ActionLine> parsed;
-    CPLineReader lines(reader.GetData(), static_cast<std::size_t>(reader.GetSize()));
+    CPLineReader lines(reader.GetText());
     std::string line;
     while (lines.ReadLine(line))
         parsed.push_back(ParseActionLine(line));

@@ -35,7 +35,7 @@ void CPInterface::Load(const std::string& pageName, int priorityOffset) {
     visualKind = VISUAL_MESH;
     CPFileReader file("Data\\Interface\\" + pageName + "1024.int", false);
     if (SUCCEEDED(file.Load())) {
-        CPLineReader lines(file.GetData(), static_cast<std::size_t>(file.GetSize()));
+        CPLineReader lines(file.GetText());
         float textureWidth = 1;
         float textureHeight = 1;
         ReadHeader(lines, textureWidth, textureHeight, priorityOffset);

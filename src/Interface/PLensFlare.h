@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class CPFileReader;
+
 // The sun's lens flare: a page whose elements sit along the line from the
 // sun's screen position through the screen centre, shown at once while the
 // sun is visible and hidden at once when it is not. It is never activated.
@@ -32,5 +34,8 @@ public:
     float alpha = 0;
 
 private:
+    // The flares of the file's lines; a line with a number out of range is
+    // dropped with a log line naming them.
+    void ReadFlares(const CPFileReader& file);
     void AddFlareWindow(FlareElement& flare, int index);
 };

@@ -130,7 +130,7 @@ void SPFontManager::LoadAll() {
         GetLog().Print(0, "Data\\Fonts\\fonts.dat could not be read (missing or cut short): no fonts\n");
         return;
     }
-    CPLineReader lines(file.GetData(), static_cast<std::size_t>(file.GetSize()));
+    CPLineReader lines(file.GetText());
     std::string line;
     while (lines.ReadLine(line)) {
         CPTokenizer fields(line, "\t", true);
@@ -151,7 +151,7 @@ void SPFontManager::LoadFont(const std::string& name, float spacing, int renderI
                        name.c_str(), name.c_str());
         return;
     }
-    CPLineReader lines(file.GetData(), static_cast<std::size_t>(file.GetSize()));
+    CPLineReader lines(file.GetText());
     FontHeader header;
     if (!ReadHeader(lines, header)) {
         GetLog().Print(0, "Font %s: the header needs width, height, x and y above 0, in that order\n",

@@ -32,8 +32,7 @@ bool CPParticlesManager::ReadTable(const char* path, Reader&& reader) {
         GetLog().Print(0, "Cannot read %s: the particles stay off\n", path);
         return false;
     }
-    reader(path, std::string(reinterpret_cast<const char*>(file.GetData()),
-                             static_cast<std::size_t>(file.GetSize())));
+    reader(path, std::string(file.GetText()));
     return true;
 }
 

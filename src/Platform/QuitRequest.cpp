@@ -8,48 +8,30 @@ namespace {
 
 constexpr std::array kQuitSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// Lock-free, so the signal handler may set it.
+// Lock-free, so the signal handler may set them.
 std::atomic<bool> g_QuitRequested{false};
+std::atomic<bool> g_QuitSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<uint64_t> g_Progress{0};
 
 std::array<struct sigaction, kQuitSignals.size()> g_Before{};
 bool g_Watching = false;
 
-// The slot of g_Before that holds the signal's handler.
-std::size_t SlotOf(int signal) {
-    std::size_t slot = 0;
-    while (slot + 1 < kQuitSignals.size() && kQuitSignals[slot] != signal)
-        ++slot;
-    return slot;
-}
-
-void PassOn(int signal, siginfo_t* info, void* context) {
-    const struct sigaction& before = g_Before[SlotOf(signal)];
-    if (before.sa_flags & SA_SIGINFO) {
-        before.sa_sigaction(signal, info, context);
-    } else if (before.sa_handler == SIG_DFL) {
-        // Taken with its default action once this handler returns.
-        ::sigaction(signal, &before, nullptr);
-        ::raise(signal);
-    } else if (before.sa_handler != SIG_IGN) {
-        before.sa_handler(signal);
-    }
-}
-
-void OnQuitSignal(int signal, siginfo_t* info, void* context) {
+void OnQuitSignal(int) {
     g_QuitRequested.store(true);
-    PassOn(signal, info, context);
+    g_QuitSignalled.store(true);
 }
 
 } // namespace
 
 bool PlatWatchQuitSignals() {
-    g_QuitRequested.store(false);
     if (g_Watching)
         return true;
+    g_QuitRequested.store(false);
+    g_QuitSignalled.store(false);
     struct sigaction action {};
-    action.sa_sigaction = OnQuitSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    action.sa_handler = OnQuitSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (std::size_t slot = 0; slot < kQuitSignals.size(); ++slot) {
         if (::sigaction(kQuitSignals[slot], &action, &g_Before[slot]) != 0) {
@@ -76,4 +58,16 @@ void PlatRequestQuit() {
 
 bool PlatQuitRequested() {
     return g_QuitRequested.load();
+}
+
+bool PlatTakeQuitSignal() {
+    return g_QuitSignalled.exchange(false);
+}
+
+void PlatNoteProgress() {
+    g_Progress.fetch_add(1);
+}
+
+uint64_t PlatProgressCount() {
+    return g_Progress.load();
 }

@@ -4,6 +4,7 @@
 #include "Core/PFileReader.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Render/EffectText.h"
 #include "Render/MeshVertex.h"
 #include "Render/PRender.h"
 #include "Render/ScreenTexture.h"
@@ -64,19 +65,13 @@ HRESULT CPBloom::Create(IDirect3DDevice9* newDevice) {
 
 ID3DXEffect* CPBloom::LoadEffect(const char* name, std::vector<D3DXHANDLE>& textureParams) {
     CPFileReader reader(name, false);
-    if (FAILED(reader.Load()))
-        return nullptr;
-    ID3DXEffect* effect = nullptr;
-    HRESULT hr = D3DXCreateEffect(device, reader.GetData(), static_cast<UINT>(reader.GetSize()), nullptr,
-                                  nullptr, 0, nullptr, &effect, nullptr);
-    D3DXHANDLE technique = nullptr;
-    if (SUCCEEDED(hr) && SUCCEEDED(hr = effect->FindNextValidTechnique(nullptr, &technique)))
-        hr = effect->SetTechnique(technique);
-    if (FAILED(hr)) {
-        ReportPlatformError(kModule, __LINE__, hr);
-        PlatReleaseAndClear(effect);
+    if (FAILED(reader.Load())) {
+        GetLog().Print(0, "The effect %s could not be read\n", name);
         return nullptr;
     }
+    ID3DXEffect* effect = CompileEffectText(device, reader.GetText(), nullptr, name, kModule, __LINE__);
+    if (!effect)
+        return nullptr;
     D3DXEFFECT_DESC description;
     effect->GetDesc(&description);
     for (UINT i = 0; i < description.Parameters; ++i) {

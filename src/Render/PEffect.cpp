@@ -3,7 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PFileReader.h"
 #include "Core/PTokenizer.h"
-#include "Platform/Graphics/Unknown.h"
+#include "Render/EffectText.h"
 #include "Render/PEffectManager.h"
 #include "Render/PRender.h"
 #include "Render/PTextureBlock.h"
@@ -39,12 +39,11 @@ bool CPEffect::Load(const std::string& request) {
         GetLog().Print(0, "The effect %s\\%s could not be read; simple.fx stands in\n", kEffectFolder,
                        fileName.c_str());
         CPFileReader fallback(std::string(kEffectFolder) + kFallbackEffect, false);
-        if (FAILED(fallback.Load()) ||
-            !Compile(fallback.GetData(), fallback.GetSize(), nullptr, kFallbackReportLine))
+        if (FAILED(fallback.Load()) || !Compile(fallback, nullptr, kFallbackReportLine))
             return false;
     } else {
         ID3DXEffectPool* pool = shared && g_EffectManager ? g_EffectManager->GetPool() : nullptr;
-        if (!Compile(reader.GetData(), reader.GetSize(), pool, kCompileReportLine))
+        if (!Compile(reader, pool, kCompileReportLine))
             return false;
         if (shared && g_EffectManager)
             g_EffectManager->OfferSharedEffect(effect);
@@ -59,23 +58,10 @@ bool CPEffect::Load(const std::string& request) {
     return true;
 }
 
-bool CPEffect::Compile(const uint8_t* data, int size, ID3DXEffectPool* pool, int reportLine) {
+bool CPEffect::Compile(const CPFileReader& file, ID3DXEffectPool* pool, int reportLine) {
     IDirect3DDevice9* device = g_Render ? g_Render->GetDevice() : nullptr;
-    HRESULT hr =
-        D3DXCreateEffect(device, data, static_cast<UINT>(size), nullptr, nullptr, 0, pool, &effect, nullptr);
-    // An effect without a technique that runs here could never draw: it
-    // counts as one that did not compile.
-    D3DXHANDLE technique = nullptr;
-    if (SUCCEEDED(hr)) {
-        hr = effect->FindNextValidTechnique(nullptr, &technique);
-        if (SUCCEEDED(hr))
-            hr = effect->SetTechnique(technique);
-    }
-    if (SUCCEEDED(hr))
-        return true;
-    PlatReleaseAndClear(effect);
-    ReportPlatformError(kModule, reportLine, hr);
-    return false;
+    effect = CompileEffectText(device, file.GetText(), pool, file.GetFileName(), kModule, reportLine);
+    return effect != nullptr;
 }
 
 void CPEffect::SetTextures(const CPTextureBlock& block) {

@@ -4,6 +4,8 @@
 #include "Platform/Graphics/Effect.h"
 #include "Render/PDeviceListener.h"
 
+class CPFileReader;
+
 #include <string>
 #include <vector>
 
@@ -34,5 +36,5 @@ public:
     std::string name;
 
 private:
-    bool Compile(const uint8_t* data, int size, ID3DXEffectPool* pool, int reportLine);
+    bool Compile(const CPFileReader& file, ID3DXEffectPool* pool, int reportLine);
 };

@@ -66,6 +66,19 @@ void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
     lua_call(L, 1, 0);
 }
 
+// Lua runs a __gc metamethod with the instruction hook off, so a finalizer
+// that never returns would hang the frame past the script's limit. Only
+// userdata have finalizers: scripts get no newproxy to make one, and the io
+// library's file metatable is hidden from getmetatable.
+void HideFinalizers(lua_State* L) {
+    lua_pushnil(L);
+    lua_setglobal(L, "newproxy");
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_pop(L, 1);
+}
+
 // The error value at the top of the stack as text.
 std::string ErrorText(lua_State* L) {
     if (const char* text = lua_tostring(L, -1))
@@ -104,7 +117,8 @@ int CPLuaScript::Load(const std::string& name) {
     const HRESULT status = reader.Load();
     if (FAILED(status))
         return status;
-    sourceText.assign(reader.GetData(), reader.GetData() + reader.GetSize());
+    const std::string_view text = reader.GetText();
+    sourceText.assign(text.begin(), text.end());
     CreateState();
     if (!luaThread) {
         deadReason = scriptName + ": no Lua state";
@@ -131,6 +145,7 @@ void CPLuaScript::CreateState() {
     OpenLibrary(luaState, luaopen_string, LUA_STRLIBNAME);
     OpenLibrary(luaState, luaopen_math, LUA_MATHLIBNAME);
     OpenLibrary(luaState, luaopen_table, LUA_TABLIBNAME);
+    HideFinalizers(luaState);
     lua_atpanic(luaState, ScriptPanic);
     lua_register(luaState, "Update", YieldFrame);
     RegisterScriptFunctions(luaState);

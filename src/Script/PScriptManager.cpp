@@ -53,7 +53,7 @@ bool CPScriptManager::LoadScripts() {
         GetLog().Print(0, "Data\\Scripts\\list.dat could not be read\n");
         return false;
     }
-    CPLineReader lines(reader.GetData(), static_cast<std::size_t>(reader.GetSize()));
+    CPLineReader lines(reader.GetText());
     std::string line;
     while (lines.ReadLine(line)) {
         if (!LoadScript(line))

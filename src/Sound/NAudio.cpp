@@ -118,7 +118,7 @@ void CNAudio::LoadSoundTable() {
             0, "Data\\Sounds\\Sounds.dat could not be read (missing or cut short): no named sounds\n");
         return;
     }
-    CPLineReader lines(reader.GetData(), static_cast<std::size_t>(reader.GetSize()));
+    CPLineReader lines(reader.GetText());
     std::string line;
     while (lines.ReadLine(line)) {
         CPTokenizer tokens(line, ";", true);

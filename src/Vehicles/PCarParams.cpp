@@ -1,4 +1,5 @@
 #include "Core/StringFunctions.h"
+#include "Core/XmlDocument.h"
 #include "Game/PGameObject.h"
 #include "Script/PScriptManager.h"
 #include "Vehicles/PCar.h"
@@ -11,34 +12,37 @@
 
 namespace {
 
-// A number of the car description: where it is and the field it sets.
+// A number of the car description: where it is, the field it sets and the
+// range a drivable car keeps it in (a value beyond it is refused and logged).
 struct FloatKey {
     std::initializer_list<const char*> path;
     const char* attribute;
     float CPCar::*field;
+    float low;
+    float high;
 };
 
 const FloatKey kFloatKeys[] = {
-    {{"physics", "geometry", "wheels"}, "x", &CPCar::sensorSideOffset},
-    {{"physics", "geometry", "wheels"}, "y", &CPCar::wheelHeight},
-    {{"physics", "geometry", "wheels"}, "length", &CPCar::sensorLength},
-    {{"physics", "geometry", "wheels"}, "radius", &CPCar::wheelRadius},
-    {{"physics", "geometry", "wheels"}, "front_min_radius", &CPCar::frontTravelLimit},
-    {{"physics", "geometry", "wheels"}, "back_min_radius", &CPCar::rearTravelLimit},
-    {{"physics", "geometry", "wheels"}, "width", &CPCar::wheelWidth},
-    {{"physics", "params", "wheels"}, "spring1", &CPCar::frontSpring},
-    {{"physics", "params", "wheels"}, "spring2", &CPCar::rearSpring},
-    {{"physics", "params", "wheels"}, "damping", &CPCar::damping},
-    {{"physics", "params", "speed"}, "max_front_speed", &CPCar::topSpeedForward},
-    {{"physics", "params", "speed"}, "max_rear_speed", &CPCar::topSpeedReverse},
-    {{"physics", "params", "friction"}, "front", &CPCar::frontFriction},
-    {{"physics", "params", "friction"}, "back", &CPCar::rearFriction},
-    {{"physics", "params", "friction"}, "slide", &CPCar::slide},
-    {{"physics", "params", "acceleration"}, "front", &CPCar::forwardDrive},
-    {{"physics", "params", "acceleration"}, "back", &CPCar::reverseDrive},
-    {{"physics", "params", "acceleration"}, "brake", &CPCar::brake},
-    {{"physics", "params", "inertion"}, "yaw", &CPCar::yawInertia},
-    {{"physics", "params", "inertion"}, "pitch", &CPCar::pitchInertia},
+    {{"physics", "geometry", "wheels"}, "x", &CPCar::sensorSideOffset, -10, 10},
+    {{"physics", "geometry", "wheels"}, "y", &CPCar::wheelHeight, -10, 10},
+    {{"physics", "geometry", "wheels"}, "length", &CPCar::sensorLength, 0, 10},
+    {{"physics", "geometry", "wheels"}, "radius", &CPCar::wheelRadius, 0, 10},
+    {{"physics", "geometry", "wheels"}, "front_min_radius", &CPCar::frontTravelLimit, -10, 10},
+    {{"physics", "geometry", "wheels"}, "back_min_radius", &CPCar::rearTravelLimit, -10, 10},
+    {{"physics", "geometry", "wheels"}, "width", &CPCar::wheelWidth, 0, 10},
+    {{"physics", "params", "wheels"}, "spring1", &CPCar::frontSpring, 0, 1e6f},
+    {{"physics", "params", "wheels"}, "spring2", &CPCar::rearSpring, 0, 1e6f},
+    {{"physics", "params", "wheels"}, "damping", &CPCar::damping, 0, 1e5f},
+    {{"physics", "params", "speed"}, "max_front_speed", &CPCar::topSpeedForward, 0, 1000},
+    {{"physics", "params", "speed"}, "max_rear_speed", &CPCar::topSpeedReverse, 0, 1000},
+    {{"physics", "params", "friction"}, "front", &CPCar::frontFriction, 0, 1000},
+    {{"physics", "params", "friction"}, "back", &CPCar::rearFriction, 0, 1000},
+    {{"physics", "params", "friction"}, "slide", &CPCar::slide, 0, 10},
+    {{"physics", "params", "acceleration"}, "front", &CPCar::forwardDrive, 0, 1000},
+    {{"physics", "params", "acceleration"}, "back", &CPCar::reverseDrive, 0, 1000},
+    {{"physics", "params", "acceleration"}, "brake", &CPCar::brake, 0, 10000},
+    {{"physics", "params", "inertion"}, "yaw", &CPCar::yawInertia, -100, 100},
+    {{"physics", "params", "inertion"}, "pitch", &CPCar::pitchInertia, -100, 100},
 };
 
 // The element at the end of the path of child names, or null.
@@ -97,7 +101,7 @@ void SendScriptParams(const TiXmlElement* root, double angle) {
 void CPCar::ReadParams(bool playerCarFlag) {
     const TiXmlElement* root = owner ? owner->description.RootElement() : nullptr;
     for (const FloatKey& key : kFloatKeys)
-        ReadFloat(Element(root, key.path), key.attribute, this->*key.field);
+        ReadBoundedFloat(Element(root, key.path), key.attribute, key.low, key.high, this->*key.field);
     float count = static_cast<float>(wheelCount);
     ReadFloat(Element(root, {"physics", "geometry", "wheels"}), "count", count);
     // Wheels beyond the tables' eight (or a count below none) are not built.

@@ -138,7 +138,8 @@ bool ShotTable::Load(const std::string& path, CPShotSpawner& spawner) {
         return false;
     }
     TextProblems problems;
-    Fill(file.GetData(), static_cast<std::size_t>(file.GetSize()), spawner, problems);
+    const std::string_view text = file.GetText();
+    Fill(text.data(), text.size(), spawner, problems);
     LogTextProblems(path, problems);
     return true;
 }

@@ -87,4 +87,25 @@ TEST(QuitWatchdog, AGameThatEndsInTimeOrIsNotAskedGoesOn) {
     SUCCEED() << "still running";
 }
 
+// After a quit request the grace runs again from each step the game takes
+// (a frame, a step of the shut-down): a game that keeps moving for many
+// times the grace goes on; one that then stands still is ended.
+TEST(QuitWatchdog, TheGraceRunsFromTheLastStepAfterTheRequest) {
+    TempGameRoot root;
+    EXPECT_EXIT(
+        {
+            GetLog().OpenFile("log.txt");
+            PlatWatchQuitSignals();
+            const CPQuitWatchdog watchdog(2s);
+            PlatRequestQuit();
+            for (int step = 0; step < 50; ++step) {
+                PlatNoteProgress();
+                std::this_thread::sleep_for(100ms);
+            }
+            std::fputs("still moving\n", stderr);
+            std::this_thread::sleep_for(60s);
+        },
+        ::testing::ExitedWithCode(1), "still moving\n(.|\n)*" + std::string(kStuckMessage));
+}
+
 } // namespace

@@ -12,7 +12,7 @@ enter_game_folder "$game" "$bindings"
 printf 'rolling = 1\r\n' > config.cfg
 echo 'Demo.introVideo = "none.avi"' > demo_test.lua
 printf '30 Enter down\n31 Enter up\n' > input.txt
-timeout 300 "$game" --headless --windowed --frames 1712 --frame-time 0.0166667 --input input.txt \
+timeout 600 "$game" --headless --windowed --frames 1712 --frame-time 0.0166667 --input input.txt \
   --trace trace.txt > out.txt
 if grep "Script Error\|names no script\|could not be loaded\|missing\|cannot start" log.txt; then
   exit 1

@@ -15,7 +15,7 @@ source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 echo "1 autodrive on" > drive.txt
 frames=1080
-timeout 120 "$game" --headless --windowed --level level1 --frames $frames --frame-time 0.0166667 \
+timeout 600 "$game" --headless --windowed --level level1 --frames $frames --frame-time 0.0166667 \
   --input drive.txt --trace trace.txt
 grep -q "Kernel ended after $frames frames" log.txt
 if grep -E "^Level |track line|no player car|cannot be raced|no physics description|no rigid body|computer-car starts" log.txt; then

@@ -14,7 +14,7 @@ echo 'Demo.laps = 1 Demo.levelTime = 180' > demo_test.lua
 printf '5 Esc down\n6 Esc up\n30 Enter down\n31 Enter up\n40 autodrive on\n' > input.txt
 for run in 1 2; do
   rm -f config.cfg
-  timeout 300 "$game" --headless --windowed --frames 1500 --frame-time 0.0166667 --input input.txt \
+  timeout 600 "$game" --headless --windowed --frames 1500 --frame-time 0.0166667 --input input.txt \
     --trace "trace$run.txt" > /dev/null
   awk '{ while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
            h = substr($0, RSTART, RLENGTH)

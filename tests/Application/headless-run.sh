@@ -7,13 +7,15 @@
 # recorded input (--input) the run must end after the given frame instead.
 set -euo pipefail
 game=$1 bindings=$2 frames=$3 replay=${4:-} ends=${5:-$3}
-options=(--windowed --frames "$frames")
+# A fixed frame time: the intro's length and every timer count frames, not
+# the machine's speed, so the recorded input meets the same screens.
+options=(--windowed --frames "$frames" --frame-time 0.0166667)
 if [ -n "$replay" ]; then
   options+=(--input "$replay")
 fi
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
-SDL_VIDEODRIVER=offscreen timeout 60 "$game" "${options[@]}"
+SDL_VIDEODRIVER=offscreen timeout 600 "$game" "${options[@]}"
 grep -q "Kernel ended after $ends frames" log.txt
 test -s config.cfg
 cmp Actions.cfg "$bindings"

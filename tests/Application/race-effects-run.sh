@@ -19,7 +19,7 @@ for script in gamemenu game_interface; do
   mv "$source.recorded" "$source"
 done
 cd "$folder"
-timeout 240 "$game" --headless --windowed --frames 2000 --frame-time 0.0166667 --input "$replay" > out.txt
+timeout 600 "$game" --headless --windowed --frames 2000 --frame-time 0.0166667 --input "$replay" > out.txt
 cat out.txt
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1

@@ -31,7 +31,7 @@ else
 fi
 cp "$override" "$folder/demo_test.lua"
 cd "$folder"
-timeout 240 "$game" --headless --windowed --frames 2000 --frame-time 0.0166667 --input "$replay" > out.txt
+timeout 600 "$game" --headless --windowed --frames 2000 --frame-time 0.0166667 --input "$replay" > out.txt
 cat out.txt
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1

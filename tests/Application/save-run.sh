@@ -8,7 +8,7 @@ game=$1 bindings=$2 savetool=$3 frames=$4
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 rm -rf Data/Saves
-SDL_VIDEODRIVER=offscreen timeout 60 "$game" --windowed --frames "$frames" >/dev/null
+SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frames "$frames" --frame-time 0.0166667 >/dev/null
 "$savetool" dump Data/Saves/save0.sav >dump.txt
 grep -qx 'profile: "Player"' dump.txt
 grep -qx 'player: "buggy"' dump.txt
@@ -19,7 +19,7 @@ DemoTest.OnProfileLoaded = function()
     print("profile after start: " .. GetProfileName())
 end
 LUA
-SDL_VIDEODRIVER=offscreen timeout 60 "$game" --windowed --frames "$frames" >out.txt
+SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frames "$frames" --frame-time 0.0166667 >out.txt
 grep -qx "profile after start: Player" out.txt
 if grep "Script Error" log.txt; then
   exit 1

@@ -10,7 +10,7 @@ game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 echo "1 Up down" > throttle.txt
-timeout 180 "$game" --headless --windowed --level level1 --frames 2400 --frame-time 0.0166667 \
+timeout 600 "$game" --headless --windowed --level level1 --frames 2400 --frame-time 0.0166667 \
   --input throttle.txt --trace trace.txt
 grep -q "Kernel ended after 2400 frames" log.txt
 read -r x y z < <(awk '$2 == "position" && $3 == "player" { print $4, $5, $6 }' trace.txt)

@@ -137,6 +137,36 @@ TEST_F(FileReaderTest, AFolderNamedLikeTheFileIsNoLooseFile) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize()), "packed");
 }
 
+// Text formats read past one leading UTF-8 byte-order mark, loose or packed;
+// the bytes themselves keep it.
+TEST_F(FileReaderTest, TextSkipsOneLeadingByteOrderMark) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"plain", "plain"},
+        {mark + "marked", "marked"},
+        {mark + mark + "twice", mark + "twice"},
+        {mark, ""},
+        {"\xEF\xBB" + "cut"s, "\xEF\xBB" + "cut"s},
+        {"mid" + mark, "mid" + mark},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        root.WriteFile("Data/loose.txt", c.bytes);
+        root.WriteFile("Data/game1.dat", PackBytes({{"Data/packed.txt", c.bytes}}));
+        g_PackFiles.clear();
+        ASSERT_EQ(MountPackFiles(), S_OK);
+        for (const char* name : {"data\\loose.txt", "data\\packed.txt"}) {
+            CPFileReader reader(name, false);
+            ASSERT_EQ(reader.Load(), S_OK) << name;
+            EXPECT_EQ(reader.GetText(), c.text) << name << " " << c.bytes;
+            EXPECT_EQ(reader.GetSize(), static_cast<int>(c.bytes.size()));
+        }
+    }
+}
+
 TEST_F(FileReaderTest, WriterRoundTripsThroughTheReader) {
     CPFileWriter writer("Data/Saves/save1.sav", false);
     std::filesystem::create_directories("Data/Saves");

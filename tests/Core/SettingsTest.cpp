@@ -161,6 +161,20 @@ TEST_F(SettingsTest, LoadReadsTheFileLineByLineAndDropsTheTailOfOverlongLines) {
     EXPECT_EQ(Snapshot(settings), expected);
 }
 
+// A byte-order mark before the first name is skipped, once: a second mark
+// or one on a later line stays part of the name.
+TEST_F(SettingsTest, ALeadingByteOrderMarkIsSkippedOnce) {
+    const std::string mark = "\xEF\xBB\xBF";
+    root.WriteFile("config.cfg", mark + "fullScreen = 1\n" + mark + "dust = 0\n");
+    settings.Load("config.cfg");
+    root.WriteFile("config.cfg", mark + mark + "bboxes = 1\n");
+    settings.Load("config.cfg");
+
+    std::map<std::string, std::string> expected = before;
+    expected["fullScreen"] = "1";
+    EXPECT_EQ(Snapshot(settings), expected);
+}
+
 TEST_F(SettingsTest, OutOfRangeValuesAreRefusedWithALogLineAndRepairedBySaving) {
     const std::pair<const char*, const char*> refused[] = {
         {"screenWidth", "-5"}, {"screenWidth", "0"},  {"screenHeight", "99999"}, {"screenHeight", "NaN"},

@@ -1,3 +1,4 @@
+#include "Core/Log.h"
 #include "Interface/InterfaceTestSupport.h"
 #include "Interface/PLensFlare.h"
 #include "Platform/Win32Time.h"
@@ -7,6 +8,8 @@
 #include "uitool/FlareFileWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -106,6 +109,42 @@ TEST(LensFlareFileTest, AMissingOrEmptyFileGivesNoMaterialAndNoElements) {
         flare.Render();
         EXPECT_TRUE(flare.renderObject->sourceVertices.empty());
     }
+}
+
+// Every number of a line is checked before any size is computed from it: a
+// line with one out of range is dropped, each such number named in one log
+// line; a file that cannot be read (nothing, or a folder) is named too.
+TEST(LensFlareFileTest, LinesWithNumbersOutOfRangeAndUnreadableFilesAreLogged) {
+    InterfaceScene scene;
+    g_ScreenWidth = 1024;
+    g_ScreenHeight = 768;
+    const int huge = 99999999;
+    const float hugeScale = 99999999.0f;
+    TempGameRoot::WriteFile(
+        "Data/Interface/ranges.int",
+        FlareFileText({{"flare_a.tga", 50, 1, 1, 0xffffffff, 27, 27, 0, 0},
+                       {"flare_a.tga", huge, hugeScale, hugeScale, 0xffffffff, huge, huge, huge, huge},
+                       {"flare_a.tga", -1001, 1, 1, 0xffffffff, 27, 27, 0, 0},
+                       {"flare_a.tga", 0, 1, 17, 0xffffffff, 27, 27, 0, 4097},
+                       {"flare_a.tga", 100, 0, 0, 0xffffffff, 4096, 4096, 4096, 4096}}));
+    std::filesystem::create_directories("Data/Interface/folder.int");
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    CPLensFlare flare;
+    flare.Load("ranges", 198);
+    for (const char* name : {"missing", "folder"})
+        CPLensFlare().Load(name, 198);
+    GetLog().SetSink({});
+    ASSERT_EQ(flare.flares.size(), 2u);
+    EXPECT_EQ(flare.flares[1].width, static_cast<int>(4096 * 1024 * 0.00234375f));
+    for (const char* logged :
+         {"ranges.int line 2: factor 99999999 (-1000 to 1000), scale across 1e+08 (0 to 16), scale down "
+          "1e+08 (0 to 16), width 99999999 (0 to 4096), height 99999999 (0 to 4096), left 99999999 (0 to "
+          "4096), top 99999999 (0 to 4096): the flare is dropped",
+          "ranges.int line 3: factor -1001 (-1000 to 1000): the flare is dropped",
+          "ranges.int line 4: scale down 17 (0 to 16), top 4097 (0 to 4096): the flare is dropped",
+          "missing.int could not be read", "folder.int could not be read"})
+        EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
 }
 
 } // namespace

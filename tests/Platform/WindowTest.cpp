@@ -1,9 +1,12 @@
+#include "Platform/QuitRequest.h"
 #include "Platform/Sdl/SdlEventSource.h"
 #include "Platform/Sdl/SdlWindow.h"
 #include "Platform/Win32Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -151,6 +154,39 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
             EXPECT_EQ(got[i].wParam, c.expected[i].wParam) << c.name << " #" << i;
             EXPECT_EQ(got[i].lParam, c.expected[i].lParam) << c.name << " #" << i;
         }
+    }
+}
+
+// A watched quit signal reaches the first window as one WM_CLOSE on the
+// next pump, whatever the signal's disposition was before (ignored, as a
+// shell's background job inherits SIGINT, or the default, as with SDL's
+// handlers off); the old disposition is back once the watch ends.
+TEST_F(WindowTest, AWatchedQuitSignalClosesTheFirstWindowWhateverItsDispositionWas) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    const struct {
+        int signal;
+        void (*before)(int);
+    } cases[] = {{SIGINT, SIG_IGN}, {SIGINT, SIG_DFL}, {SIGTERM, SIG_DFL}, {SIGHUP, SIG_IGN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::signal(c.signal, c.before);
+        ASSERT_TRUE(PlatWatchQuitSignals());
+        EXPECT_FALSE(PlatQuitRequested());
+        const auto closes = [] {
+            g_Received.clear();
+            for (MSG msg; PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);)
+                DispatchMessage(&msg);
+            return std::count_if(g_Received.begin(), g_Received.end(),
+                                 [](const MSG& msg) { return msg.message == WM_CLOSE; });
+        };
+        EXPECT_EQ(closes(), 0);
+        std::raise(c.signal);
+        EXPECT_TRUE(PlatQuitRequested());
+        EXPECT_EQ(closes(), 1);
+        EXPECT_EQ(g_Received.back().hwnd, hwnd);
+        PlatUnwatchQuitSignals();
+        EXPECT_EQ(std::signal(c.signal, SIG_DFL), c.before);
     }
 }
 

@@ -149,6 +149,13 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
         {"never yields", "step(1) while true do end", 1, true, "without calling Update and is stopped"},
         {"catches the stop with pcall", "while true do pcall(function() while true do end end) end", 1, true,
          "without calling Update and is stopped"},
+        {"an endless finalizer of its own",
+         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end p = nil "
+         "collectgarbage()",
+         1, true, "newproxy"},
+        {"an endless finalizer on files",
+         "getmetatable(io.stdout).__gc = function() while true do end end io.tmpfile() collectgarbage()", 1,
+         true, "attempt to index"},
         {"works a while in every frame", "for i = 1, 3 do for j = 1, 600000 do end Update() end step(1)", 4,
          false, nullptr},
     };

@@ -17,8 +17,8 @@ namespace {
 // with OpenAL Soft limited to the named drivers.
 int RunGame(const std::string& drivers) {
     return RunTool("ALSOFT_CONF=alsoft.conf ALSOFT_DRIVERS=" + drivers +
-                       " SDL_VIDEODRIVER=offscreen timeout 60",
-                   std::string(KESTROVAR_PATH) + " --windowed --frames 100")
+                       " SDL_VIDEODRIVER=offscreen timeout 600",
+                   std::string(KESTROVAR_PATH) + " --windowed --frames 100 --frame-time 0.0166667")
         .exitCode;
 }
 

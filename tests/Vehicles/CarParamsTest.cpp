@@ -1,3 +1,4 @@
+#include "Core/Log.h"
 #include "Game/PGameObject.h"
 #include "Support/GameTestSupport.h"
 #include "Support/TestScripts.h"
@@ -78,6 +79,39 @@ TEST_F(CarParams, EveryKeyReachesItsField) {
     EXPECT_FALSE(c.fixedAtMaximum);
     EXPECT_TRUE(c.debug);
     EXPECT_EQ(c.shadowName, "shadow.tga");
+}
+
+// A number beyond what a drivable car takes is refused, named in the log,
+// and the field keeps its value; the other numbers are still read.
+TEST_F(CarParams, NumbersOutOfRangeAreRefusedAndNamed) {
+    struct Case {
+        const char* element;
+        const char* attribute;
+        const char* value;
+        float CPCar::*field;
+        float kept;
+    } cases[] = {
+        {"wheels", "spring1", "99999999", &CPCar::frontSpring, 140.0f},
+        {"speed", "max_front_speed", "-5", &CPCar::topSpeedForward, 30.0f},
+        {"friction", "slide", "nan", &CPCar::slide, 0.9f},
+        {"acceleration", "brake", "1e300", &CPCar::brake, 100.0f},
+        {"inertion", "pitch", "-1e39", &CPCar::pitchInertia, 0.1f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.attribute);
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        owner.description.SetValue("buggy.xml");
+        CPCar& c = Read(std::string("<car><physics><params><") + k.element + " " + k.attribute + "=\"" +
+                        k.value + "\"/><wheels damping=\"21\"/></params></physics></car>");
+        GetLog().SetSink({});
+        EXPECT_FLOAT_EQ(c.*k.field, k.kept);
+        EXPECT_FLOAT_EQ(c.damping, k.element == std::string("wheels") ? 150.0f : 21.0f);
+        EXPECT_NE(log.find(std::string("buggy.xml: ") + k.element + " " + k.attribute + "=\"" + k.value +
+                           "\" is out of range"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST_F(CarParams, TextKeysAndTheWheelCountAreReadAsTheCarNeedsThem) {

@@ -225,14 +225,13 @@ void PlatGLBackend::CreateBuffer(PlatBuffer& buffer) {
     buffer.SetBackendName(name);
 }
 
-void PlatGLBackend::UpdateBuffer(PlatBuffer& buffer, UINT offset, UINT size, bool discard) {
+void PlatGLBackend::UpdateBuffer(PlatBuffer& buffer, UINT offset, UINT size, bool) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer.GetBackendName());
-    // A discarding lock gives up the old contents: new storage, so that draws
-    // still queued on the old are not disturbed, and only the locked range
-    // copied into it (a dynamic buffer is large, the range written a frame
-    // usually small).
-    if (discard)
-        glBufferData(GL_ARRAY_BUFFER, buffer.GetLength(), nullptr, GL_DYNAMIC_DRAW);
+    // Only the locked range is copied, into the buffer's one storage, also
+    // for a discarding lock: OpenGL keeps draws still queued on the old
+    // contents intact. Fresh storage at every discard (orphaning) would have
+    // the driver allocate and free a whole dynamic buffer each frame, which
+    // fragments the heap until the resident set keeps growing.
     glBufferSubData(GL_ARRAY_BUFFER, offset, size, buffer.GetBytes() + offset);
 }
 

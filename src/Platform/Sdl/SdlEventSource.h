@@ -9,7 +9,8 @@
 
 // Feeds the message queue from SDL's events, the way the window system
 // sends a window its messages:
-//   window closed, or the process asked to quit  -> WM_CLOSE
+//   window closed, or a quit signal watched      -> WM_CLOSE
+//   (Platform/QuitRequest.h)
 //   minimised, hidden                            -> WM_SIZE SIZE_MINIMIZED
 //   restored, shown again, resized               -> WM_SIZE SIZE_RESTORED
 //   maximised                                    -> WM_SIZE SIZE_MAXIMIZED
@@ -21,10 +22,6 @@
 // devices, which keep the key, button, motion and wheel state.
 class PlatSdlEventSource : public PlatEventSource {
 public:
-    // Catches a hang-up from the start, so that one arriving while the game
-    // still starts up ends it through its shut-down too.
-    PlatSdlEventSource();
-
     void Pump() override;
     void Wait(int timeoutMilliseconds) override;
 
@@ -41,7 +38,6 @@ private:
     // Windows hidden by the window system: showing them again is a restore.
     // The show that the program itself asks for already sent its WM_SIZE.
     std::set<HWND> hiddenWindows;
-    bool hangUpCaught = false;
 };
 
 // Converts UTF-8 text to the single-byte Latin-1 codes the fonts are indexed
