@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrovar: the game is already running in this folder\n");
         return 1;
     }
+    RoutePlatformErrorsToLog();
     if (!GetLog().OpenFile("log.txt"))
         std::fprintf(stderr, "kestrovar: log.txt could not be created; the log goes to this terminal only\n");
     return ApplicationMain(nullptr, SW_SHOWNORMAL, options);

@@ -1,11 +1,11 @@
 #include "Core/Log.h"
 
+#include "Platform/ErrorSink.h"
 #include "Platform/ErrorText.h"
 #include "Platform/FileSystem.h"
 
 #include <cstdarg>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -59,16 +59,10 @@ CPLog::~CPLog() {
 void CPLog::Print(int /*level*/, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::vector<char> text(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        Write(CappedReport(std::string_view(text.data(), static_cast<size_t>(length))));
-    }
+    const std::string text = PlatFormatText(format, args);
     va_end(args);
+    if (!text.empty())
+        Write(CappedReport(text));
 }
 
 bool CPLog::OpenFile(const char* path) {
@@ -107,4 +101,11 @@ CPLog& GetLog() {
 void ReportPlatformError(const char* module, int line, HRESULT hr) {
     GetLog().Print(0, "DXError if %s on line %d\n%s\n%s\n", module, line, PlatGetErrorString(hr),
                    PlatGetErrorDescription(hr));
+}
+
+void RoutePlatformErrorsToLog() {
+    // The log is made before the sink that reaches it, so it outlives the sink.
+    CPLog& log = GetLog();
+    PlatSetErrorSink(
+        [&log](std::string_view text) { log.Print(0, "%.*s", static_cast<int>(text.size()), text.data()); });
 }

@@ -46,3 +46,6 @@ CPLog& GetLog();
 // Writes the platform-error report "DXError if <module> on line <line>"
 // followed by the code's name and description.
 void ReportPlatformError(const char* module, int line, HRESULT hr);
+
+// Sends the platform layer's error reports to this log from now on.
+void RoutePlatformErrorsToLog();

@@ -1,8 +1,8 @@
 #include "Platform/DialogBackends.h"
 
 #include "Platform/DialogModel.h"
+#include "Platform/ErrorSink.h"
 
-#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
@@ -23,12 +23,12 @@ PlatDialogBackend* PlatLoadDialogModule(const std::string& path) {
     // Never unloaded: GTK cannot be shut down and started again.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        std::fprintf(stderr, "The dialogs cannot be loaded: %s\n", dlerror());
+        PlatReportError("The dialogs cannot be loaded: %s\n", dlerror());
         return nullptr;
     }
     auto* entry = reinterpret_cast<PlatDialogModuleEntry>(dlsym(module, kPlatDialogModuleEntry));
     if (!entry) {
-        std::fprintf(stderr, "The dialogs cannot be loaded: %s\n", dlerror());
+        PlatReportError("The dialogs cannot be loaded: %s\n", dlerror());
         return nullptr;
     }
     return entry();

@@ -15,6 +15,6 @@ PlatDialogBackend* PlatChooseDialogBackend();
 inline constexpr const char* kPlatDialogModuleName = "kestrovar-dialogs.so";
 
 // Loads the dialog module at `path` and returns its backend; null, with the
-// reason on stderr, when the module cannot be loaded or GTK reaches no
+// reason reported as a platform error, when the module cannot be loaded or GTK reaches no
 // display.
 PlatDialogBackend* PlatLoadDialogModule(const std::string& path);

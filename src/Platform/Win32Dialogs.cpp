@@ -1,10 +1,10 @@
 #include "Platform/DialogModel.h"
 
 #include "Platform/DialogBackends.h"
+#include "Platform/ErrorSink.h"
 #include "Platform/FileSystem.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -172,7 +172,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE, const PlatDialogTemplate* dialogTempla
         return -1;
     PlatDialogBackend* backend = PlatChooseDialogBackend();
     if (!backend) {
-        std::fprintf(stderr, "A dialog cannot be shown: there is no display\n");
+        PlatReportError("A dialog cannot be shown: there is no display\n");
         return -1;
     }
     PlatDialog dialog;

@@ -1,9 +1,9 @@
 #include "Platform/Win32Shell.h"
 
+#include "Platform/ErrorSink.h"
 #include "Platform/Win32Window.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
@@ -35,14 +35,14 @@ BOOL ShellExecuteA(HWND, const char* verb, const char* file, const char*, const 
     }
     // Decided from the environment, without starting the video.
     if (PlatIsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER"))) {
-        std::fprintf(stderr, "Not opening %s without a desktop\n", target.c_str());
+        PlatReportError("Not opening %s without a desktop\n", target.c_str());
         return FALSE;
     }
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "Cannot open %s: xdg-open is not available\n", target.c_str());
+        PlatReportError("Cannot open %s: xdg-open is not available\n", target.c_str());
         return FALSE;
     }
     return TRUE;

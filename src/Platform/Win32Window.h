@@ -70,7 +70,7 @@ int GetSystemMetrics(int index);
 
 // Creates a hidden window of a registered class at (x, y) with the given
 // size; a WS_POPUP window has no border. Null when the class is unknown or
-// the window cannot be created (the reason goes to stderr).
+// the window cannot be created (the reason goes to the platform error sink).
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                     int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
 

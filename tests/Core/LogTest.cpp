@@ -1,4 +1,6 @@
 #include "Core/Log.h"
+#include "Platform/DialogBackends.h"
+#include "Platform/ErrorSink.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,15 @@ TEST(Log, UnknownCodesStillGiveAReadableReport) {
     LogCapture capture;
     ReportPlatformError("Sound\\NAudio", 7, static_cast<HRESULT>(0x8877000Au));
     EXPECT_EQ(capture.text, "DXError if Sound\\NAudio on line 7\nUnknown\nUnknown error 0x8877000A.\n");
+}
+
+TEST(Log, PlatformErrorsReachTheLogOnceRouted) {
+    LogCapture capture;
+    RoutePlatformErrorsToLog();
+    EXPECT_EQ(PlatLoadDialogModule("/nonexistent/dialogs.so"), nullptr);
+    PlatSetErrorSink({});
+    EXPECT_NE(capture.text.find("The dialogs cannot be loaded: "), std::string::npos) << capture.text;
+    EXPECT_NE(capture.text.find("/nonexistent/dialogs.so"), std::string::npos) << capture.text;
 }
 
 TEST(Log, LongLinesAndLongReportsAreCutAndMarked) {

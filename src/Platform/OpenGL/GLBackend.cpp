@@ -1,5 +1,6 @@
 #include "Platform/OpenGL/GLBackend.h"
 
+#include "Platform/ErrorSink.h"
 #include "Platform/Graphics/Buffer.h"
 #include "Platform/Graphics/Surface9.h"
 #include "Platform/OpenGL/FixedFunctionShader.h"
@@ -7,8 +8,6 @@
 #include "Platform/Sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -123,7 +122,7 @@ void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalise, UINT 
 
 PlatGLBackend::~PlatGLBackend() {
     if (context) {
-        fixedFunction.clear();
+        fixedFunction.Clear();
         glDeleteSamplers(kPlatSamplers, samplers);
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
@@ -141,7 +140,7 @@ PlatGLBackend::~PlatGLBackend() {
 
 HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Graphics: no video: %s\n", SDL_GetError());
+        PlatReportError("Graphics: no video: %s\n", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
     }
     videoStarted = true;
@@ -160,7 +159,7 @@ HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
     if (window)
         context = SDL_GL_CreateContext(window);
     if (!context) {
-        std::fprintf(stderr, "Graphics: no OpenGL 3.3 context: %s\n", SDL_GetError());
+        PlatReportError("Graphics: no OpenGL 3.3 context: %s\n", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
     }
     SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
@@ -180,27 +179,13 @@ HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
     glGenFramebuffers(1, &readFramebuffer);
     glGenSamplers(kPlatSamplers, samplers);
     // The shape without stages shows that the emulation builds here at all.
-    return BuildFixedFunction(0) ? D3D_OK : D3DERR_NOTAVAILABLE;
-}
-
-PlatGLProgram* PlatGLBackend::BuildFixedFunction(uint64_t shape) {
-    auto program = std::make_unique<PlatGLProgram>("fixed function");
-    std::string errors;
-    if (!program->Build(kPlatFixedFunctionVertexShader, kPlatFixedFunctionFragmentShader, &errors,
-                        PlatFixedFunctionDefines(shape).c_str())) {
-        std::fprintf(stderr, "Graphics: fixed-function program (shape %llx): %s\n",
-                     static_cast<unsigned long long>(shape), errors.c_str());
-        return nullptr;
-    }
-    return (fixedFunction[shape] = std::move(program)).get();
+    return fixedFunction.Find(0) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 PlatGLProgram* PlatGLBackend::FixedFunction(const PlatDrawCall& call,
                                             const std::array<bool, kPlatTextureStages>& stageHasTexture) {
     const bool fog = call.state->RenderState(D3DRS_FOGENABLE) && !call.layout.IsPretransformed();
-    const uint64_t shape = PlatFixedFunctionShape(*call.state, stageHasTexture, fog);
-    const auto found = fixedFunction.find(shape);
-    return found != fixedFunction.end() ? found->second.get() : BuildFixedFunction(shape);
+    return fixedFunction.Find(PlatFixedFunctionShape(*call.state, stageHasTexture, fog));
 }
 
 HRESULT PlatGLBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
@@ -455,7 +440,7 @@ HRESULT PlatGLBackend::ReadPixels(IDirect3DSurface9& surface, std::vector<uint32
     // The error flags may still hold one from an earlier call: report it, so
     // that the read's own result below is only about the read.
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-        std::fprintf(stderr, "Graphics: OpenGL error 0x%04X before a pixel read\n", error);
+        PlatReportError("Graphics: OpenGL error 0x%04X before a pixel read\n", error);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     AttachColour(GL_READ_FRAMEBUFFER, surface);
     texels->assign(size_t(surface.GetWidth()) * surface.GetHeight(), 0);

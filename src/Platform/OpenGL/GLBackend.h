@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Platform/OpenGL/GLProgram.h"
+#include "Platform/OpenGL/FixedFunctionShader.h"
+#include "Platform/OpenGL/GLProgramCache.h"
 #include "Platform/Sdl/FullScreen.h"
 
 #include <memory>
-#include <unordered_map>
 
 struct SDL_Window;
 
@@ -51,11 +51,9 @@ private:
     std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
     void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
     // The fixed-function emulation for the draw's shape (see
-    // PlatFixedFunctionShape), built on first use; null (reported) when it
-    // does not build.
+    // PlatFixedFunctionShape); null (reported once) when it does not build.
     PlatGLProgram* FixedFunction(const PlatDrawCall& call,
                                  const std::array<bool, kPlatTextureStages>& stageHasTexture);
-    PlatGLProgram* BuildFixedFunction(uint64_t shape);
 
     SDL_Window* window = nullptr;
     bool ownsWindow = false;
@@ -69,6 +67,7 @@ private:
     GLuint readFramebuffer = 0;
     GLuint samplers[kPlatSamplers] = {};
     bool anisotropy = false;
-    std::unordered_map<uint64_t, std::unique_ptr<PlatGLProgram>> fixedFunction;
+    PlatGLProgramCache fixedFunction{"fixed-function", kPlatFixedFunctionVertexShader,
+                                     kPlatFixedFunctionFragmentShader, PlatFixedFunctionDefines};
     PlatGLProgram* customProgram = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "Platform/Sdl/FullScreen.h"
 
-#include <SDL2/SDL.h>
+#include "Platform/ErrorSink.h"
 
-#include <cstdio>
+#include <SDL2/SDL.h>
 
 bool PlatFullScreen::Enter(int width, int height) {
     if (!on) {
@@ -14,7 +14,7 @@ bool PlatFullScreen::Enter(int width, int height) {
         on = true;
         return true;
     }
-    std::fprintf(stderr, "Graphics: no full screen, drawing in the window: %s\n", SDL_GetError());
+    PlatReportError("Graphics: no full screen, drawing in the window: %s\n", SDL_GetError());
     Leave();
     return false;
 }

@@ -14,7 +14,8 @@ public:
 
     // Covers the screen with the window: in the display mode of the given
     // size when the display offers one, else over the desktop at its own
-    // mode. False (the reason on stderr) when the window stays windowed.
+    // mode. False (the reason reported as a platform error) when the
+    // window stays windowed.
     bool Enter(int width, int height);
     // Leaves full screen, which gives the display its own mode back, and
     // puts the window where it was before; nothing when not full screen.

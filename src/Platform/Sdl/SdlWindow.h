@@ -8,7 +8,7 @@
 // the SDL window behind a window handle, and the way back.
 
 // Starts SDL's video once (the windows, the display and its modes); false,
-// with the reason on stderr, when there is no video device.
+// with the reason reported as a platform error, when there is no video device.
 bool PlatStartVideo();
 
 // Null for a handle that names no open window.

@@ -1,11 +1,11 @@
 #include "Platform/Win32Window.h"
 
+#include "Platform/ErrorSink.h"
 #include "Platform/Graphics/Direct3D9.h"
 #include "Platform/Sdl/SdlEventSource.h"
 #include "Platform/Sdl/SdlWindow.h"
 #include "Platform/WindowObject.h"
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -71,7 +71,7 @@ bool PlatStartVideo() {
     // not end the program behind its back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Video start-up failed: %s\n", SDL_GetError());
+        PlatReportError("Video start-up failed: %s\n", SDL_GetError());
         return false;
     }
     g_VideoStarted = true;
@@ -135,7 +135,7 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
         flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
     if (!sdl) {
-        std::fprintf(stderr, "Window creation failed: %s\n", SDL_GetError());
+        PlatReportError("Window creation failed: %s\n", SDL_GetError());
         return nullptr;
     }
     g_Windows.push_back(std::make_unique<SdlWindowObject>(sdl));
