@@ -39,7 +39,7 @@ TEST_F(GLProgramCacheTest, AShapeThatFailsIsReportedOnceAndNotRebuilt) {
         EXPECT_EQ(cache.Find(0x2b), nullptr);
     }
     ASSERT_EQ(reports.size(), 2u);
-    const std::string prefix = "Graphics: broken program (shape 2a) does not build: ";
+    const std::string prefix = "Graphics: broken program (shape 2a): ";
     ASSERT_EQ(reports[0].compare(0, prefix.size(), prefix), 0) << reports[0];
     // The driver's message follows.
     EXPECT_GT(reports[0].size(), prefix.size() + 2) << reports[0];

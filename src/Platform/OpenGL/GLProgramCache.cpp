@@ -16,7 +16,7 @@ PlatGLProgram* PlatGLProgramCache::Build(uint64_t shape) {
     auto program = std::make_unique<PlatGLProgram>(name);
     std::string errors;
     if (!program->Build(vertexSource, fragmentSource, &errors, defines(shape).c_str())) {
-        PlatReportError("Graphics: %s program (shape %llx) does not build: %s\n", name.c_str(),
+        PlatReportError("Graphics: %s program (shape %llx): %s\n", name.c_str(),
                         static_cast<unsigned long long>(shape), errors.c_str());
         program.reset();
     }
