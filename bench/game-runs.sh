@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the bench scripts that run the real executable: a game folder
 # per build, runs with the frame probe preloaded, medians. Sourced, not run.
 
@@ -25,6 +26,7 @@ probe_run() {
   (
     cd "$folder"
     date +%s%N > start.txt
+    # shellcheck disable=SC2153 # PROBE is set by the sourcing script (probe_library).
     KV_FRAME_PROBE=$folder/frames.txt LD_PRELOAD=$PROBE exec "$exe" "$@" > /dev/null 2>&1
   ) || { echo "the game in $folder failed (see $folder/log.txt)" >&2; exit 1; }
 }

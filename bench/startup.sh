@@ -120,5 +120,6 @@ if [[ -n "$baseline" ]]; then
     ratios+=("$figure $(awk -v a="$(median < "$work/new.$figure")" -v b="$(median < "$work/baseline.$figure")" \
       'BEGIN {printf "%.2f", a / b}')")
   done
-  printf 'new / baseline: %s\n' "$(IFS=,; echo "${ratios[*]}" | sed 's/,/, /g')"
+  joined=$(IFS=,; echo "${ratios[*]}")
+  printf 'new / baseline: %s\n' "${joined//,/, }"
 fi
