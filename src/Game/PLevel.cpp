@@ -88,6 +88,7 @@ void CPLevel::ReleaseMembers() {
     leftPath = nullptr;
     centrePath = nullptr;
     lensFlare = nullptr;
+    heldObjects.clear();
     trial.Release();
 }
 
