@@ -175,6 +175,12 @@ void ChaseCamera::CutToShot(int shot) {
         TakeShot(shot);
 }
 
+void ChaseCamera::SetShot(int shot, float turnSign) {
+    demo.shot = shot;
+    demo.shotTime = 0;
+    demo.turnSign = turnSign;
+}
+
 void ChaseCamera::TakeShot(int shot) {
     demo.shot = shot;
     demo.shotTime = 0;

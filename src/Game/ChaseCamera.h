@@ -40,6 +40,8 @@ public:
     int View() const { return view; }
     const CameraViewRecord& ViewRecord(int index) const { return views[index]; }
     const CameraViewRecord& ActiveView() const { return activeView; }
+    // A view of a car without a description.
+    void SetViewRecord(int index, const CameraViewRecord& record) { views[index] = record; }
     // The camera stands at the active view's distance.
     void PullBackToView();
     // The camera looks the way the car faces.
@@ -58,6 +60,9 @@ public:
     // Shot 1 orbits the car, 0 chases it; the turn direction and the pitch
     // are drawn at random, but only when the shot changes.
     void CutToShot(int shot);
+    // The shot turning the given way, as the attract mode may leave it; its
+    // clock restarts and the camera is not moved.
+    void SetShot(int shot, float turnSign);
 
     // Tells the camera the followed car's speed, tilt and the view's focus
     // and distance.
@@ -68,12 +73,17 @@ public:
     // Turns and moves the camera for the pass.
     void Aim();
 
+    // The angle FollowTrack finds, for a race assembled without a racing
+    // line.
+    void SetTrackAngle(float angle) { trackAngle = angle; }
     float TargetSpeed() const { return targetSpeed; }
     float TargetHeading() const { return targetHeading; }
     // Whether a car heading that way drives against the track's direction
     // (turned round on a reversed level).
     static bool IsAgainstTrack(float trackAngle, float heading, bool reverse);
-    bool IsTargetAgainstTrack(bool reverse) const { return IsAgainstTrack(trackAngle, targetHeading, reverse); }
+    bool IsTargetAgainstTrack(bool reverse) const {
+        return IsAgainstTrack(trackAngle, targetHeading, reverse);
+    }
 
     // The renderer lets go of the camera's two views.
     void Unbind();

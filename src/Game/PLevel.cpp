@@ -158,6 +158,23 @@ D3DXVECTOR3 CPLevel::ForwardOf(const CPGameObject& car) {
     return forward;
 }
 
+void CPLevel::SetPlayer(const CPRefPtr<CPPlayer>& car) {
+    player = car;
+}
+
+void CPLevel::AddCar(const CPRefPtr<CPPlayer>& car) {
+    cars.push_back(car);
+}
+
+void CPLevel::ClearCars() {
+    cars.clear();
+}
+
+void CPLevel::SetModes(bool single, bool time) {
+    singleMode = single;
+    timeMode = time;
+}
+
 void CPLevel::SetCameraView(int view) {
     chase.SetView(view, player.Get());
 }

@@ -170,6 +170,16 @@ public:
     CPObject* GetLensFlare() const { return lensFlare.Get(); }
     void SetLensFlare(const CPRefPtr<CPObject>& flare) { lensFlare = flare; }
 
+    // A race assembled without a level file (tests and benchmarks): the
+    // caller lends the racing line and the cars, and takes them back (null,
+    // ClearCars) before they go.
+    void SetCentreLine(const CPRefPtr<CPSpline>& line) { centrePath = line; }
+    void SetPlayer(const CPRefPtr<CPPlayer>& car);
+    void AddCar(const CPRefPtr<CPPlayer>& car);
+    void ClearCars();
+    void SetPlayerPiece(CPLine* piece) { playerLine = piece; }
+    void SetModes(bool single, bool time);
+
     // The parts of the race.
     ChaseCamera& Chase() { return chase; }
     const ChaseCamera& Chase() const { return chase; }

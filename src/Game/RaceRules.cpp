@@ -161,7 +161,8 @@ void RaceRules::UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPR
         RefillAt(pad->partsBounds, player, cars);
 }
 
-void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars) {
+void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player,
+                         const std::list<CPRefPtr<CPPlayer>>& cars) {
     if (player && pad.Contains(player->GetPosition())) {
         const CPCar* physics = player->GetCar();
         if (physics && physics->nitroReserve != kFullNitro && clock.padSoundCooldown == 0) {

@@ -76,7 +76,8 @@ public:
 
 private:
     bool IsPlayerNearRay(const RayQuery& query, const CPGameObject& player) const;
-    void QueryGrid(const D3DXVECTOR3& centre, float radius, std::vector<CPRefPtr<CPGameObject>>& result) const;
+    void QueryGrid(const D3DXVECTOR3& centre, float radius,
+                   std::vector<CPRefPtr<CPGameObject>>& result) const;
 
     SceneryGrid grid;
     CPRefPtr<CPLevelBranch> spatialTree;

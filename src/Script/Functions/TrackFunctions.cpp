@@ -307,7 +307,8 @@ D3DXVECTOR2 RadarPoint(const D3DXVECTOR3& player, float x, float y, float scale)
 int GetAIPositions(lua_State* L) {
     ScriptCall call(L);
     const CPPlayer* player = PlayerCar();
-    const float scale = g_Level ? std::max(g_Level->GetScenery().ExtentX(), g_Level->GetScenery().ExtentY()) : 0.0f;
+    const float scale =
+        g_Level ? std::max(g_Level->GetScenery().ExtentX(), g_Level->GetScenery().ExtentY()) : 0.0f;
     if (!player || !g_GameData || !g_Level->GetCamera() || !(scale > 0))
         return 0;
     call.PushNumber(3.0 * static_cast<double>(g_GameData->racerTable.Size()));
