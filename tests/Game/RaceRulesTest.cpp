@@ -192,6 +192,45 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
     }
 }
 
+// However the race ends, the message and the jeep's game over come once, and
+// of two ends in one pass the first wins.
+TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
+    struct Row {
+        const char* name;
+        std::vector<int> places;
+        bool timerRunsOut;
+        Commands interface;
+    };
+    const Row rows[] = {
+        {"first place", {LapCounter::kPlayerPlace}, false, {"place(1st)", "show_message(finish!)"}},
+        {"three cars ahead", {0, 1, 2}, false, {"show_message(lost!)"}},
+        {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
+        {"first place as the timer runs out",
+         {LapCounter::kPlayerPlace},
+         true,
+         {"place(1st)", "show_message(finish!)"}},
+    };
+    WriteRing("ring", {Record("checkpoint", {200, 100, 0})});
+    data.checkpointMode = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // On the checkpoint: its nine seconds start.
+        StartRace("ring", {200, 100, 0});
+        Frame();
+        Take("game_interface");
+        Take("jeep");
+        for (const int racer : row.places)
+            level->Laps().TakePlace(racer);
+        Frame(row.timerRunsOut ? 10.0f : kFrame);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        EXPECT_EQ(Take("game_interface"), row.interface);
+        EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
+        EXPECT_TRUE(level->Rules().IsRaceOver());
+        EXPECT_TRUE(level->Rules().IsResultSent());
+    }
+}
+
 TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGate) {
     WriteRing("ring", {Record("checkpoint,21", {200, 100, 0}), Record("checkpoint,11", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
