@@ -3,6 +3,7 @@
 #include "Core/GeometryFunctions.h"
 #include "Core/PSettings.h"
 #include "Core/XmlDocument.h"
+#include "Game/CarDescription.h"
 #include "Game/PSpline.h"
 #include "Game/RaceRules.h"
 #include "Platform/Random.h"
@@ -30,20 +31,6 @@ constexpr int kFixedView = 2;
 // The player's engine, skid and nitro volume per camera view: the nearer the
 // view, the louder.
 constexpr float kViewVolume[3] = {0.3f, 0.35f, 0.4f};
-// Camera distances, heights and angles: far beyond any of them, a value is
-// a broken description.
-constexpr float kDescriptionLimit = 10000.0f;
-
-// A key of an element of the description, when present and within the limit.
-void ReadKey(const TiXmlElement* element, const char* key, float& out) {
-    ReadBoundedFloat(element, key, -kDescriptionLimit, kDescriptionLimit, out);
-}
-
-const TiXmlElement* DescriptionElement(const CPGameObject& car, const char* name) {
-    const TiXmlElement* root = car.description.RootElement();
-    return root ? root->FirstChildElement(name) : nullptr;
-}
-
 // The car's forward (its -y axis) and up (its z axis) in world space.
 void CarAxes(const CPGameObject& car, D3DXVECTOR3& forward, D3DXVECTOR3& up) {
     D3DXMATRIX rotation;
@@ -103,15 +90,15 @@ void ChaseCamera::ReadCarViews(const CPGameObject& car) {
     const std::pair<const char*, float*> fixedKeys[] = {
         {"distance", &views[2].distance}, {"height", &views[2].height}, {"blur", &views[2].blur}};
     for (const auto& [key, field] : chaseKeys)
-        ReadKey(chase, key, *field);
+        ReadDescriptionKey(chase, key, *field);
     for (const auto& [key, field] : secondKeys)
-        ReadKey(second, key, *field);
+        ReadDescriptionKey(second, key, *field);
     for (const auto& [key, field] : fixedKeys)
-        ReadKey(fixed, key, *field);
+        ReadDescriptionKey(fixed, key, *field);
     // Each "angle" also turns the camera, "camera2" last.
     for (auto [element, angle] : {std::pair{chase, &views[0].angle}, std::pair{second, &views[1].angle}}) {
         if (element && element->Attribute("angle")) {
-            ReadKey(element, "angle", *angle);
+            ReadDescriptionKey(element, "angle", *angle);
             camera->SetAngle(*angle * kDegrees);
         }
     }
@@ -119,9 +106,9 @@ void ChaseCamera::ReadCarViews(const CPGameObject& car) {
 
 void ChaseCamera::ReadSecondViewOf(const CPGameObject& car) {
     const TiXmlElement* element = DescriptionElement(car, "camera");
-    ReadKey(element, "distance", views[1].distance);
-    ReadKey(element, "height", views[1].height);
-    ReadKey(element, "angle", views[1].angle);
+    ReadDescriptionKey(element, "distance", views[1].distance);
+    ReadDescriptionKey(element, "height", views[1].height);
+    ReadDescriptionKey(element, "angle", views[1].angle);
 }
 
 void ChaseCamera::SetView(int index, CPPlayer* player) {
@@ -182,9 +169,7 @@ void ChaseCamera::SetShot(int shot, float turnSign) {
 }
 
 void ChaseCamera::TakeShot(int shot) {
-    demo.shot = shot;
-    demo.shotTime = 0;
-    demo.turnSign = PlatRand() % 2 == 0 ? -1.0f : 1.0f;
+    SetShot(shot, PlatRand() % 2 == 0 ? -1.0f : 1.0f);
     if (!camera)
         return;
     if (shot == 0)

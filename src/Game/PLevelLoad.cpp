@@ -6,6 +6,7 @@
 #include "Core/PStageTimer.h"
 #include "Core/PTokenizer.h"
 #include "Core/XmlDocument.h"
+#include "Game/CarDescription.h"
 #include "Game/LevelFile.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/PGameData.h"
@@ -86,20 +87,6 @@ std::string NameField(const std::string& name, int index) {
             return {};
     }
     return field;
-}
-
-// The computer cars' paces: far beyond them, a value is a broken
-// description.
-constexpr float kDescriptionLimit = 10000.0f;
-
-// A key of an element of the description, when present and within the limit.
-void ReadKey(const TiXmlElement* element, const char* key, float& out) {
-    ReadBoundedFloat(element, key, -kDescriptionLimit, kDescriptionLimit, out);
-}
-
-const TiXmlElement* DescriptionElement(const CPGameObject& car, const char* name) {
-    const TiXmlElement* root = car.description.RootElement();
-    return root ? root->FirstChildElement(name) : nullptr;
 }
 
 CPLine* FirstPiece(const CPRefPtr<CPSpline>& line) {
@@ -414,8 +401,8 @@ bool CPLevel::CreateComputerCars(const Starts& starts, const std::string& carBas
         chase.ReadSecondViewOf(*car);
         const TiXmlElement* view = DescriptionElement(*car, "camera");
         float pace[2] = {0, 0};
-        ReadKey(view, "min", pace[0]);
-        ReadKey(view, "max", pace[1]);
+        ReadDescriptionKey(view, "min", pace[0]);
+        ReadDescriptionKey(view, "max", pace[1]);
         carPace.emplace_back(static_cast<int>(pace[0]), static_cast<int>(pace[1]));
         SetDriverPaths(index);
     }
