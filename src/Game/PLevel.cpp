@@ -1,21 +1,13 @@
 #include "Game/PLevel.h"
 
-#include "Core/GeometryFunctions.h"
 #include "Core/Log.h"
 #include "Core/PObjUpdater.h"
-#include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
-#include "Game/CheckpointMarker.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/PLevelBranch.h"
 #include "Game/PMeshManager.h"
-#include "Platform/Win32Time.h"
-#include "Render/PPerspectiveCamera.h"
-#include "Render/PQuadTree.h"
-#include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Vehicles/AI_Task.h"
-#include "Vehicles/PCar.h"
 #include "Vehicles/PPlayer.h"
 
 #include <algorithm>

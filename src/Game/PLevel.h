@@ -14,7 +14,6 @@
 #include "Platform/D3DX9Math.h"
 #include "Platform/Graphics/D3D9Types.h"
 
-#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -28,7 +27,6 @@ class CPLine;
 class CPObjUpdater;
 class CPPlayer;
 class CPRenderBlock;
-class CPTask;
 class LensFlareView;
 class LevelFile;
 

@@ -34,6 +34,8 @@ RaceRules::RaceRules() {
     clock.mark = timeGetTime();
 }
 
+RaceRules::~RaceRules() = default;
+
 void RaceRules::Reset() {
     raceTime = 0;
     failedSent = false;
@@ -44,6 +46,11 @@ void RaceRules::Start() {
     raceOver = false;
     currentCheckpoint = checkpointSequence.begin();
     countdown = kRaceLength;
+}
+
+void RaceRules::SetLevelTime(float seconds) {
+    if (g_GameData)
+        countdown = seconds * g_GameData->coefficients[3];
 }
 
 void RaceRules::ResetRealClock() {

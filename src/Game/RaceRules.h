@@ -18,6 +18,9 @@ class CPPlayer;
 class RaceRules {
 public:
     RaceRules();
+    ~RaceRules();
+    RaceRules(const RaceRules&) = delete;
+    RaceRules& operator=(const RaceRules&) = delete;
 
     // A freshly loaded race: no race time, the countdown's failure unsent.
     void Reset();
@@ -56,6 +59,9 @@ public:
     void SetPlaceToFinish(int place) { placeToFinish = place; }
     // The seconds left before the level fails.
     void SetCountdown(float seconds) { countdown = seconds; }
+    // The level's time, scaled by the game's time coefficient; without game
+    // data the countdown stays.
+    void SetLevelTime(float seconds);
     float Countdown() const { return countdown; }
     float RaceTime() const { return raceTime; }
     bool IsRaceOver() const { return raceOver; }

@@ -76,8 +76,8 @@ int GetRoundTime(lua_State* L) {
 }
 
 int SetLevelTime(lua_State* L) {
-    if (g_Level && g_GameData)
-        g_Level->Rules().SetCountdown(ScriptCall(L).Float(1) * g_GameData->coefficients[3]);
+    if (g_Level)
+        g_Level->Rules().SetLevelTime(ScriptCall(L).Float(1));
     return 0;
 }
 
