@@ -10,6 +10,7 @@
 #include "BenchRoot.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Game/LevelOwner.h"
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -131,15 +132,17 @@ public:
             GiveMesh(*cars.back(), *renderer.materials, i, shape);
             cars.back()->SetPosition({700.0f + 4 * static_cast<float>(i), 700, 1});
             cars.back()->UpdateHierarchy();
-            level.cars.push_back(cars.back().get());
+            level.AddCar(cars.back().get());
         }
-        level.spatialTree = &tree;
-        level.camera = &camera;
-        level.player = cars.front().get();
-        level.cameraTarget = cars.front().get();
-        level.demo.active = false;
-        level.views[0].distance = 9;
-        level.views[0].height = 1.5f;
+        level.GetScenery().UseSpatialTree(&tree);
+        level.Chase().UseCamera(&camera);
+        level.SetPlayer(cars.front().get());
+        level.Chase().Follow(cars.front().get());
+        level.Chase().SetDemo(false);
+        CameraViewRecord chase = level.Chase().ViewRecord(0);
+        chase.distance = 9;
+        chase.height = 1.5f;
+        level.Chase().SetViewRecord(0, chase);
         level.SetCameraView(0);
         camera.SetAngle(0.35f);
         camera.SetFov(60);
@@ -149,11 +152,11 @@ public:
     ~Scene() {
         // The renderer lets go of the camera before the camera goes.
         renderer.render->levels[kCameraLevel].camera = nullptr;
-        level.cars.clear();
-        level.player = nullptr;
-        level.cameraTarget = nullptr;
-        level.camera = nullptr;
-        level.spatialTree = nullptr;
+        level.ClearCars();
+        level.SetPlayer(nullptr);
+        level.Chase().Follow(nullptr);
+        level.Chase().UseCamera(nullptr);
+        level.GetScenery().UseSpatialTree(nullptr);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -167,7 +170,8 @@ public:
     CPLevelBranch::ObjectList list;
     CPLevelBranch tree;
     CPCamera camera;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
 };
 
 // The built demo level level1 (the player's car and three rivals) loaded
@@ -210,7 +214,8 @@ public:
     AI_Task drivers;
     CPGameData data;
     CPMeshManager meshes;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     bool loaded = false;
 };
 

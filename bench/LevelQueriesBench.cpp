@@ -1,6 +1,7 @@
 // The level's ray and sphere queries over 5,000 scenery objects in the
 // spatial tree against testing every object, in the same run.
 #include "Core/PSettings.h"
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Game/PLevelBranch.h"
 #include "Game/RayQuery.h"
@@ -29,17 +30,18 @@ struct Scene {
         }
         tree.SetObjects(list);
         tree.Build();
-        level.spatialTree = &tree;
+        level.GetScenery().UseSpatialTree(&tree);
     }
     ~Scene() {
-        level.spatialTree = nullptr;
+        level.GetScenery().UseSpatialTree(nullptr);
         list.clear();
     }
 
     std::vector<std::unique_ptr<CPGameObject>> objects;
     CPLevelBranch::ObjectList list;
     CPLevelBranch tree;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
 };
 
 using Found = std::vector<CPRefPtr<CPGameObject>>;

@@ -5,6 +5,7 @@
 // level's spatial tree; the tracers fly outward from radius 50, slowly
 // enough never to reach it while the benchmark runs.
 #include "Core/PGlobalTimer.h"
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Game/PLevelBranch.h"
 #include "Game/RayQuery.h"
@@ -46,11 +47,11 @@ struct Ring {
         }
         tree.SetObjects(list);
         tree.Build();
-        level.spatialTree = &tree;
+        level.GetScenery().UseSpatialTree(&tree);
         g_FrameTime = kFrame;
     }
     ~Ring() {
-        level.spatialTree = nullptr;
+        level.GetScenery().UseSpatialTree(nullptr);
         list.clear();
         g_FrameTime = 0;
     }
@@ -58,7 +59,8 @@ struct Ring {
     std::vector<std::unique_ptr<CPGameObject>> objects;
     CPLevelBranch::ObjectList list;
     CPLevelBranch tree;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
 };
 
 void BM_ThousandTracersAFrame(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "Core/PTaskManager.h"
 #include "Core/PTokenizer.h"
 #include "Core/PackFiles.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
@@ -371,14 +372,14 @@ void CPApplication::LoadFonts() {
 bool CPApplication::StartRequestedLevel() {
     if (options.level.empty())
         return true;
-    auto* level = new CPLevel();
-    if (!level->Load(options.level, false, false)) {
+    CPLevel& level = GameLevel().Create();
+    if (!level.Load(options.level, false, false)) {
         GetLog().Print(0, "Level %s could not be loaded\n", options.level.c_str());
         return false;
     }
-    level->Start();
+    level.Start();
     // The race script gives the camera the car's field of view.
-    level->GetCamera()->SetFov(level->views[0].fov);
+    level.GetCamera()->SetFov(level.Chase().ViewRecord(0).fov);
     return true;
 }
 
@@ -399,10 +400,9 @@ void CPApplication::ShutDownA() {
     if (g_GameData)
         g_GameData->heldObjects.clear();
     // The race goes before the tasks and objects it uses.
-    if (g_Level) {
+    if (g_Level)
         g_Level->Stop();
-        delete g_Level;
-    }
+    GameLevel().Delete();
     PlatNoteProgress();
     delete g_FontManager;
     // The registry deletes its scripts: no handle to one may outlive it.

@@ -61,20 +61,20 @@ bool CPAutoDriver::OnIn(int frame) const {
 }
 
 SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
-    if (!g_Level || !g_Level->player || !g_Level->centrePath)
+    if (!g_Level || !g_Level->Player() || !g_Level->GetSpline())
         return {};
-    const CPPlayer& car = *g_Level->player;
+    const CPPlayer& car = *g_Level->Player();
     float radius = kSearchRadius;
-    g_Level->centrePath->FindClosestLine(car.GetPosition(), radius, 0, nearest);
+    g_Level->GetSpline()->FindClosestLine(car.GetPosition(), radius, 0, nearest);
     if (!nearest)
         return {};
     const CPLine* target = nearest;
     for (int i = 0; i < kLookAhead; ++i)
-        target = g_Level->reverse ? target->next : target->prev;
+        target = g_Level->IsReversed() ? target->next : target->prev;
     SPAutoDriveKeys keys = Decide(car.GetPosition(), ForwardOf(car), target->centre, frame);
     const CPLine* far = target;
     for (int i = 0; i < kBrakeLookAhead; ++i)
-        far = g_Level->reverse ? far->next : far->prev;
+        far = g_Level->IsReversed() ? far->next : far->prev;
     // A bend coming up: no nitro, and the brake until the car is slow enough
     // to take it on the racing line.
     if (std::fabs(HeadingError(car.GetPosition(), ForwardOf(car), far->centre)) > kDeadZone) {

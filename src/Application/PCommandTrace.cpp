@@ -37,18 +37,18 @@ void CPCommandTrace::AddCommand(const std::string& target, const std::string& co
 void CPCommandTrace::AddCarPositions() {
     if (!g_Level)
         return;
-    if (const CPPlayer* player = g_Level->player.Get()) {
+    if (const CPPlayer* player = g_Level->Player()) {
         const D3DXVECTOR3& at = player->GetPosition();
         AddPosition("player", at.x, at.y, at.z);
     }
     int index = 0;
-    for (const CPRefPtr<CPPlayer>& car : g_Level->cars) {
-        if (car.Get() == g_Level->player.Get())
+    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars()) {
+        if (car.Get() == g_Level->Player())
             continue;
         const D3DXVECTOR3& at = car->GetPosition();
         AddPosition("car" + std::to_string(++index), at.x, at.y, at.z);
     }
-    if (const CPGameObject* ghost = g_Level->run.ghost.Get()) {
+    if (const CPGameObject* ghost = g_Level->Trial().Ghost()) {
         const D3DXVECTOR3& at = ghost->GetPosition();
         AddPosition("ghost", at.x, at.y, at.z);
     }

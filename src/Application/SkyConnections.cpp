@@ -13,9 +13,6 @@ void ConnectRenderToSky() {
             QueueSunLight(direction, colour);
             return;
         }
-        g_Level->sunLight.Direction = direction;
-        g_Level->sunLight.Diffuse = colour;
-        g_Level->sunLight.Specular = colour;
-        g_Level->AddSunLight();
+        g_Level->ShineSun(direction, colour);
     };
 }

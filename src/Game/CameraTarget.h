@@ -3,7 +3,7 @@
 #include "Platform/D3DX9Math.h"
 
 // What the chase camera reads each frame of the level and of the car it
-// follows. The level implements it.
+// follows. The chase camera implements it.
 class CameraTarget {
 public:
     virtual ~CameraTarget() = default;

@@ -2,7 +2,7 @@
 
 // One chase-camera view of the player's car as the car's description gives
 // it ("camera", "camera2", "camera3"), and the view the race camera follows
-// (PLevelView.cpp). The third, fixed view uses only its distance, height and
+// (ChaseCamera.cpp). The third, fixed view uses only its distance, height and
 // blur.
 struct CameraViewRecord {
     float distance = 0;

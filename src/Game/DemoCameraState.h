@@ -1,6 +1,6 @@
 #pragma once
 
-// The attract camera's choice of shots (PLevelView.cpp): whether it runs,
+// The attract camera's choice of shots (ChaseCamera.cpp): whether it runs,
 // the shot, how long it has been shown and which way it turns.
 struct DemoCameraState {
     bool active = true;

@@ -1,21 +1,13 @@
 #include "Game/PLevel.h"
 
-#include "Core/GeometryFunctions.h"
 #include "Core/Log.h"
 #include "Core/PObjUpdater.h"
-#include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
-#include "Game/CheckpointMarker.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/PLevelBranch.h"
 #include "Game/PMeshManager.h"
-#include "Platform/Win32Time.h"
-#include "Render/PPerspectiveCamera.h"
-#include "Render/PQuadTree.h"
-#include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Vehicles/AI_Task.h"
-#include "Vehicles/PCar.h"
 #include "Vehicles/PPlayer.h"
 
 #include <algorithm>
@@ -23,10 +15,6 @@
 CPLevel* g_Level = nullptr;
 
 namespace {
-
-// The player's engine, skid and nitro volume per camera view: the nearer the
-// view, the louder.
-constexpr float kViewVolume[3] = {0.3f, 0.35f, 0.4f};
 
 // A box of an object's frame follows the vertices the matrix moves in that
 // frame.
@@ -49,8 +37,6 @@ D3DXMATRIX ChildBakeMatrix(const D3DXMATRIX& matrix, const D3DXQUATERNION& orien
 } // namespace
 
 CPLevel::CPLevel() {
-    g_Level = this;
-    clock.mark = timeGetTime();
     // The computer drivers learn each frame where their cars are and how fast
     // they go.
     feedDriver = [](int index, CPPlayer& car, const D3DXVECTOR3& forward, float speed, int paceA, int paceB) {
@@ -67,7 +53,7 @@ CPLevel::CPLevel() {
 CPLevel::~CPLevel() {
     if (g_AITask)
         g_AITask->ForgetPaths();
-    UnbindCameras();
+    chase.Unbind();
     // A stopped update task stays listed until the kernel's pass reaches it;
     // it must not be reached once deleted.
     if (ownedUpdater && g_TaskManager)
@@ -75,55 +61,27 @@ CPLevel::~CPLevel() {
     SetLevelSourcePoints({});
     ReleaseMembers();
     DeleteOwned();
-    if (g_Level == this)
-        g_Level = nullptr;
-}
-
-void CPLevel::UnbindCameras() {
-    if (!g_Render || !camera)
-        return;
-    const CPBaseCamera* ours[] = {camera->GetMainCamera().Get(), camera->GetSecondCamera().Get()};
-    const auto isOurs = [&](const CPRefPtr<CPBaseCamera>& bound) {
-        return bound && (bound.Get() == ours[0] || bound.Get() == ours[1]);
-    };
-    if (isOurs(g_Render->levelCamera))
-        g_Render->levelCamera = nullptr;
-    for (auto& [priority, renderLevel] : g_Render->levels) {
-        if (isOurs(renderLevel.camera))
-            renderLevel.camera = nullptr;
-    }
 }
 
 void CPLevel::ReleaseMembers() {
     carPace.clear();
-    checkpoints.clear();
-    refillPads.clear();
-    laps.pathLines.Clear();
+    rules.Release();
+    laps.Clear();
     playerLine = nullptr;
-    checkpointMarker = nullptr;
     cars.clear();
-    cameraTarget = nullptr;
+    chase.Release();
     player = nullptr;
-    camera = nullptr;
-    extraLooseObjects.clear();
-    grid.counts.reset();
-    grid.cells.reset();
-    looseObjects.clear();
-    quadTree.reset();
-    spatialTree = nullptr;
+    scenery.Release();
     terrain = nullptr;
     roadPhysics = nullptr;
     levelModel = nullptr;
     updaterTask = nullptr;
-    shownCheckpoint = nullptr;
-    currentCheckpoint = checkpointSequence.end();
-    checkpointSequence.clear();
     rightPath = nullptr;
     leftPath = nullptr;
     centrePath = nullptr;
     lensFlare = nullptr;
     heldObjects.clear();
-    run.ghost = nullptr;
+    trial.Release();
 }
 
 void CPLevel::DeleteOwned() {
@@ -141,15 +99,6 @@ void CPLevel::DeleteOwned() {
     ownedModels.clear();
     ownedLines.clear();
     ownedUpdater.reset();
-}
-
-void CPLevel::PlaceInGrid(const CPRefPtr<CPGameObject>& object) {
-    if (!object || !grid.cells || grid.cellsX <= 0 || grid.cellsY <= 0)
-        return;
-    const D3DXVECTOR3& at = object->GetPosition();
-    const int x = std::clamp(static_cast<int>((grid.extentX / 2 + at.x) * 0.1f), 0, grid.cellsX - 1);
-    const int y = std::clamp(static_cast<int>((grid.extentY / 2 + at.y) * 0.1f), 0, grid.cellsY - 1);
-    (*grid.cells)[y + grid.cellsY * x].push_back(object);
 }
 
 void CPLevel::BakeTreeTransform(const CPRefPtr<CPGameObject>& object, const D3DXMATRIX& matrix) {
@@ -189,7 +138,7 @@ void CPLevel::CreateNamedObject(const std::string& baseName, const LevelRecord& 
     object->SetPosition({record.f[0], record.f[1], record.f[2]});
     object->SetOrientation({-record.f[3], -record.f[4], -record.f[5], record.f[6]});
     object->UpdateHierarchy();
-    checkpointSequence[std::atoi(baseName.substr(3, end - 3).c_str())] = object;
+    rules.AddSequenceCheckpoint(std::atoi(baseName.substr(3, end - 3).c_str()), object);
 }
 
 D3DXVECTOR3 CPLevel::ForwardOf(const CPGameObject& car) {
@@ -201,39 +150,29 @@ D3DXVECTOR3 CPLevel::ForwardOf(const CPGameObject& car) {
     return forward;
 }
 
-float CPLevel::HeadingOf(const CPGameObject& car) {
-    return HeadingAlong(ForwardOf(car));
+void CPLevel::SetPlayer(const CPRefPtr<CPPlayer>& car) {
+    player = car;
 }
 
-float CPLevel::HeadingAlong(const D3DXVECTOR3& forward) {
-    const float heading = ClampedAcos(forward.x);
-    return forward.y < 0 ? -heading : heading;
+void CPLevel::AddCar(const CPRefPtr<CPPlayer>& car) {
+    cars.push_back(car);
+}
+
+void CPLevel::ClearCars() {
+    cars.clear();
+}
+
+void CPLevel::SetModes(bool single, bool time) {
+    singleMode = single;
+    timeMode = time;
 }
 
 void CPLevel::SetCameraView(int view) {
-    cameraView = view;
-    if (view < 0 || view > 2)
-        return;
-    cameraTarget = player.Get();
-    const bool second = view == 1;
-    // The fixed view follows the first view's record.
-    activeView = views[second ? 1 : 0];
-    if (camera)
-        camera->fixedMode = view == 2;
-    if (g_Blur && g_Render)
-        g_Render->UpdateBlurGrid(views[view].blur);
-    if (!player)
-        return;
-    if (view != 2 && camera)
-        camera->SetHeading(HeadingOf(*player));
-    player->SetSoundVolume(g_SoundVolume * kViewVolume[view]);
+    chase.SetView(view, player.Get());
 }
 
-bool CPLevel::GetCarSteering(float& slideFactor, float& steering) const {
-    const CPCar* car = cameraTarget ? cameraTarget->GetCar() : nullptr;
-    if (!car)
-        return false;
-    slideFactor = car->slideFactor;
-    steering = car->steering;
-    return true;
+int CPLevel::CycleCameraView() {
+    const int view = (chase.View() + 1) % 3;
+    SetCameraView(view);
+    return view;
 }

@@ -2,25 +2,20 @@
 
 #include "Core/PRefPtr.h"
 #include "Core/StringHashMap.h"
-#include "Game/CameraTarget.h"
-#include "Game/CameraViewRecord.h"
-#include "Game/DemoCameraState.h"
-#include "Game/LapState.h"
+#include "Game/ChaseCamera.h"
+#include "Game/LapCounter.h"
 #include "Game/LevelRecord.h"
-#include "Game/PCamera.h"
 #include "Game/PGameObject.h"
 #include "Game/PSpline.h"
-#include "Game/RaceClock.h"
+#include "Game/RaceRules.h"
 #include "Game/RayQuery.h"
-#include "Game/RunRecording.h"
-#include "Game/SceneryGrid.h"
+#include "Game/Scenery.h"
+#include "Game/TimeTrial.h"
 #include "Platform/D3DX9Math.h"
 #include "Platform/Graphics/D3D9Types.h"
 
-#include <cstdint>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,34 +26,35 @@ class CPLevelBranch;
 class CPLine;
 class CPObjUpdater;
 class CPPlayer;
-class CPQuadTree;
 class CPRenderBlock;
-class CPTask;
-class CheckpointMarker;
 class LensFlareView;
 class LevelFile;
 
 extern CPLevel* g_Level;
 
 // The current race: the track with its static scenery, the terrain, the three
-// track lines, the player's car and the computer cars, the chase camera, the
-// checkpoints and refill pads and the race state. One exists at a time and is
-// published in g_Level.
+// track lines, the player's car and the computer cars, and the parts that
+// run the race: the race rules, the lap counter, the chase camera, the time
+// trial and the scenery's queries. One exists at a time; LevelOwner holds it
+// and publishes it in g_Level.
 //
 // Counted references never delete: the level keeps every model, car, line and
 // task it makes in its own lists and deletes them in its destructor, after the
 // kernel and the physics have let go of them.
-class CPLevel : public CameraTarget {
+class CPLevel {
 public:
     // Computer cars driven by the main controllers; more come only from the
     // game data's extra-car count.
-    static constexpr int kMainCars = 5;
+    static constexpr int kMainCars = LapCounter::kCountedCars;
     static constexpr float kLevelExtent = 3000.0f;
-    // The player's entry in `places`; computer cars are 0 to 4.
-    static constexpr int kPlayerPlace = 10;
+
+    // Hands a computer driver its car's state each frame: the vehicle index,
+    // the car, its forward direction, its signed speed and its two pace
+    // thresholds.
+    using DriverFeed = std::function<void(int, CPPlayer&, const D3DXVECTOR3&, float, int, int)>;
 
     CPLevel();
-    ~CPLevel() override;
+    ~CPLevel();
     CPLevel(const CPLevel&) = delete;
     CPLevel& operator=(const CPLevel&) = delete;
 
@@ -72,6 +68,9 @@ public:
     void Start();
     // Takes the race out of the kernel and lets go of its objects.
     void Stop();
+    // Between Start and Stop.
+    bool IsRunning() const { return updaterTask.Get() != nullptr; }
+    const CPObjUpdater* Updater() const { return updaterTask.Get(); }
     // One pass of the race: the result, the clocks, the player's fixed
     // steps, the computer cars, laps, refill pads and checkpoints, then the
     // camera, the recorded run and its ghost, and the frame's drawing.
@@ -87,26 +86,35 @@ public:
     // ground where they stand.
     void StartExtraVehicles();
     void StopExtraVehicles() { extraCarsActive = false; }
+    bool AreExtraCarsActive() const { return extraCarsActive; }
 
-    CPRefPtr<CPCamera> GetCamera() const { return camera; }
+    CPRefPtr<CPCamera> GetCamera() const { return chase.GetCamera(); }
     CPRefPtr<CPSpline> GetSpline() const { return centrePath; }
     CPRefPtr<CPSpline> GetLeftSpline() const { return leftPath; }
     CPRefPtr<CPSpline> GetRightSpline() const { return rightPath; }
     int GetLevelNumber() const { return levelNumber; }
+    bool IsSingleMode() const { return singleMode; }
+    bool IsTimeMode() const { return timeMode; }
+    // A reversed level is driven along the sampling order of its lines.
+    bool IsReversed() const { return reverse; }
+    void SetReversed(bool reversed) { reverse = reversed; }
 
     // The sequence checkpoint of a "chk<number><separator><model>" record.
     void CreateNamedObject(const std::string& baseName, const LevelRecord& record);
     // Files the object in the grid cell under its position (clamped to the
     // grid).
-    void PlaceInGrid(const CPRefPtr<CPGameObject>& object);
+    void PlaceInGrid(const CPRefPtr<CPGameObject>& object) { scenery.PlaceInGrid(object); }
     // Bakes the matrix into the vertices of the mesh visuals of the tree and
     // of their further levels of detail, and with them into the boxes: the
     // part boxes of every node and the bounding boxes of the meshes. The
     // children move with the matrix; each bakes it as seen from its own
     // turned frame.
     static void BakeTreeTransform(const CPRefPtr<CPGameObject>& object, const D3DXMATRIX& matrix);
-    // View 0 ("camera"), 1 ("camera2") or 2 (fixed, "camera3").
+    // View 0 ("camera"), 1 ("camera2") or 2 (fixed, "camera3") of the
+    // player's car.
     void SetCameraView(int view);
+    // The next of the three views; its number.
+    int CycleCameraView();
 
     // Queries of the other parts.
     bool CrossPlayerRay(RayQuery& query);
@@ -116,97 +124,71 @@ public:
     // Aims the player car's weapon at the point (and object, may be null).
     void SetWeaponPos(const D3DXVECTOR3& position, const CPRefPtr<CPGameObject>& object);
     bool IsPlayerMovingBackwards() const;
-    void ShowCurrentCheckpoint();
+    void ShowCurrentCheckpoint() { rules.ShowCurrentCheckpoint(); }
     void AddSunLight();
+    // The sun lights the race from the direction in the colour (diffuse and
+    // specular), queued for the frame.
+    void ShineSun(const D3DXVECTOR3& direction, const D3DCOLORVALUE& colour);
+    const D3DLIGHT9& GetSunLight() const { return sunLight; }
+    void SetSunLight(const D3DLIGHT9& light) { sunLight = light; }
+    DWORD GetAmbientColour() const { return ambientColour; }
 
     // What the chase camera reads.
-    D3DXVECTOR3 GetTargetForward() const override { return targetForward; }
-    bool GetCarSteering(float& slideFactor, float& steering) const override;
-    bool IsResultSent() const override { return resultSent; }
-    float GetTrackAngle() const override { return trackAngle; }
-    float GetDemoShotTime() const override { return demo.shotTime; }
+    D3DXVECTOR3 GetTargetForward() const { return chase.GetTargetForward(); }
+    bool GetCarSteering(float& slideFactor, float& steering) const {
+        return chase.GetCarSteering(slideFactor, steering);
+    }
+    bool IsResultSent() const { return rules.IsResultSent(); }
+    float GetTrackAngle() const { return chase.GetTrackAngle(); }
+    float GetDemoShotTime() const { return chase.GetDemoShotTime(); }
 
-    // The race's models and the level's own parts.
-    CPRefPtr<CPPlayer> player;
-    CPPlayer* cameraTarget = nullptr;
-    std::list<CPRefPtr<CPPlayer>> cars;
-    std::string playerModel = "truck_130_";
-    std::list<std::string> carModels;
-    int extraCarCount = 0;
-    bool extraCarsActive = true;
-    CPLine* playerLine = nullptr;
-    CPRefPtr<CPSpline> centrePath;
-    CPRefPtr<CPSpline> leftPath;
-    CPRefPtr<CPSpline> rightPath;
-    StringHashMap<D3DXVECTOR3> sources{100};
-    CPRefPtr<CPObjUpdater> updaterTask;
-    CPRefPtr<CPGameObject> levelModel;
-    CPRefPtr<CPGameObject> roadPhysics;
-    CPRefPtr<CPGameObject> terrain;
-    CPRefPtr<CPLevelBranch> spatialTree;
-    std::unique_ptr<CPQuadTree> quadTree;
-    std::list<CPRefPtr<CPGameObject>> looseObjects;
-    // The computer cars: the rays and blasts of weapons reach them wherever
-    // they are (they are few), the loose scenery only near the player.
-    std::list<CPRefPtr<CPGameObject>> extraLooseObjects;
-    SceneryGrid grid;
-    int levelNumber = 0;
-    bool singleMode = false;
-    bool timeMode = false;
-    bool reverse = false;
-
-    // Objects that must stay alive while the race holds them (pickups in
-    // reach and the like).
-    std::list<CPRefPtr<CPGameObject>> heldObjects;
-
-    // Light and sky.
-    D3DLIGHT9 sunLight{};
-    DWORD ambientColour = 0;
-    // The lens-flare page; the interface layer above the game owns its type.
-    CPRefPtr<CPObject> lensFlare;
-
-    // The chase camera: the car's three views, the one followed now, and what
-    // it reads of the camera's car each pass.
-    CPRefPtr<CPCamera> camera;
-    int cameraView = 0;
-    CameraViewRecord views[3];
-    CameraViewRecord activeView{7.0f, 2.0f};
-    float targetSpeed = 0;
-    float targetHeading = 0;
-    D3DXVECTOR3 targetForward{0, 0, 0};
-    float trackAngle = 0;
-    DemoCameraState demo;
-
-    // The race rules: clocks, laps, checkpoints, refill pads and the result.
-    float raceTime = 0;
-    float countdown = 0;
-    RaceClock clock;
-    LapState laps;
-    std::map<int, CPRefPtr<CPGameObject>> checkpointSequence;
-    std::map<int, CPRefPtr<CPGameObject>>::iterator currentCheckpoint = checkpointSequence.end();
-    CPRefPtr<CPGameObject> shownCheckpoint;
-    CPRefPtr<CheckpointMarker> checkpointMarker;
-    std::list<std::pair<CPRefPtr<CPGameObject>, float>> checkpoints;
-    int lastCheckpoint = -1;
-    int checkpointsPassed = 0;
-    std::list<CPRefPtr<CPGameObject>> refillPads;
-    int placeToFinish = 0;
-    bool raceOver = false;
-    bool resultSent = false;
-    bool failedSent = false;
-    bool shotsBlocked = false;
-
-    // The time trial's recorded run and ghost.
-    RunRecording run;
-
-    // Hands a computer driver its car's state each frame: the vehicle index,
-    // the car, its forward direction, its signed speed and its two pace
-    // thresholds. Unset, the drivers get nothing.
-    std::function<void(int, CPPlayer&, const D3DXVECTOR3&, float, int, int)> feedDriver;
-
+    // The player's car; null before the level loads one and after Stop.
+    CPPlayer* Player() const { return player.Get(); }
+    // The car the chase camera follows.
+    CPPlayer* FollowedCar() const { return chase.Target(); }
+    // The computer cars (in attract mode the player's car last), in the
+    // order of the drivers' vehicle indices.
+    const std::list<CPRefPtr<CPPlayer>>& Cars() const { return cars; }
+    const std::list<std::string>& CarModels() const { return carModels; }
     // The pace thresholds A and B of each computer car ("min" and "max" of
-    // its "camera" element), in the order of `cars`.
-    std::vector<std::pair<int, int>> carPace;
+    // its "camera" element), in the order of Cars().
+    const std::vector<std::pair<int, int>>& CarPaces() const { return carPace; }
+    // The piece of the racing line the player's car is on.
+    CPLine* PlayerPiece() const { return playerLine; }
+    const StringHashMap<D3DXVECTOR3>& Sources() const { return sources; }
+    CPGameObject* Terrain() const { return terrain.Get(); }
+    CPGameObject* RoadPhysics() const { return roadPhysics.Get(); }
+    // Weapons fire only while the race runs.
+    bool AreShotsBlocked() const { return shotsBlocked; }
+    // Unused time carried to the player's next fixed step.
+    float PlayerStepBacklog() const { return stepBacklog; }
+    // Unset, the drivers get nothing.
+    void SetDriverFeed(DriverFeed feed) { feedDriver = std::move(feed); }
+    // The lens-flare page; the interface layer above the game owns its type.
+    CPObject* GetLensFlare() const { return lensFlare.Get(); }
+    void SetLensFlare(const CPRefPtr<CPObject>& flare) { lensFlare = flare; }
+
+    // A race assembled without a level file (tests and benchmarks): the
+    // caller lends the racing line and the cars, and takes them back (null,
+    // ClearCars) before they go.
+    void SetCentreLine(const CPRefPtr<CPSpline>& line) { centrePath = line; }
+    void SetPlayer(const CPRefPtr<CPPlayer>& car);
+    void AddCar(const CPRefPtr<CPPlayer>& car);
+    void ClearCars();
+    void SetPlayerPiece(CPLine* piece) { playerLine = piece; }
+    void SetModes(bool single, bool time);
+
+    // The parts of the race.
+    ChaseCamera& Chase() { return chase; }
+    const ChaseCamera& Chase() const { return chase; }
+    RaceRules& Rules() { return rules; }
+    const RaceRules& Rules() const { return rules; }
+    LapCounter& Laps() { return laps; }
+    const LapCounter& Laps() const { return laps; }
+    TimeTrial& Trial() { return trial; }
+    const TimeTrial& Trial() const { return trial; }
+    Scenery& GetScenery() { return scenery; }
+    const Scenery& GetScenery() const { return scenery; }
 
 private:
     // Where the level file puts the cars and the start posts.
@@ -222,26 +204,23 @@ private:
 
     // Load's steps.
     void ResetDrivers();
-    void LoadGhost();
     bool ReadLevelFile(const std::string& name, LevelFile& file);
     bool CheckLines(const std::string& name, const LevelFile& file) const;
     void SetUpSun();
-    void CreateGrid();
-    void PlaceRecords(const LevelFile& file, Starts& starts, std::vector<CPRefPtr<CPGameObject>>& scenery);
+    void PlaceRecords(const LevelFile& file, Starts& starts, std::vector<CPRefPtr<CPGameObject>>& placed);
     void PlaceScenery(const LevelRecord& record, const std::string& baseName, Starts& starts,
-                      std::vector<CPRefPtr<CPGameObject>>& scenery);
+                      std::vector<CPRefPtr<CPGameObject>>& placed);
     void AddScenery(const CPRefPtr<CPGameObject>& object, const LevelRecord& record, const std::string& model,
-                    std::vector<CPRefPtr<CPGameObject>>& scenery);
+                    std::vector<CPRefPtr<CPGameObject>>& placed);
     void TakeLines(LevelFile& file);
     void LoadTerrain(const std::string& name);
     bool LoadRoad();
-    void BuildSpatialStructure(const std::vector<CPRefPtr<CPGameObject>>& scenery);
+    void BuildSpatialStructure(const std::vector<CPRefPtr<CPGameObject>>& objects);
     bool CreateComputerCars(const Starts& starts, const std::string& carBase);
     // The driver of the vehicle index gets the first pieces of the three
     // track lines.
     void SetDriverPaths(int index);
     bool CreatePlayerCar(const Starts& starts);
-    void ReadPlayerCamera();
     // Hides the parts two player models must not show.
     void HidePlayerParts(CPGameObject& model) const;
     void FinishLoad(const Starts& starts);
@@ -264,65 +243,64 @@ private:
     void SendStartCommands();
     void ResetLapRecords();
 
-    // Query helpers.
-    // The ray against the static scenery, then, when it passes near the
-    // player's car, the car (when asked) and the loose objects.
-    bool CastRay(RayQuery& query, bool withPlayer);
-    bool IsPlayerNearRay(const RayQuery& query) const;
-    void QueryGrid(const D3DXVECTOR3& centre, float radius,
-                   std::vector<CPRefPtr<CPGameObject>>& result) const;
-
-    // The renderer lets go of the race camera's two views before they go.
-    void UnbindCameras();
-    // Lets go of every counted member, last declared first, then deletes
-    // what the level made.
+    // Lets go of every counted member, then deletes what the level made.
     void ReleaseMembers();
     void DeleteOwned();
-    // The car's forward direction (its -y axis), its heading in the ground
-    // plane, and the heading of a forward direction.
+    // The car's forward direction (its -y axis).
     static D3DXVECTOR3 ForwardOf(const CPGameObject& car);
-    static float HeadingOf(const CPGameObject& car);
-    static float HeadingAlong(const D3DXVECTOR3& forward);
 
     // The race rules of the pass.
     void UpdateRaceResult();
-    void FinishTimedRun();
-    // The player's place, or the end of a race the player did not finish.
-    void EndRace(const char* place, bool finished);
-    void UpdateCheckpointClock(float dt);
     void UpdateClocks(float dt);
     void StepPlayer(float dt);
     void FeedComputerCars(float dt);
     void UpdateTrackAngle();
-    void UpdateRefillPads(float dt);
-    void RefillAt(const AxisAlignedBox& pad);
-    void UpdateCheckpoints();
-    void ReachCheckpoint(int index, float allowance);
-    void SendToInterface(const std::string& command, const std::string& params) const;
 
-    // Laps.
-    // The index of the racing-line piece nearest the point in x and y; -1
-    // when no centre lies within about 316 units.
-    int NearestPiece(const D3DXVECTOR3& point) const;
-    // The progress of a move between two pieces; a jump across the end of
-    // the ring counts as the short way round.
-    int ProgressStep(int from, int to) const;
-    void UpdatePlayerLaps();
-    void CompletePlayerLap();
-    void UpdateCarLaps(int slot, int index, CPPlayer& car);
-    void TakePlace(int who);
-    void BuildPathLines();
-
-    // The camera, the recorded run and the drawing of the pass.
-    void UpdateDemoCamera(float dt);
-    void ChooseDemoShot();
-    void FeedCamera();
-    void AimCamera();
-    void UpdateTimeMode();
-    void MoveGhost(const std::vector<RunSample>& samples);
+    // The frame's drawing.
     void SubmitFrame();
     void SubmitScene(CPRenderBlock& block);
     void PlaceFlare(LensFlareView& flare) const;
+
+    // The race's models and the level's own parts.
+    CPRefPtr<CPPlayer> player;
+    std::list<CPRefPtr<CPPlayer>> cars;
+    std::string playerModel = "truck_130_";
+    std::list<std::string> carModels;
+    int extraCarCount = 0;
+    bool extraCarsActive = true;
+    CPLine* playerLine = nullptr;
+    CPRefPtr<CPSpline> centrePath;
+    CPRefPtr<CPSpline> leftPath;
+    CPRefPtr<CPSpline> rightPath;
+    StringHashMap<D3DXVECTOR3> sources{100};
+    CPRefPtr<CPObjUpdater> updaterTask;
+    CPRefPtr<CPGameObject> levelModel;
+    CPRefPtr<CPGameObject> roadPhysics;
+    CPRefPtr<CPGameObject> terrain;
+    int levelNumber = 0;
+    bool singleMode = false;
+    bool timeMode = false;
+    bool reverse = false;
+    bool shotsBlocked = false;
+    float stepBacklog = 0;
+
+    // Objects that must stay alive while the race holds them; nothing fills
+    // it yet.
+    std::list<CPRefPtr<CPGameObject>> heldObjects;
+
+    // Light and sky.
+    D3DLIGHT9 sunLight{};
+    DWORD ambientColour = 0;
+    CPRefPtr<CPObject> lensFlare;
+
+    DriverFeed feedDriver;
+    std::vector<std::pair<int, int>> carPace;
+
+    RaceRules rules;
+    ChaseCamera chase{rules};
+    LapCounter laps;
+    TimeTrial trial;
+    Scenery scenery;
 
     // Everything the level made and deletes: model roots (scenery, cars,
     // their source models, terrain, road, level model, ghost), the track

@@ -6,6 +6,7 @@
 #include "Core/PStageTimer.h"
 #include "Core/PTokenizer.h"
 #include "Core/XmlDocument.h"
+#include "Game/CarDescription.h"
 #include "Game/LevelFile.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/PGameData.h"
@@ -42,7 +43,6 @@ constexpr LevelTableEntry kLevelTable[] = {
 };
 
 constexpr float kCarDrop = 2.0f;
-constexpr float kDegrees = 0.017453292f;
 
 int LevelNumberOf(const std::string& name, std::string& carBase) {
     for (std::size_t i = 0; i < std::size(kLevelTable); ++i) {
@@ -89,20 +89,6 @@ std::string NameField(const std::string& name, int index) {
     return field;
 }
 
-// Camera distances, heights, angles and the computer cars' paces: far
-// beyond any of them, a value is a broken description.
-constexpr float kDescriptionLimit = 10000.0f;
-
-// A key of an element of the description, when present and within the limit.
-void ReadKey(const TiXmlElement* element, const char* key, float& out) {
-    ReadBoundedFloat(element, key, -kDescriptionLimit, kDescriptionLimit, out);
-}
-
-const TiXmlElement* DescriptionElement(const CPGameObject& car, const char* name) {
-    const TiXmlElement* root = car.description.RootElement();
-    return root ? root->FirstChildElement(name) : nullptr;
-}
-
 CPLine* FirstPiece(const CPRefPtr<CPSpline>& line) {
     return line ? line->firstLine : nullptr;
 }
@@ -111,44 +97,43 @@ CPLine* FirstPiece(const CPRefPtr<CPSpline>& line) {
 
 bool CPLevel::Load(const std::string& name, bool single, bool time) {
     CPStageTimer timer("level load");
-    raceTime = 0;
-    run.lastSampleTime = 0;
-    run.ghostIndex = 0;
+    rules.Reset();
+    trial.Reset();
     timeMode = time;
     singleMode = single;
     ResetDrivers();
     PlatSRand(timeGetTime());
     std::string carBase;
     levelNumber = LevelNumberOf(name, carBase);
-    LoadGhost();
+    if (timeMode)
+        trial.LoadGhost(levelNumber, [this](const std::string& model) { return LoadModel(model, 20); });
     if (g_Render)
         g_Render->LoadSky(levelNumber);
     timer.Stage("sky");
-    demo.active = g_Rolling != 0;
+    chase.SetDemo(g_Rolling != 0);
     PlatSRand(timeGetTime());
-    failedSent = false;
     LevelFile file;
     if (!ReadLevelFile(name, file))
         return false;
     timer.Stage("level file");
     sources.Clear();
     ownedCamera = std::make_unique<CPCamera>();
-    camera = ownedCamera.get();
-    camera->SetDistance(7.0f);
+    chase.UseCamera(ownedCamera.get());
+    ownedCamera->SetDistance(7.0f);
     SetUpSun();
-    CreateGrid();
+    scenery.CreateGrid();
     Starts starts;
-    std::vector<CPRefPtr<CPGameObject>> scenery;
-    PlaceRecords(file, starts, scenery);
+    std::vector<CPRefPtr<CPGameObject>> placed;
+    PlaceRecords(file, starts, placed);
     TakeLines(file);
     timer.Stage("grid and records");
     levelModel = LoadModel(name + ".rdf", 0);
     timer.Stage("level model");
     if (g_QuadLevels) {
-        quadTree = std::make_unique<CPQuadTree>();
+        scenery.UseQuadTree();
     } else {
         ownedTree = std::make_unique<CPLevelBranch>();
-        spatialTree = ownedTree.get();
+        scenery.UseSpatialTree(ownedTree.get());
     }
     if (g_Plane != 0)
         LoadTerrain(name);
@@ -156,7 +141,7 @@ bool CPLevel::Load(const std::string& name, bool single, bool time) {
     if (!LoadRoad())
         return false;
     timer.Stage("road");
-    BuildSpatialStructure(scenery);
+    BuildSpatialStructure(placed);
     timer.Stage("scenery tree");
     if (g_GameData)
         playerModel = g_GameData->playerName;
@@ -164,7 +149,7 @@ bool CPLevel::Load(const std::string& name, bool single, bool time) {
         return false;
     timer.Stage("cars");
     SetCameraView(0);
-    camera->SetDistance(activeView.distance);
+    chase.PullBackToView();
     player->CreateShadow();
     FinishLoad(starts);
     timer.Stage("finish");
@@ -178,12 +163,6 @@ void CPLevel::ResetDrivers() {
     g_AITask->SetExtraVehicleCount(extraCarCount);
     g_AITask->ReleaseVehicles();
     g_AITask->AddDrivers(kMainCars, extraCarCount);
-}
-
-void CPLevel::LoadGhost() {
-    const RaceProgress* best = timeMode && g_GameData ? g_GameData->GetRaceProgress(levelNumber) : nullptr;
-    if (best && !best->carModel.empty())
-        run.ghost = LoadModel(best->carModel + "_.rdf", 20);
 }
 
 bool CPLevel::ReadLevelFile(const std::string& name, LevelFile& file) {
@@ -205,7 +184,7 @@ bool CPLevel::ReadLevelFile(const std::string& name, LevelFile& file) {
 
 bool CPLevel::CheckLines(const std::string& name, const LevelFile& file) const {
     const bool drivers =
-        demo.active ||
+        chase.IsDemo() ||
         (!timeMode && std::any_of(file.records.begin(), file.records.end(), [](const LevelRecord& record) {
             return ClassifyLevelRecord(StripTrailingDigits(record.name)) == ELevelRecordKind::CarStart;
         }));
@@ -219,8 +198,7 @@ bool CPLevel::CheckLines(const std::string& name, const LevelFile& file) const {
 }
 
 void CPLevel::SetUpSun() {
-    grid.extentX = kLevelExtent;
-    grid.extentY = kLevelExtent;
+    scenery.SetExtent(kLevelExtent, kLevelExtent);
     ambientColour = 0xff7f7f7f;
     if (g_Render && g_Render->GetDevice()) {
         g_Render->ambient = ambientColour;
@@ -233,16 +211,8 @@ void CPLevel::SetUpSun() {
     D3DXMatrixShadow(&g_ShadowMatrix, &light, &ground);
 }
 
-void CPLevel::CreateGrid() {
-    grid.cellsX = static_cast<int>(grid.extentX * 0.1f);
-    grid.cellsY = static_cast<int>(grid.extentY * 0.1f);
-    const auto cells = static_cast<std::size_t>(grid.cellsX) * static_cast<std::size_t>(grid.cellsY);
-    grid.cells = std::make_unique<std::vector<std::list<CPRefPtr<CPGameObject>>>>(cells);
-    grid.counts = std::make_unique<std::vector<int>>(cells, 0);
-}
-
 void CPLevel::PlaceRecords(const LevelFile& file, Starts& starts,
-                           std::vector<CPRefPtr<CPGameObject>>& scenery) {
+                           std::vector<CPRefPtr<CPGameObject>>& placed) {
     for (const LevelRecord& record : file.records) {
         const std::string baseName = StripTrailingDigits(record.name);
         switch (ClassifyLevelRecord(baseName)) {
@@ -256,7 +226,7 @@ void CPLevel::PlaceRecords(const LevelFile& file, Starts& starts,
             break;
         case ELevelRecordKind::Checkpoint:
             if (!singleMode)
-                PlaceScenery(record, StripTrailingDigits(NameField(record.name, 0)), starts, scenery);
+                PlaceScenery(record, StripTrailingDigits(NameField(record.name, 0)), starts, placed);
             break;
         case ELevelRecordKind::SequenceCheckpoint:
             CreateNamedObject(baseName, record);
@@ -268,14 +238,14 @@ void CPLevel::PlaceRecords(const LevelFile& file, Starts& starts,
                 GetLog().Print(0, "Level record %s names no source: skipped\n", record.name.c_str());
             break;
         case ELevelRecordKind::Scenery:
-            PlaceScenery(record, baseName, starts, scenery);
+            PlaceScenery(record, baseName, starts, placed);
             break;
         }
     }
 }
 
 void CPLevel::PlaceScenery(const LevelRecord& record, const std::string& baseName, Starts& starts,
-                           std::vector<CPRefPtr<CPGameObject>>& scenery) {
+                           std::vector<CPRefPtr<CPGameObject>>& placed) {
     const std::string model = baseName + ".rdf";
     if (model == "stolb_start_left.rdf" || model == "stolb_start_right.rdf") {
         const bool left = model == "stolb_start_left.rdf";
@@ -285,11 +255,11 @@ void CPLevel::PlaceScenery(const LevelRecord& record, const std::string& baseNam
     }
     const CPRefPtr<CPGameObject> object = LoadModel(model, 20);
     if (object)
-        AddScenery(object, record, model, scenery);
+        AddScenery(object, record, model, placed);
 }
 
 void CPLevel::AddScenery(const CPRefPtr<CPGameObject>& object, const LevelRecord& record,
-                         const std::string& model, std::vector<CPRefPtr<CPGameObject>>& scenery) {
+                         const std::string& model, std::vector<CPRefPtr<CPGameObject>>& placed) {
     ClearShadowCasting(*object);
     if (!object->physicData) {
         D3DXMATRIX scaling;
@@ -307,18 +277,15 @@ void CPLevel::AddScenery(const CPRefPtr<CPGameObject>& object, const LevelRecord
         idle.speed = 0.8f + 0.4f * static_cast<float>(PlatRand()) / PLAT_RAND_MAX;
         object->StartAnimation(idle, false);
     }
-    scenery.push_back(object);
+    placed.push_back(object);
     object->Activate(PRIORITY_OBJECTS);
     object->collision = true;
-    looseObjects.push_back(object);
+    scenery.AddLoose(object);
     if (model == "arrow_blue.rdf" || model == "arrow_blue_b.rdf")
-        refillPads.push_back(object);
+        rules.AddRefillPad(object);
     if (model == "checkpoint.rdf" || model == "checkpoint_a.rdf")
-        checkpoints.emplace_back(object,
-                                 static_cast<float>(std::atof(NameField(record.name, 1).c_str())) + 9.0f);
-    clock.checkpointTimer = 0;
-    lastCheckpoint = -1;
-    checkpointsPassed = 0;
+        rules.AddCheckpoint(object, static_cast<float>(std::atof(NameField(record.name, 1).c_str())) + 9.0f);
+    rules.ResetCheckpointClock();
 }
 
 void CPLevel::TakeLines(LevelFile& file) {
@@ -350,10 +317,10 @@ void CPLevel::LoadTerrain(const std::string& name) {
     delete description;
     terrain->SetVisible(true);
     terrain->SetStatic(true);
-    const float w = grid.extentX / 2;
-    const float h = grid.extentY / 2;
-    const float u = 0.2f * grid.extentX;
-    const float v = 0.2f * grid.extentY;
+    const float w = scenery.ExtentX() / 2;
+    const float h = scenery.ExtentY() / 2;
+    const float u = 0.2f * scenery.ExtentX();
+    const float v = 0.2f * scenery.ExtentY();
     mesh->sourceVertices = {{-w, -h, -0.6f, 0, 0, 1, 0xffffffff, 0, 0, 0, 0, 0},
                             {w, -h, -0.6f, 0, 0, 1, 0xffffffff, 0, 1, 0, u, 0},
                             {w, h, -0.6f, 0, 0, 1, 0xffffffff, 0, 1, 1, u, v},
@@ -398,19 +365,11 @@ bool CPLevel::LoadRoad() {
     return true;
 }
 
-void CPLevel::BuildSpatialStructure(const std::vector<CPRefPtr<CPGameObject>>& scenery) {
+void CPLevel::BuildSpatialStructure(const std::vector<CPRefPtr<CPGameObject>>& objects) {
     CPRefPtr<CPRenderBlock> staticBlock = g_StaticSetting && g_Render ? g_Render->GetStaticBlock() : nullptr;
     if (staticBlock)
         staticBlock->Lock();
-    if (quadTree) {
-        const float half = std::max(grid.extentX, grid.extentY) / 2;
-        quadTree->SetBounds({0, 0, 0}, {half, half, 100});
-        quadTree->Build(std::vector<CPRefPtr<CPSceneObject>>(scenery.begin(), scenery.end()), 0);
-    } else {
-        spatialTree->SetObjects(scenery);
-        spatialTree->Build();
-        camera->SetSpatialTree(spatialTree);
-    }
+    scenery.Build(objects, *chase.GetCamera());
     if (staticBlock)
         staticBlock->Unlock();
 }
@@ -438,14 +397,12 @@ bool CPLevel::CreateComputerCars(const Starts& starts, const std::string& carBas
             return false;
         car->CreateShadow();
         cars.push_back(car);
-        extraLooseObjects.push_back(car);
+        scenery.AddCar(car);
+        chase.ReadSecondViewOf(*car);
         const TiXmlElement* view = DescriptionElement(*car, "camera");
-        ReadKey(view, "distance", views[1].distance);
-        ReadKey(view, "height", views[1].height);
-        ReadKey(view, "angle", views[1].angle);
         float pace[2] = {0, 0};
-        ReadKey(view, "min", pace[0]);
-        ReadKey(view, "max", pace[1]);
+        ReadDescriptionKey(view, "min", pace[0]);
+        ReadDescriptionKey(view, "max", pace[1]);
         carPace.emplace_back(static_cast<int>(pace[0]), static_cast<int>(pace[1]));
         SetDriverPaths(index);
     }
@@ -461,54 +418,24 @@ void CPLevel::SetDriverPaths(int index) {
 }
 
 bool CPLevel::CreatePlayerCar(const Starts& starts) {
-    run.carModel = playerModel;
-    player = BuildCar(playerModel + (demo.active ? "_enemy.rdf" : ".rdf"), playerModel);
+    trial.SetCarModel(playerModel);
+    player = BuildCar(playerModel + (chase.IsDemo() ? "_enemy.rdf" : ".rdf"), playerModel);
     if (!player)
         return false;
     player->Activate(PRIORITY_OBJECTS);
     player->SetPosition(starts.playerPosition + D3DXVECTOR3(0, 0, kCarDrop));
     player->SetOrientation(starts.playerOrientation);
     player->UpdateHierarchy();
-    if (demo.active) {
+    if (chase.IsDemo()) {
         carModels.push_back(playerModel);
         cars.push_back(player);
         carPace.emplace_back(0, 0);
         // Driven like a computer car, so it needs a driver's track.
         SetDriverPaths(static_cast<int>(cars.size()) - 1);
     }
-    ReadPlayerCamera();
-    camera->SetHeading(HeadingOf(*player));
+    chase.ReadCarViews(*player);
+    chase.FaceCar(*player);
     return AddCarToPhysics(player, true);
-}
-
-void CPLevel::ReadPlayerCamera() {
-    camera->SetAngle(-D3DX_PI / 2);
-    const TiXmlElement* view = DescriptionElement(*player, "camera");
-    const TiXmlElement* second = DescriptionElement(*player, "camera2");
-    const TiXmlElement* fixed = DescriptionElement(*player, "camera3");
-    const std::pair<const char*, float*> viewKeys[] = {
-        {"distance", &views[0].distance},  {"height", &views[0].height},
-        {"angle_div", &views[0].angleDiv}, {"distance_div", &views[0].distanceDiv},
-        {"blur", &views[0].blur},          {"fov", &views[0].fov}};
-    const std::pair<const char*, float*> secondKeys[] = {
-        {"distance", &views[1].distance},  {"height", &views[1].height},
-        {"angle_div", &views[1].angleDiv}, {"distance_div", &views[1].distanceDiv},
-        {"blur", &views[1].blur},          {"fov", &views[1].fov}};
-    const std::pair<const char*, float*> fixedKeys[] = {
-        {"distance", &views[2].distance}, {"height", &views[2].height}, {"blur", &views[2].blur}};
-    for (const auto& [key, field] : viewKeys)
-        ReadKey(view, key, *field);
-    for (const auto& [key, field] : secondKeys)
-        ReadKey(second, key, *field);
-    for (const auto& [key, field] : fixedKeys)
-        ReadKey(fixed, key, *field);
-    // Each "angle" also turns the camera, "camera2" last.
-    for (auto [element, angle] : {std::pair{view, &views[0].angle}, std::pair{second, &views[1].angle}}) {
-        if (element && element->Attribute("angle")) {
-            ReadKey(element, "angle", *angle);
-            camera->SetAngle(*angle * kDegrees);
-        }
-    }
 }
 
 void CPLevel::HidePlayerParts(CPGameObject& model) const {
@@ -554,7 +481,7 @@ bool CPLevel::AddCarToPhysics(const CPRefPtr<CPPlayer>& car, bool playerCar) {
 }
 
 void CPLevel::FinishLoad(const Starts& starts) {
-    cameraTarget = player.Get();
+    chase.Follow(player.Get());
     if (g_GameData) {
         player->SetFlags(g_GameData->playerType);
         const int entry = g_GameData->lapCount - 1;
@@ -564,8 +491,7 @@ void CPLevel::FinishLoad(const Starts& starts) {
     }
     playerLine = FirstPiece(centrePath);
     if (starts.leftPostFound && starts.rightPostFound) {
-        laps.startLine = starts.leftPost - starts.rightPost;
-        laps.startPoint = (starts.leftPost + starts.rightPost) * 0.5f;
+        laps.SetStartLine(starts.leftPost - starts.rightPost, (starts.leftPost + starts.rightPost) * 0.5f);
     } else {
         PlaceStartAtFirstPiece();
     }
@@ -589,8 +515,7 @@ void CPLevel::PlaceStartAtFirstPiece() {
     if (!playerLine)
         return;
     const D3DXVECTOR3 along = playerLine->end - playerLine->start;
-    laps.startLine = {-along.y, along.x, 0};
-    laps.startPoint = playerLine->centre;
+    laps.SetStartLine({-along.y, along.x, 0}, playerLine->centre);
 }
 
 CPRefPtr<CPGameObject> CPLevel::LoadModel(const std::string& fileName, int priority) {

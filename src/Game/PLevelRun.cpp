@@ -1,5 +1,5 @@
 // Starting and stopping a race: the tasks, the cameras and the objects of the
-// level enter and leave the kernel.
+// level enter and leave the kernel; the extra computer cars join the race.
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PObjUpdater.h"
@@ -10,6 +10,7 @@
 #include "Game/PLevelBranch.h"
 #include "Particles/PParticlesManager.h"
 #include "Physics/PPhysics.h"
+#include "Physics/Simulator/RbRigidBody.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/RenderPriority.h"
@@ -30,6 +31,7 @@ constexpr int kTerrainLevel = 17;
 constexpr int kBlurLevel = 120;
 // Per-car lap times cleared at the start.
 constexpr int kClearedCarTimes = 5;
+constexpr float kExtraCarDropHeight = 3.0f;
 
 void AddToKernel(CPTask* task, int priority) {
     if (!task)
@@ -46,20 +48,19 @@ void CPLevel::Start() {
         GetLog().Print(0, "The level has no player car: it cannot start\n");
         return;
     }
-    placeToFinish = 0;
-    raceOver = false;
-    std::fill(std::begin(laps.places), std::end(laps.places), -1);
-    clock.stepAccumulator = 0;
+    laps.ClearPlaces();
+    stepBacklog = 0;
     g_FrameTime = 0;
     if (g_AITask)
         g_AITask->priority = PRIORITY_AI;
     AddToKernel(g_Physics, PRIORITY_PHYSICS);
-    camera->BindMainCamera(kShadowLevel);
+    CPCamera& camera = *chase.GetCamera();
+    camera.BindMainCamera(kShadowLevel);
     // The menu's default camera, bound at a higher level, would otherwise
     // show the scenery and the road from the menu's eye: the race's scene is
     // seen through the chase camera until the level goes.
-    camera->BindMainCamera(RENDER_DEFAULT_CAMERA);
-    camera->BindSecondCamera(kBlurLevel);
+    camera.BindMainCamera(RENDER_DEFAULT_CAMERA);
+    camera.BindSecondCamera(kBlurLevel);
     if (g_Render) {
         D3DXMATRIX identity;
         g_Render->SetLevelWorld(*D3DXMatrixIdentity(&identity), kTerrainLevel);
@@ -67,7 +68,7 @@ void CPLevel::Start() {
         const D3DXPLANE ground(0, 0, -1, 0);
         D3DXMATRIX shadow;
         g_Render->SetLevelWorld(*D3DXMatrixShadow(&shadow, &light, &ground), kShadowLevel);
-        g_Render->levelCamera = camera->GetSecondCamera().Get();
+        g_Render->levelCamera = camera.GetSecondCamera().Get();
     }
     ReplaceUpdater();
     AddToKernel(ownedUpdater.get(), PRIORITY_LEVEL);
@@ -78,12 +79,10 @@ void CPLevel::Start() {
     player->Activate(PRIORITY_OBJECTS);
     if (levelModel)
         levelModel->Activate(PRIORITY_OBJECTS);
-    currentCheckpoint = checkpointSequence.begin();
-    countdown = 600.0f;
+    rules.Start();
     SendStartCommands();
     ResetLapRecords();
     ResetProgress();
-    clock.idle = 0;
 }
 
 void CPLevel::ReplaceUpdater() {
@@ -122,27 +121,20 @@ void CPLevel::Stop() {
     StopExtraVehicles();
     if (levelModel)
         levelModel->Deactivate();
-    laps.pathLines.Clear();
-    laps.carLine.clear();
-    laps.carProgress.clear();
-    laps.lapTiming = false;
+    laps.Clear();
     EmptyObjectLists();
     if (player)
         player->Deactivate();
     ReleaseDrivers();
-    if (spatialTree)
-        spatialTree->DeactivateObjects();
-    spatialTree = nullptr;
-    run.ghost = nullptr;
-    checkpointMarker = nullptr;
+    scenery.Stop();
+    trial.Release();
+    rules.Stop();
     if (updaterTask)
         updaterTask->Stop();
     updaterTask = nullptr;
     shotsBlocked = true;
     if (g_ShotSpawner)
         g_ShotSpawner->StopTask();
-    grid.cells.reset();
-    grid.counts.reset();
     player = nullptr;
     lensFlare = nullptr;
     if (g_ParticlesManager)
@@ -157,13 +149,10 @@ void CPLevel::Stop() {
 }
 
 void CPLevel::EmptyObjectLists() {
-    for (const CPRefPtr<CPGameObject>& object : looseObjects)
-        object->Deactivate();
-    looseObjects.clear();
+    scenery.DeactivateLoose();
     for (const CPRefPtr<CPPlayer>& car : cars)
         car->Deactivate();
     cars.clear();
-    extraLooseObjects.clear();
     carPace.clear();
 }
 
@@ -188,5 +177,30 @@ void CPLevel::StopSounds() {
     for (CNSound* sound : g_SoundList) {
         if (sound)
             sound->Stop();
+    }
+}
+
+void CPLevel::StartExtraVehicles() {
+    if (g_AITask)
+        g_AITask->extraVehiclesActive = !g_AITask->extraDrivers.empty();
+    extraCarsActive = true;
+    int index = 0;
+    for (const CPRefPtr<CPPlayer>& car : cars) {
+        if (index++ < kMainCars)
+            continue;
+        car->collision = true;
+        car->SetVisible(true);
+        const D3DXVECTOR3 at(car->GetPosition().x, car->GetPosition().y, kExtraCarDropHeight);
+        if (RbRigidBody* body = car->physicData ? car->physicData->rigidBody : nullptr) {
+            const RbVector position(at.x, at.y, at.z);
+            body->SetPosition(position);
+            body->SetVelocity(RbVector());
+            body->SetAngularMomentum(RbVector());
+            body->SetForce(RbVector(), position);
+            body->SetTorque(RbVector());
+            body->SetGravityEnabled(true);
+        }
+        car->SetPosition(at);
+        car->UpdateHierarchy();
     }
 }

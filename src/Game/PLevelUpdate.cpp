@@ -1,18 +1,19 @@
-// The level's pass: it referees the race (result, clocks, the player's fixed
-// steps, the computer cars, refill pads and checkpoints), then moves the
-// camera, records the run and draws the frame.
+// The level's pass: it asks the race rules for the result and the clocks,
+// steps the player's car and the computer cars, lets the rules refill and
+// check, moves the chase camera, records the time trial's run and draws the
+// frame with the sun's lens flare.
 #include "Core/PGlobalTimer.h"
+#include "Core/PSettings.h"
+#include "Game/LensFlareView.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
-#include "Platform/Win32Time.h"
-#include "Script/PScriptManager.h"
-#include "Sound/NAudio.h"
-#include "Sound/NSound.h"
+#include "Render/PPerspectiveCamera.h"
+#include "Render/PRender.h"
+#include "Render/PSky.h"
 #include "Vehicles/PCar.h"
 #include "Vehicles/PPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -20,142 +21,67 @@ constexpr float kPlayerStep = 0.016666668f;
 // A stalled frame runs at most this much of the player's fixed steps, so a
 // long hitch does not run hundreds of steps at once.
 constexpr float kMaxPlayerBacklog = 0.25f;
-constexpr float kPadSoundCoolDown = 2.0f;
-constexpr float kFullNitro = 100.0f;
-constexpr float kTrackAngleRadius = 40.0f;
-
-void SendToJeep(const char* command) {
-    if (g_ScriptManager)
-        g_ScriptManager->SendCommandByName("jeep", command, "");
-}
-
-void FillNitro(CPPlayer& car) {
-    if (CPCar* physics = car.GetCar())
-        physics->nitroReserve = std::min(physics->nitroReserve + kFullNitro, kFullNitro);
-}
 
 } // namespace
 
 void CPLevel::Update() {
     const float dt = g_FrameTime;
-    if (!raceOver)
+    if (!rules.IsRaceOver())
         UpdateRaceResult();
-    clock.idle += dt;
-    UpdateCheckpointClock(dt);
-    UpdateDemoCamera(dt);
+    if (!singleMode)
+        rules.UpdateCheckpointClock(dt);
+    chase.UpdateDemo(dt, player.Get());
     UpdateClocks(dt);
-    if (!demo.active)
+    if (!chase.IsDemo())
         StepPlayer(dt);
-    FeedCamera();
+    chase.Feed();
     FeedComputerCars(dt);
     UpdateTrackAngle();
-    UpdateRefillPads(dt);
-    if (!singleMode)
-        UpdateCheckpoints();
-    AimCamera();
+    rules.UpdateRefillPads(dt, player.Get(), cars);
+    if (!singleMode && player)
+        rules.UpdateCheckpoints(*player);
+    chase.Aim();
     if (timeMode)
-        UpdateTimeMode();
+        trial.Update(rules.RaceTime(), player.Get(), levelNumber);
     SubmitFrame();
 }
 
-void CPLevel::SendToInterface(const std::string& command, const std::string& params) const {
-    if (g_ScriptManager)
-        g_ScriptManager->SendCommandByName("game_interface", command, params);
-}
-
+// First place in a time trial ends the run: it is judged against the best.
 void CPLevel::UpdateRaceResult() {
-    if (laps.places[0] == kPlayerPlace) {
-        if (timeMode) {
-            FinishTimedRun();
-            return;
-        }
-        SendToInterface("place", "1st");
-        if (placeToFinish >= 0) {
-            SendToInterface("show_message", "finish!");
-            SendToJeep("game_over");
-            resultSent = true;
-        }
-        raceOver = true;
-    } else if (laps.places[1] == kPlayerPlace) {
-        EndRace("2nd", placeToFinish >= 1);
-    } else if (laps.places[2] == kPlayerPlace) {
-        EndRace("3rd", placeToFinish >= 2);
-    }
-    const bool slotFree = std::count(std::begin(laps.places), std::end(laps.places), -1) > 0;
-    const bool playerPlaced = std::count(std::begin(laps.places), std::end(laps.places), kPlayerPlace) > 0;
-    // Three computer cars finished first.
-    if (!slotFree && !playerPlaced)
-        EndRace(nullptr, false);
-}
-
-void CPLevel::EndRace(const char* place, bool finished) {
-    if (place)
-        SendToInterface("place", place);
-    raceOver = true;
-    SendToInterface("show_message", finished ? "finish!" : "lost!");
-    SendToJeep("game_over");
-    resultSent = true;
-}
-
-// The lap just completed is the run; it replaces the level's best run when
-// it is faster or there was none. Levels outside the record table keep no
-// best run.
-void CPLevel::FinishTimedRun() {
-    bool best = true;
-    RaceProgress* record = g_GameData ? g_GameData->GetRaceProgress(levelNumber) : nullptr;
-    const int entry = g_GameData ? g_GameData->lapCount - 2 : -1;
-    if (record && entry >= 0 && entry < static_cast<int>(g_GameData->lapTimes.size())) {
-        const float time = g_GameData->lapTimes[entry];
-        best = record->bestTime == 0 || time < record->bestTime;
-        if (best) {
-            record->bestTime = time;
-            record->carModel = run.carModel;
-            record->samples = run.samples;
-        }
-    }
-    SendToInterface("show_message", best ? "finish!" : "lost!");
-    SendToJeep("game_over");
-    resultSent = true;
-    raceOver = true;
-}
-
-void CPLevel::UpdateCheckpointClock(float dt) {
-    if (!g_GameData || !g_GameData->checkpointMode || lastCheckpoint == -1 || resultSent || raceOver ||
-        singleMode)
+    if (timeMode && laps.Places()[0] == LapCounter::kPlayerPlace) {
+        rules.EndRace(trial.FinishRun(levelNumber) ? "finish!" : "lost!");
         return;
-    clock.checkpointTimer -= dt;
-    if (clock.checkpointTimer > 0)
-        return;
-    SendToInterface("checkpoint", "timeout!,1");
-    SendToInterface("show_message", "lost!");
-    SendToJeep("game_over");
-    resultSent = true;
-    raceOver = true;
-    clock.checkpointTimer = 0;
+    }
+    rules.JudgePlaces(laps.Places());
 }
 
+// The lap bookkeeping runs between the race clocks and the real clock's
+// share of the attract shot.
 void CPLevel::UpdateClocks(float dt) {
-    raceTime += dt;
-    countdown -= dt;
-    const uint32_t now = timeGetTime();
-    const float real = static_cast<float>(now - clock.mark) * 0.001f;
-    clock.mark = now;
+    const float real = rules.AdvanceClocks(dt);
     UpdateTiming();
-    demo.shotTime += real;
-    if (countdown < 0 && !failedSent) {
-        countdown = 0;
-        if (g_ScriptManager)
-            g_ScriptManager->SendCommandByCategory("main", "level_failed", "");
-        failedSent = true;
-    }
+    chase.AdvanceShotTime(real);
+    rules.CheckCountdown();
+}
+
+void CPLevel::UpdateTiming() {
+    laps.UpdateTiming(chase.Target(), cars);
+}
+
+void CPLevel::UpdateLaps() {
+    laps.Update(chase.Target(), cars);
+}
+
+void CPLevel::ResetProgress() {
+    laps.Reset(centrePath.Get(), reverse, chase.Target(), cars);
 }
 
 void CPLevel::StepPlayer(float dt) {
-    clock.stepAccumulator = std::min(clock.stepAccumulator + dt, kMaxPlayerBacklog);
-    while (clock.stepAccumulator >= kPlayerStep) {
+    stepBacklog = std::min(stepBacklog + dt, kMaxPlayerBacklog);
+    while (stepBacklog >= kPlayerStep) {
         if (player)
             player->Update(kPlayerStep);
-        clock.stepAccumulator -= kPlayerStep;
+        stepBacklog -= kPlayerStep;
     }
 }
 
@@ -183,67 +109,49 @@ void CPLevel::FeedComputerCars(float dt) {
 }
 
 void CPLevel::UpdateTrackAngle() {
-    if (!centrePath || !player)
+    if (centrePath && player)
+        chase.FollowTrack(*centrePath, *player, playerLine);
+}
+
+void CPLevel::SubmitFrame() {
+    if (!g_Render || !GetCamera())
         return;
-    float radius = kTrackAngleRadius;
-    trackAngle = centrePath->FindClosestLine(player->GetPosition(), radius, 1, playerLine);
+    if (const CPRefPtr<CPRenderBlock> block = g_Render->GetRenderBlock())
+        SubmitScene(*block);
+    if (auto* flare = dynamic_cast<LensFlareView*>(lensFlare.Get()); flare && g_LensFlare)
+        PlaceFlare(*flare);
 }
 
-void CPLevel::UpdateRefillPads(float dt) {
-    clock.padSoundCooldown = std::max(0.0f, clock.padSoundCooldown - dt);
-    for (const CPRefPtr<CPGameObject>& pad : refillPads)
-        RefillAt(pad->partsBounds);
+void CPLevel::SubmitScene(CPRenderBlock& block) {
+    CPCamera& camera = *GetCamera();
+    if (g_Plane != 0 && terrain)
+        block.AddVisual(terrain.Get());
+    for (const CPRefPtr<CPPlayer>& car : cars)
+        car->SubmitForDrawing(block, camera);
+    if (player && !chase.IsDemo())
+        player->SubmitForDrawing(block, camera);
+    scenery.SubmitVisible(camera.GetMainCamera());
 }
 
-void CPLevel::RefillAt(const AxisAlignedBox& pad) {
-    if (player && pad.Contains(player->GetPosition())) {
-        const CPCar* physics = player->GetCar();
-        if (physics && physics->nitroReserve != kFullNitro && clock.padSoundCooldown == 0) {
-            if (CPRefPtr<CNSound> sound = g_Audio ? g_Audio->FindSound("fast") : CPRefPtr<CNSound>()) {
-                if (sound->IsPlaying()) {
-                    sound->Stop();
-                    sound->Rewind();
-                }
-                sound->Play(0, 0);
-            }
-            clock.padSoundCooldown = kPadSoundCoolDown;
-        }
-        FillNitro(*player);
+// The flare shows while the sun projects onto the screen above the horizon
+// and in front of the eye; behind the eye it is hidden but still follows the
+// projected point.
+void CPLevel::PlaceFlare(LensFlareView& flare) const {
+    D3DXVECTOR3 onScreen;
+    g_Render->ProjectToScreen(&onScreen, &g_SunPosition);
+    const bool offScreen = onScreen.x < 0 || onScreen.x >= static_cast<float>(g_ScreenWidth) ||
+                           onScreen.y < 0 || onScreen.y >= static_cast<float>(g_ScreenHeight) ||
+                           g_SunPosition.z <= 0;
+    if (offScreen) {
+        flare.SetFlareVisible(false);
+    } else {
+        const CPPerspectiveCamera& view = *GetCamera()->GetMainCamera();
+        D3DXVECTOR3 sun, look;
+        D3DXVec3Normalize(&sun, &g_SunPosition);
+        const D3DXVECTOR3 direction = view.target - view.eye;
+        D3DXVec3Normalize(&look, &direction);
+        flare.SetFlareVisible(D3DXVec3Dot(&sun, &look) >= 0);
+        flare.SetSunPosition(static_cast<int>(onScreen.x), static_cast<int>(onScreen.y));
     }
-    for (const CPRefPtr<CPPlayer>& car : cars) {
-        if (pad.Contains(car->GetPosition()))
-            FillNitro(*car);
-    }
-}
-
-void CPLevel::UpdateCheckpoints() {
-    if (!player || resultSent)
-        return;
-    int index = 0;
-    for (const auto& [object, allowance] : checkpoints) {
-        if (object->partsBounds.Contains(player->GetPosition()) && index != lastCheckpoint) {
-            ReachCheckpoint(index, allowance);
-            return;
-        }
-        ++index;
-    }
-}
-
-void CPLevel::ReachCheckpoint(int index, float allowance) {
-    ++checkpointsPassed;
-    const float left = static_cast<float>(static_cast<int>(clock.checkpointTimer * 10)) * 0.1f;
-    if (clock.checkpointTimer > 0 && g_GameData) {
-        char bonus[256];
-        std::snprintf(bonus, sizeof(bonus), "time,%s,%f", g_GameData->GetText("bonus_time").c_str(), left);
-        SendToInterface("bonus_points", bonus);
-    }
-    clock.checkpointTimer = allowance;
-    const int count = static_cast<int>(checkpoints.size());
-    // The third lap's closing checkpoint is not announced.
-    const bool lastOfThirdLap = g_GameData && g_GameData->lapCount == 3 && checkpointsPassed == count + 1;
-    if (!lastOfThirdLap)
-        SendToInterface("checkpoint", lastCheckpoint != -1 ? "checkpoint!,1" : "checkpoint!,0");
-    lastCheckpoint = index;
-    if (checkpointsPassed > count)
-        checkpointsPassed = 1;
+    flare.Render();
 }

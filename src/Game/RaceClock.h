@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
-// The race's own clocks besides the level's countdown (PLevelUpdate.cpp).
+// The race rules' clocks besides the race time and the countdown.
 struct RaceClock {
-    float idle = 0;
-    // Milliseconds of the system clock at the level's construction, kept
+    // Milliseconds of the system clock at the rules' construction, kept
     // whole so that differences stay exact however long the machine has run.
     uint32_t mark = 0;
-    // Unused time carried to the player's next fixed step.
-    float stepAccumulator = 0;
     float checkpointTimer = 0;
     float padSoundCooldown = 0;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The loose scenery filed by place, so that queries near a point read only
-// the cells around it (PLevelQueries.cpp); the level's extent bounds it.
+// the cells around it (Scenery.cpp); the level's extent bounds it.
 struct SceneryGrid {
     // cellsX x cellsY lists; null once deleted.
     std::unique_ptr<std::vector<std::list<CPRefPtr<CPGameObject>>>> cells;

@@ -43,7 +43,7 @@ constexpr float kReverseTime = 2.0f;
 constexpr float kThrottleScale = 0.95f;
 
 bool LevelReversed() {
-    return g_Level && g_Level->reverse;
+    return g_Level && g_Level->IsReversed();
 }
 
 // The next piece in the race direction (along prev), or against it.
@@ -186,12 +186,12 @@ float AI_Vehicle::Avoidance(float side, float dt) const {
         }
     }
     if (g_Level)
-        test(g_Level->player.Get());
+        test(g_Level->Player());
     return swerve;
 }
 
 void AI_Vehicle::RubberBand(bool& nitro) {
-    const CPLine* playerPiece = g_Level ? g_Level->playerLine : nullptr;
+    const CPLine* playerPiece = g_Level ? g_Level->PlayerPiece() : nullptr;
     if (!playerPiece)
         return;
     const bool reversed = LevelReversed();

@@ -51,7 +51,7 @@ void CreateCar(CPObject* object, CPPhysicData* description, RbSimulator* world, 
 void ConnectPhysicsToCars() {
     g_PhysicsServices.createCar = CreateCar;
     g_PhysicsServices.isPlayer = [](CPObject* object) {
-        return g_Level && object && g_Level->player.Get() == object;
+        return g_Level && object && g_Level->Player() == object;
     };
     g_PhysicsServices.markCollided = [](CPObject* object) {
         if (auto* vehicle = dynamic_cast<CPPlayer*>(object))

@@ -81,7 +81,7 @@ float MeetingTime(const D3DXVECTOR3& d, const D3DXVECTOR3& v, float speed) {
 }
 
 CPPlayer* TargetCar() {
-    return g_Level ? g_Level->player.Get() : nullptr;
+    return g_Level ? g_Level->Player() : nullptr;
 }
 
 } // namespace
@@ -144,7 +144,7 @@ void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, 
         ReportDeath();
         return;
     }
-    CPPlayer* car = g_Level->player.Get();
+    CPPlayer* car = g_Level->Player();
     if (!aimed || (query.hitObject.Get() != car && query.hitOwner.Get() != car))
         return;
     PlayHitSound(hitKey);

@@ -119,12 +119,12 @@ void CPPlayer::UpdateTurnArrowsAndDrift(float) {
 // -1 or 1 when the track four pieces ahead of the player bends by more than
 // 30 degrees from its direction at the player, else 0.
 int CPPlayer::TurnArrowAhead() const {
-    const CPLine* ahead = g_Level ? g_Level->playerLine : nullptr;
+    const CPLine* ahead = g_Level ? g_Level->PlayerPiece() : nullptr;
     for (int k = 0; k < kArrowLookAhead && ahead; ++k)
-        ahead = g_Level->reverse ? ahead->next : ahead->prev;
+        ahead = g_Level->IsReversed() ? ahead->next : ahead->prev;
     if (!ahead)
         return 0;
-    const D3DXVECTOR3 here = AlongAngle(g_Level->trackAngle), there = AlongAngle(ahead->angle);
+    const D3DXVECTOR3 here = AlongAngle(g_Level->GetTrackAngle()), there = AlongAngle(ahead->angle);
     if (std::fabs(ClampedAcos(D3DXVec3Dot(&here, &there))) <= kArrowBend)
         return 0;
     return here.x * there.y - there.x * here.y > 0 ? 1 : -1;
@@ -149,7 +149,7 @@ void CPPlayer::UpdateShadowWorld(float dt) {
     }
     if (!inShadowWorld)
         return;
-    const CPPlayer* target = g_Level ? g_Level->cameraTarget : nullptr;
+    const CPPlayer* target = g_Level ? g_Level->FollowedCar() : nullptr;
     if (target && !target->inShadowWorld) {
         visible = false;
     } else {
@@ -190,7 +190,7 @@ void CPPlayer::LeaveShadowWorldScreen() {
 // Sparks fill the rear half of the vehicle's box. The camera's own car
 // shows none while the camera is not the chase view.
 void CPPlayer::EmitShadowWorldSparks() const {
-    if ((IsCameraTarget() && g_Level->cameraView != 0) || g_ParticleSystems <= 0)
+    if ((IsCameraTarget() && g_Level->Chase().View() != 0) || g_ParticleSystems <= 0)
         return;
     const int count = static_cast<int>(kSparksAtDefault / (kDefaultParticleSystems / g_ParticleSystems));
     const D3DXVECTOR3* c = boundingBox.corners;

@@ -74,7 +74,7 @@ void CPPlayer::Respawn(bool force) {
     point.z += DropHeight;
     radius = SearchRadius;
     float heading = path->FindClosestLine(point, radius, 0, nearest);
-    if (g_Level->reverse)
+    if (g_Level->IsReversed())
         heading += std::numbers::pi_v<float>;
     GetLog().Print(0, "The car %s is put back on the track at (%.1f, %.1f)\n",
                    IsCameraTarget() ? "of the player" : carModelName.c_str(), point.x, point.y);
@@ -126,11 +126,11 @@ bool CPPlayer::IsOffTerrain() const {
 
 // The computer cars, then the camera's car, each when it is not this one.
 bool CPPlayer::IsBlocked(const D3DXVECTOR3& candidate) const {
-    for (const CPRefPtr<CPPlayer>& other : g_Level->cars) {
+    for (const CPRefPtr<CPPlayer>& other : g_Level->Cars()) {
         if (other && other.Get() != this && Blocks(*other, candidate))
             return true;
     }
-    const CPPlayer* target = g_Level->cameraTarget;
+    const CPPlayer* target = g_Level->FollowedCar();
     return target && target != this && Blocks(*target, candidate);
 }
 
@@ -164,5 +164,5 @@ void CPPlayer::PlaceAt(const D3DXVECTOR3& point, float heading) {
 }
 
 bool CPPlayer::IsCameraTarget() const {
-    return g_Level && g_Level->cameraTarget == this;
+    return g_Level && g_Level->FollowedCar() == this;
 }

@@ -1,5 +1,6 @@
 #include "Application/SkyConnections.h"
 #include "DynamicSky/SkyServices.h"
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Render/PRender.h"
 
@@ -21,10 +22,11 @@ TEST(SkyConnectionsTest, TheSunBecomesTheLevelsSunLight) {
     EXPECT_EQ(render.lights[0].Type, D3DLIGHT_DIRECTIONAL);
     EXPECT_FLOAT_EQ(render.lights[0].Diffuse.g, 0.8f);
     {
-        CPLevel level;
+        LevelOwner owner;
+        CPLevel& level = owner.Create();
         g_SkyServices.addSunLight(down, warm);
-        EXPECT_FLOAT_EQ(level.sunLight.Direction.y, 0.6f);
-        EXPECT_FLOAT_EQ(level.sunLight.Specular.b, 0.5f);
+        EXPECT_FLOAT_EQ(level.GetSunLight().Direction.y, 0.6f);
+        EXPECT_FLOAT_EQ(level.GetSunLight().Specular.b, 0.5f);
         ASSERT_EQ(render.lightCount, 2);
         EXPECT_FLOAT_EQ(render.lights[1].Direction.z, -0.8f);
         EXPECT_FLOAT_EQ(render.lights[1].Diffuse.r, 0.9f);

@@ -1,5 +1,6 @@
 #include "Core/PSettings.h"
 #include "DynamicSky/Skyscape.h"
+#include "Game/LevelOwner.h"
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -97,11 +98,12 @@ TEST(DemoLevelPixelTest, TheRoadRunsUnderTheCarAndTheGroundIsGrass) {
         CPGameData data;
         data.playerName = "buggy";
         CPMeshManager meshes;
-        auto level = std::make_unique<CPLevel>();
+        LevelOwner owner;
+        CPLevel* level = &owner.Create();
         ASSERT_TRUE(level->Load("level1", false, false));
         level->Start();
         // The field of view the race scripts give the camera.
-        level->GetCamera()->SetFov(level->views[0].fov);
+        level->GetCamera()->SetFov(level->Chase().ViewRecord(0).fov);
         level->Update();
         scene.render->Update();
         const std::vector<uint32_t> pixels = scene.BackBufferPixels();
@@ -157,11 +159,12 @@ TEST(DemoLevelPixelTest, TheSkyReachesTheGroundAtEveryHeadingAndAspect) {
         CPGameData data;
         data.playerName = "buggy";
         CPMeshManager meshes;
-        auto level = std::make_unique<CPLevel>();
+        LevelOwner owner;
+        CPLevel* level = &owner.Create();
         ASSERT_TRUE(level->Load("level1", false, false));
         level->Start();
         CPCamera& camera = *level->GetCamera();
-        camera.SetFov(level->views[0].fov);
+        camera.SetFov(level->Chase().ViewRecord(0).fov);
         camera.fixedMode = true;
         // On the near straight at a car's eye height, looking level along
         // eight headings: along the road both ways, across it to both sides

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/PSettings.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"

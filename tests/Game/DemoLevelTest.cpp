@@ -4,6 +4,7 @@
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
 #include "Game/CallTask.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PLine.h"
@@ -22,33 +23,34 @@
 #include <algorithm>
 
 TEST_F(DemoLevel, LevelOneLoadsWithItsCarsAndTrack) {
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     ASSERT_TRUE(level.Load("level1", false, false));
-    ASSERT_TRUE(level.player);
-    EXPECT_TRUE(level.player->GetCar()->GetBody());
-    ASSERT_EQ(level.cars.size(), 3u);
-    for (const CPRefPtr<CPPlayer>& car : level.cars)
+    ASSERT_TRUE(level.Player());
+    EXPECT_TRUE(level.Player()->GetCar()->GetBody());
+    ASSERT_EQ(level.Cars().size(), 3u);
+    for (const CPRefPtr<CPPlayer>& car : level.Cars())
         EXPECT_TRUE(car->GetCar() && car->GetCar()->GetBody()) << car->carModelName;
-    EXPECT_EQ(level.carModels, (std::list<std::string>{"roadster1", "roadster2", "roadster3"}));
+    EXPECT_EQ(level.CarModels(), (std::list<std::string>{"roadster1", "roadster2", "roadster3"}));
     const auto same = [](const CPRefPtr<CPPlayer>& car, const CPRefPtr<CPGameObject>& object) {
         return car.Get() == object.Get();
     };
-    EXPECT_TRUE(std::equal(level.cars.begin(), level.cars.end(), level.extraLooseObjects.begin(),
-                           level.extraLooseObjects.end(), same))
+    EXPECT_TRUE(std::equal(level.Cars().begin(), level.Cars().end(), level.GetScenery().Cars().begin(),
+                           level.GetScenery().Cars().end(), same))
         << "the weapons' rays reach every computer car";
     // The rivals' pace thresholds A and B, in track pieces.
-    EXPECT_EQ(level.carPace, (std::vector<std::pair<int, int>>(3, {10, 20})));
+    EXPECT_EQ(level.CarPaces(), (std::vector<std::pair<int, int>>(3, {10, 20})));
     const int pieces = CountPieces(level.GetSpline()->firstLine);
     EXPECT_GT(pieces, 90);
     EXPECT_LT(pieces, 110);
-    EXPECT_EQ(level.checkpoints.size(), 2u);
-    EXPECT_EQ(level.refillPads.size(), 2u);
+    EXPECT_EQ(level.Rules().Checkpoints().size(), 2u);
+    EXPECT_EQ(level.Rules().RefillPads().size(), 2u);
     // The drawn road: scenery whose bounds, taken from its vertices, span
     // the stadium and its bends.
     const auto road = std::find_if(
-        level.looseObjects.begin(), level.looseObjects.end(),
+        level.GetScenery().Loose().begin(), level.GetScenery().Loose().end(),
         [](const CPRefPtr<CPGameObject>& object) { return object->modelName == "level1_road.rdf"; });
-    ASSERT_NE(road, level.looseObjects.end());
+    ASSERT_NE(road, level.GetScenery().Loose().end());
     ASSERT_TRUE((*road)->GetRenderObject());
     EXPECT_LT((*road)->bounds.min.x, -250.0f);
     EXPECT_GT((*road)->bounds.max.x, 250.0f);
@@ -56,8 +58,8 @@ TEST_F(DemoLevel, LevelOneLoadsWithItsCarsAndTrack) {
     EXPECT_GT((*road)->bounds.max.y, 75.0f);
     // The collision ground reaches at least 100 units beyond every piece of
     // the racing line, so a car running wide off a bend stays on it.
-    ASSERT_TRUE(level.roadPhysics && level.roadPhysics->GetRenderObject());
-    const std::vector<MeshVertex>& ground = level.roadPhysics->GetRenderObject()->sourceVertices;
+    ASSERT_TRUE(level.RoadPhysics() && level.RoadPhysics()->GetRenderObject());
+    const std::vector<MeshVertex>& ground = level.RoadPhysics()->GetRenderObject()->sourceVertices;
     ASSERT_FALSE(ground.empty());
     D3DXVECTOR3 low(ground[0].x, ground[0].y, 0), high = low;
     for (const MeshVertex& vertex : ground) {
@@ -69,11 +71,11 @@ TEST_F(DemoLevel, LevelOneLoadsWithItsCarsAndTrack) {
         EXPECT_GE(std::min(piece->centre.x - low.x, high.x - piece->centre.x), 100.0f);
         EXPECT_GE(std::min(piece->centre.y - low.y, high.y - piece->centre.y), 100.0f);
     }
-    EXPECT_NEAR(level.laps.startLine.y, -20.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(level.laps.startPoint.z, 1.0f);
+    EXPECT_NEAR(level.Laps().StartLine().y, -20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(level.Laps().StartPoint().z, 1.0f);
     level.Start();
     level.Stop();
-    EXPECT_TRUE(level.extraLooseObjects.empty()) << "a stopped race's cars are out of reach";
+    EXPECT_TRUE(level.GetScenery().Cars().empty()) << "a stopped race's cars are out of reach";
 }
 
 // The pieces of "c_path" in the race direction: against the sampling order
@@ -82,7 +84,7 @@ std::vector<const CPLine*> RaceOrder(const CPLevel& level) {
     std::vector<const CPLine*> pieces;
     const CPLine* first = level.GetSpline()->firstLine;
     for (const CPLine* piece = first; piece && (pieces.empty() || piece != first);
-         piece = level.reverse ? piece->next : piece->prev)
+         piece = level.IsReversed() ? piece->next : piece->prev)
         pieces.push_back(piece);
     return pieces;
 }
@@ -106,15 +108,16 @@ std::size_t NearestPiece(const std::vector<const CPLine*>& pieces, const D3DXVEC
 TEST_F(DemoLevel, TwoLapsAlongTheRacingLineWinTheRace) {
     data.roundCount = 2;
     CPTaskManager kernel;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     ASSERT_TRUE(level.Load("level1", false, false));
-    for (const CPRefPtr<CPPlayer>& car : level.cars)
+    for (const CPRefPtr<CPPlayer>& car : level.Cars())
         car->Lock(true);
-    level.player->Lock(true);
+    level.Player()->Lock(true);
     const std::vector<const CPLine*> pieces = RaceOrder(level);
     const std::size_t n = pieces.size();
     ASSERT_GT(n, 90u);
-    const std::size_t start = NearestPiece(pieces, level.laps.startPoint) + n - 5;
+    const std::size_t start = NearestPiece(pieces, level.Laps().StartPoint()) + n - 5;
     // The points the car is put at, one a frame.
     std::vector<D3DXVECTOR3> route;
     for (std::size_t step = 0; step < 2 * n + 10; ++step) {
@@ -124,8 +127,8 @@ TEST_F(DemoLevel, TwoLapsAlongTheRacingLineWinTheRace) {
         for (int move = 0; move < moves; ++move)
             route.push_back(from + span * (static_cast<float>(move) / static_cast<float>(moves)));
     }
-    level.player->SetPosition(route.front());
-    level.player->UpdateHierarchy();
+    level.Player()->SetPosition(route.front());
+    level.Player()->UpdateHierarchy();
     level.Start();
 
     CallTask clock([] { g_FrameTime = 1.0f / 60; });
@@ -144,8 +147,8 @@ TEST_F(DemoLevel, TwoLapsAlongTheRacingLineWinTheRace) {
             mover.Stop();
             return;
         }
-        level.player->SetPosition(route[frame++]);
-        level.player->UpdateHierarchy();
+        level.Player()->SetPosition(route[frame++]);
+        level.Player()->UpdateHierarchy();
     });
     mover.priority = PRIORITY_INTERFACE;
     kernel.AddTask(&clock);

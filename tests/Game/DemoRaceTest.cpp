@@ -54,7 +54,7 @@ protected:
         DemoLevel::SetUp();
         PlatResetMessageQueue();
         ASSERT_TRUE(level.Load("level1", false, false));
-        ASSERT_EQ(level.cars.size(), 3u);
+        ASSERT_EQ(level.Cars().size(), 3u);
         level.Start();
     }
     void TearDown() override {
@@ -84,21 +84,22 @@ protected:
     }
 
     void DrivePlayer() {
-        CPPlayer& car = *level.player;
+        CPPlayer& car = *level.Player();
         if (!autopilot.currentSample)
             autopilot.SetPath(0, level.GetSpline()->firstLine);
         float velocity[4];
         car.GetCarVelocity(velocity);
         // Its own piece is the player's: with thresholds 0 the driver
         // neither waits for nor hurries after itself.
-        autopilot.SetCarState(level.player, FlatForward(car),
+        autopilot.SetCarState(level.Player(), FlatForward(car),
                               std::hypot(velocity[0], velocity[1], velocity[2]), 0, 0);
         autopilot.Step(kFrame);
     }
 
     AI_Vehicle autopilot;
     CPTaskManager kernel;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
 };
 
 // The race rules keep a record per car, keyed by its index in the level's
@@ -106,7 +107,7 @@ protected:
 // stands still (moves less than a unit) for 4 s on the way.
 TEST_F(DemoRace, EveryRivalLapsByItsRaceRecordAndNoneStandsStill) {
     std::vector<D3DXVECTOR3> lastMoved;
-    for (const CPRefPtr<CPPlayer>& car : level.cars)
+    for (const CPRefPtr<CPPlayer>& car : level.Cars())
         lastMoved.push_back(car->GetPosition());
     std::vector<int> movedAt(lastMoved.size(), 0);
     const auto laps = [this](std::size_t index) {
@@ -124,7 +125,7 @@ TEST_F(DemoRace, EveryRivalLapsByItsRaceRecordAndNoneStandsStill) {
     const int frames = Race(150, [&](int frame) {
         std::size_t index = 0;
         bool lapped = true;
-        for (const CPRefPtr<CPPlayer>& car : level.cars) {
+        for (const CPRefPtr<CPPlayer>& car : level.Cars()) {
             if (stoodStill(index, *car, frame)) {
                 ADD_FAILURE() << "rival " << index << " stood still at frame " << frame;
                 return false;
@@ -133,7 +134,7 @@ TEST_F(DemoRace, EveryRivalLapsByItsRaceRecordAndNoneStandsStill) {
         }
         return !lapped;
     });
-    for (std::size_t i = 0; i < level.cars.size(); ++i)
+    for (std::size_t i = 0; i < level.Cars().size(); ++i)
         EXPECT_GE(laps(i), 2) << "rival " << i << " after " << frames / 60 << " s";
 }
 
@@ -144,7 +145,7 @@ TEST_F(DemoRace, ThePlayersCarNeverRollsOver) {
     constexpr float kRolledOver = 1.2217305f;
     float steepest = 0;
     const int frames = Race(60, [&](int) {
-        steepest = std::max(steepest, Lean(*level.player));
+        steepest = std::max(steepest, Lean(*level.Player()));
         return steepest < kRolledOver;
     });
     EXPECT_LT(steepest, kRolledOver) << "rolled over at frame " << frames;

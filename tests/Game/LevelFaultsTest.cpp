@@ -63,7 +63,7 @@ TEST_F(LevelScene, PrefixesFailTheLoadCleanly) {
     for (std::size_t size = 0; size < whole.size(); size += 7) {
         TempGameRoot::WriteFile("Data/Levels/cut.lvl", std::string(whole.begin(), whole.begin() + size));
         ASSERT_FALSE(Load("cut")) << size;
-        EXPECT_FALSE(level->player);
+        EXPECT_FALSE(level->Player());
         level->Start();
         level->Stop();
     }
@@ -120,11 +120,11 @@ TEST_F(LevelScene, WithoutStartPostsTheStartLineCrossesTheFirstPiece) {
     ASSERT_TRUE(loaded);
     EXPECT_NE(log.find("no start posts: laps are counted at the first piece of c_path"), std::string::npos)
         << log;
-    const CPLine& first = *level->playerLine;
-    EXPECT_EQ(level->laps.startPoint, first.centre);
+    const CPLine& first = *level->PlayerPiece();
+    EXPECT_EQ(level->Laps().StartPoint(), first.centre);
     const D3DXVECTOR3 along = first.end - first.start;
-    EXPECT_NEAR(D3DXVec3Dot(&along, &level->laps.startLine), 0.0f, 1e-3f);
-    EXPECT_GT(D3DXVec3Length(&level->laps.startLine), 0.0f);
+    EXPECT_NEAR(D3DXVec3Dot(&along, &level->Laps().StartLine()), 0.0f, 1e-3f);
+    EXPECT_GT(D3DXVec3Length(&level->Laps().StartLine()), 0.0f);
 }
 
 TEST_F(LevelScene, UnsafeAndShortNamesAreSkipped) {
@@ -135,8 +135,8 @@ TEST_F(LevelScene, UnsafeAndShortNamesAreSkipped) {
     ASSERT_TRUE(Load("names"));
     for (const RecordingMeshManager::Request& request : meshes.requests)
         EXPECT_TRUE(IsSafeModelName(request.name)) << request.name;
-    EXPECT_TRUE(level->checkpointSequence.empty());
-    EXPECT_EQ(level->sources.Size(), 0u);
+    EXPECT_FALSE(level->Rules().HasSequence());
+    EXPECT_EQ(level->Sources().Size(), 0u);
     EXPECT_FALSE(Load("../names"));
     EXPECT_FALSE(Load("levels\\names"));
 }
@@ -149,7 +149,7 @@ TEST_F(LevelScene, ComputerCarsStopAtTheDrivers) {
     for (int extra : {0, 2}) {
         data.extraCarCount = extra;
         ASSERT_TRUE(Load("crowd"));
-        EXPECT_EQ(level->cars.size(), static_cast<std::size_t>(5 + extra));
+        EXPECT_EQ(level->Cars().size(), static_cast<std::size_t>(5 + extra));
         EXPECT_EQ(drivers.extraDrivers.size(), static_cast<std::size_t>(extra));
     }
 }
@@ -162,22 +162,22 @@ TEST_F(LevelScene, CheckpointShownWithAndWithoutMarker) {
     ASSERT_TRUE(Load("sequence"));
     level->Start();
     level->ShowCurrentCheckpoint();
-    ASSERT_TRUE(level->shownCheckpoint);
-    EXPECT_EQ(level->shownCheckpoint->GetName(), "gate.rdf");
-    EXPECT_TRUE(level->shownCheckpoint->visible);
+    ASSERT_TRUE(level->Rules().ShownCheckpoint());
+    EXPECT_EQ(level->Rules().ShownCheckpoint()->GetName(), "gate.rdf");
+    EXPECT_TRUE(level->Rules().ShownCheckpoint()->visible);
 
     ObjectTree tree;
     CPGameObject& markerModel = tree.Add("marker");
     CPGameObject* first = &tree.Add("arrow1", &markerModel);
     CPGameObject* second = &tree.Add("arrow2", &markerModel);
     CheckpointMarker marker(&markerModel);
-    level->checkpointMarker = &marker;
+    level->Rules().SetCheckpointMarker(&marker);
     level->ShowCurrentCheckpoint();
-    EXPECT_EQ(marker.target.Get(), level->shownCheckpoint.Get());
+    EXPECT_EQ(marker.target.Get(), level->Rules().ShownCheckpoint());
     EXPECT_EQ(marker.shownPart.Get(), first);
     marker.SetTarget(nullptr);
     EXPECT_FALSE(marker.shownPart);
     EXPECT_FALSE(second->visible);
-    level->checkpointMarker = nullptr;
+    level->Rules().SetCheckpointMarker(nullptr);
     level->Stop();
 }

@@ -48,7 +48,7 @@ void ExpectQuaternion(const D3DXQUATERNION& actual, const D3DXQUATERNION& expect
 }
 
 CPGameObject* FindLoose(const CPLevel& level, const std::string& model) {
-    for (const CPRefPtr<CPGameObject>& object : level.looseObjects) {
+    for (const CPRefPtr<CPGameObject>& object : level.GetScenery().Loose()) {
         if (object->GetName() == model)
             return object.Get();
     }
@@ -78,16 +78,16 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     EXPECT_EQ(level->GetLevelNumber(), 0);
 
     // The player start: trailing digits dropped, orientation as stored.
-    ASSERT_TRUE(level->player);
-    ExpectNear(level->player->GetPosition(), {97, 0, 2});
-    ExpectQuaternion(level->player->GetOrientation(), kQuarterTurn);
-    EXPECT_EQ(level->cameraTarget, level->player.Get());
-    EXPECT_TRUE(level->player->human);
-    EXPECT_EQ(level->player->GetFlags(), 9);
-    EXPECT_EQ(level->player->carModelName, "buggy");
+    ASSERT_TRUE(level->Player());
+    ExpectNear(level->Player()->GetPosition(), {97, 0, 2});
+    ExpectQuaternion(level->Player()->GetOrientation(), kQuarterTurn);
+    EXPECT_EQ(level->FollowedCar(), level->Player());
+    EXPECT_TRUE(level->Player()->human);
+    EXPECT_EQ(level->Player()->GetFlags(), 9);
+    EXPECT_EQ(level->Player()->carModelName, "buggy");
 
     // Scenery: the conjugated orientation, the scale baked into the vertices.
-    EXPECT_EQ(level->looseObjects.size(), 4u);
+    EXPECT_EQ(level->GetScenery().Loose().size(), 4u);
     CPGameObject* tree = FindLoose(*level, "tree.rdf");
     ASSERT_TRUE(tree);
     ExpectNear(tree->GetPosition(), {130, 0, 0});
@@ -99,47 +99,48 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     EXPECT_TRUE(tree->active);
 
     // Timed checkpoints: 21 + 9 seconds and the bare 9.
-    ASSERT_EQ(level->checkpoints.size(), 2u);
-    EXPECT_FLOAT_EQ(level->checkpoints.front().second, 30.0f);
-    EXPECT_FLOAT_EQ(level->checkpoints.back().second, 9.0f);
+    ASSERT_EQ(level->Rules().Checkpoints().size(), 2u);
+    EXPECT_FLOAT_EQ(level->Rules().Checkpoints().front().second, 30.0f);
+    EXPECT_FLOAT_EQ(level->Rules().Checkpoints().back().second, 9.0f);
 
     // The sequence checkpoint under number 12, hidden and conjugated.
-    ASSERT_EQ(level->checkpointSequence.count(12), 1u);
-    const CPRefPtr<CPGameObject>& arrow = level->checkpointSequence[12];
+    const CPGameObject* arrow = level->Rules().SequenceCheckpoint(12);
+    ASSERT_TRUE(arrow);
     EXPECT_FALSE(arrow->visible);
     ExpectNear(arrow->GetPosition(), {5, 6, 7});
     ExpectQuaternion(arrow->GetOrientation(), {0, 0, -0.7071068f, 0.7071068f});
 
-    ASSERT_TRUE(level->sources.Find("spawn"));
-    ExpectNear(*level->sources.Find("spawn"), {1, 2, 3});
-    ExpectNear(level->laps.startLine, {16, 0, 0});
-    ExpectNear(level->laps.startPoint, {100, 0, 1});
+    ASSERT_TRUE(level->Sources().Find("spawn"));
+    ExpectNear(*level->Sources().Find("spawn"), {1, 2, 3});
+    ExpectNear(level->Laps().StartLine(), {16, 0, 0});
+    ExpectNear(level->Laps().StartPoint(), {100, 0, 1});
 
     // The computer car from the unknown level's bare numbers.
-    ASSERT_EQ(level->cars.size(), 1u);
-    EXPECT_EQ(level->carModels, std::list<std::string>{"1"});
-    ExpectNear(level->cars.front()->GetPosition(), {103, 8, 2});
-    ASSERT_EQ(level->carPace.size(), 1u);
-    EXPECT_EQ(level->carPace.front(), std::make_pair(10, 20));
-    ASSERT_TRUE(level->cars.front()->GetCar());
-    EXPECT_TRUE(level->cars.front()->GetCar()->GetBody());
+    ASSERT_EQ(level->Cars().size(), 1u);
+    EXPECT_EQ(level->CarModels(), std::list<std::string>{"1"});
+    ExpectNear(level->Cars().front()->GetPosition(), {103, 8, 2});
+    ASSERT_EQ(level->CarPaces().size(), 1u);
+    EXPECT_EQ(level->CarPaces().front(), std::make_pair(10, 20));
+    ASSERT_TRUE(level->Cars().front()->GetCar());
+    EXPECT_TRUE(level->Cars().front()->GetCar()->GetBody());
 
     // The lines: "other" dropped, the ring of 50 pieces.
     ASSERT_TRUE(level->GetSpline() && level->GetLeftSpline() && level->GetRightSpline());
     EXPECT_EQ(RingLength(level->GetSpline()->firstLine), 50);
-    EXPECT_EQ(level->playerLine, level->GetSpline()->firstLine);
-    EXPECT_EQ(level->player->trackPiece, level->GetSpline()->firstLine);
+    EXPECT_EQ(level->PlayerPiece(), level->GetSpline()->firstLine);
+    EXPECT_EQ(level->Player()->trackPiece, level->GetSpline()->firstLine);
     ASSERT_TRUE(drivers.GetDriver(0));
     EXPECT_EQ(drivers.GetDriver(0)->currentSample, level->GetSpline()->firstLine);
     EXPECT_EQ(drivers.GetDriver(0)->edgeSamples[2], level->GetLeftSpline()->firstLine);
     EXPECT_EQ(drivers.GetDriver(0)->edgeSamples[1], level->GetRightSpline()->firstLine);
 
-    EXPECT_FLOAT_EQ(level->grid.extentX, 3000.0f);
-    EXPECT_EQ(level->grid.cellsX, 300);
-    EXPECT_EQ(level->ambientColour, 0xff7f7f7fu);
-    ASSERT_TRUE(level->spatialTree);
-    EXPECT_FALSE(level->quadTree);
-    EXPECT_EQ(level->GetCamera()->levelTree.Get(), level->spatialTree.Get());
+    EXPECT_FLOAT_EQ(level->GetScenery().ExtentX(), 3000.0f);
+    EXPECT_TRUE(level->GetScenery().Cell(299, 299)) << "300 cells a side";
+    EXPECT_FALSE(level->GetScenery().Cell(300, 0));
+    EXPECT_EQ(level->GetAmbientColour(), 0xff7f7f7fu);
+    ASSERT_TRUE(level->GetScenery().Tree());
+    EXPECT_FALSE(level->GetScenery().HasQuadTree());
+    EXPECT_EQ(level->GetCamera()->levelTree.Get(), level->GetScenery().Tree());
 }
 
 // The models requested, without the cars' shadows.
@@ -192,11 +193,11 @@ TEST_F(LevelModes, LoadModesAndLevelNames) {
         meshes.requests.clear();
         g_Rolling = c.rolling;
         ASSERT_TRUE(Load(c.level, c.single, c.time));
-        EXPECT_EQ(level->carModels, std::list<std::string>(c.carModels.begin(), c.carModels.end()));
-        EXPECT_EQ(level->checkpoints.size(), c.checkpoints);
+        EXPECT_EQ(level->CarModels(), std::list<std::string>(c.carModels.begin(), c.carModels.end()));
+        EXPECT_EQ(level->Rules().Checkpoints().size(), c.checkpoints);
         EXPECT_EQ(CarRequests().back(), c.playerModel);
-        EXPECT_EQ(level->demo.active, c.rolling != 0);
-        EXPECT_EQ(level->cars.size(), c.carModels.size());
+        EXPECT_EQ(level->Chase().IsDemo(), c.rolling != 0);
+        EXPECT_EQ(level->Cars().size(), c.carModels.size());
     }
     EXPECT_EQ(level->GetLevelNumber(), 4);
     const std::vector<std::string> cars = CarRequests();
@@ -212,17 +213,17 @@ TEST_F(LevelScene, PlaneAndQuadtreeSettings) {
     EXPECT_EQ(std::count(meshes.requests.begin(), meshes.requests.end(),
                          RecordingMeshManager::Request{"land.rdf", 17}),
               1);
-    ASSERT_TRUE(level->terrain);
-    const CPRenderObject* ground = level->terrain->GetRenderObject();
+    ASSERT_TRUE(level->Terrain());
+    const CPRenderObject* ground = level->Terrain()->GetRenderObject();
     ASSERT_EQ(ground->sourceVertices.size(), 4u);
     EXPECT_FLOAT_EQ(ground->sourceVertices[0].x, -1500.0f);
     EXPECT_FLOAT_EQ(ground->sourceVertices[2].z, -0.6f);
     EXPECT_FLOAT_EQ(ground->sourceVertices[2].u1, 600.0f);
     EXPECT_EQ(ground->indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
-    EXPECT_FALSE(level->terrain->physicData);
+    EXPECT_FALSE(level->Terrain()->physicData);
     EXPECT_EQ(physics.GetTerrainMeshes().size(), 1u);
-    EXPECT_TRUE(level->quadTree);
-    EXPECT_FALSE(level->spatialTree);
+    EXPECT_TRUE(level->GetScenery().HasQuadTree());
+    EXPECT_FALSE(level->GetScenery().Tree());
 }
 
 // A level whose player car has its sounds, on the loopback sound device,
@@ -268,15 +269,15 @@ TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {
     WriteLevel("testring", EveryKind());
     ASSERT_TRUE(Load("testring"));
     // Load chose view 0 with the "camera" element of the player's car.
-    EXPECT_FLOAT_EQ(level->activeView.distance, 6.0f);
-    EXPECT_FLOAT_EQ(level->views[0].fov, 55.0f);
-    EXPECT_FLOAT_EQ(level->views[1].fov, 60.0f);
+    EXPECT_FLOAT_EQ(level->Chase().ActiveView().distance, 6.0f);
+    EXPECT_FLOAT_EQ(level->Chase().ViewRecord(0).fov, 55.0f);
+    EXPECT_FLOAT_EQ(level->Chase().ViewRecord(1).fov, 60.0f);
     EXPECT_FLOAT_EQ(level->GetCamera()->targetDistance, 6.0f);
     EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, 20.0f * 0.017453292f);
 
     // The player car's engine at full volume, the measure of the views'
     // sound volumes.
-    const CPRefPtr<CNSound> engine = level->player->GetCar()->engineSound;
+    const CPRefPtr<CNSound> engine = level->Player()->GetCar()->engineSound;
     ASSERT_TRUE(engine);
     engine->Play(0, DSBPLAY_LOOPING);
     engine->SetVolume(1);
@@ -295,12 +296,12 @@ TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {
     for (const View& v : views) {
         SCOPED_TRACE(v.view);
         level->SetCameraView(v.view);
-        EXPECT_EQ(level->cameraView, v.view);
-        EXPECT_FLOAT_EQ(level->activeView.distance, v.distance);
-        EXPECT_FLOAT_EQ(level->activeView.height, v.height);
-        EXPECT_FLOAT_EQ(level->activeView.angleDiv, v.angleDiv);
-        EXPECT_FLOAT_EQ(level->activeView.distanceDiv, v.distanceDiv);
-        EXPECT_FLOAT_EQ(level->activeView.angle, v.angle);
+        EXPECT_EQ(level->Chase().View(), v.view);
+        EXPECT_FLOAT_EQ(level->Chase().ActiveView().distance, v.distance);
+        EXPECT_FLOAT_EQ(level->Chase().ActiveView().height, v.height);
+        EXPECT_FLOAT_EQ(level->Chase().ActiveView().angleDiv, v.angleDiv);
+        EXPECT_FLOAT_EQ(level->Chase().ActiveView().distanceDiv, v.distanceDiv);
+        EXPECT_FLOAT_EQ(level->Chase().ActiveView().angle, v.angle);
         EXPECT_EQ(level->GetCamera()->fixedMode, v.fixed);
         // The engine at the sound volume times the view's factor.
         const float gain = std::pow(10.0f, VolumeToAttenuation(0.8f * v.volumeFactor) / 2000.0f);
@@ -309,6 +310,6 @@ TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {
     // The player faces +x: its forward (0, -1, 0) turned a quarter about z.
     EXPECT_NEAR(level->GetCamera()->heading, 0.0f, 1e-4f);
     level->SetCameraView(7);
-    EXPECT_EQ(level->cameraView, 7);
-    EXPECT_FLOAT_EQ(level->activeView.distance, 6.0f);
+    EXPECT_EQ(level->Chase().View(), 7);
+    EXPECT_FLOAT_EQ(level->Chase().ActiveView().distance, 6.0f);
 }

@@ -1,4 +1,5 @@
 #include "Core/PSettings.h"
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Render/PRender.h"
 #include "Support/GameTestSupport.h"
@@ -32,17 +33,17 @@ protected:
     void SetUp() override {
         player.partBoxes.emplace_back(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
         player.UpdateHierarchy();
-        level.player = &player;
-        level.cameraTarget = &player;
-        level.grid.extentX = level.grid.extentY = 3000;
-        level.grid.cellsX = level.grid.cellsY = 300;
-        level.grid.cells = std::make_unique<std::vector<std::list<CPRefPtr<CPGameObject>>>>(300 * 300);
+        level.SetPlayer(&player);
+        level.Chase().Follow(&player);
+        level.GetScenery().SetExtent(3000, 3000);
+        level.GetScenery().CreateGrid();
     }
     void TearDown() override { g_QuadLevels = 0; }
 
     ObjectTree tree;
     CPPlayer player;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
 };
 
 } // namespace
@@ -50,7 +51,8 @@ protected:
 TEST_F(LevelQueries, RaysNearThePlayerTestTheLooseObjects) {
     CPGameObject& ahead = Box(tree, "ahead", {0, -20, 0});
     CPGameObject& far = Box(tree, "far", {480, 0, 0});
-    level.looseObjects = {&ahead, &far};
+    level.GetScenery().AddLoose(&ahead);
+    level.GetScenery().AddLoose(&far);
 
     RayQuery query = Ray({0, 0, 0}, {0, -1, 0}, 50);
     EXPECT_TRUE(level.CrossPlayerRay(query)) << "never the player's own car";
@@ -74,8 +76,8 @@ TEST_F(LevelQueries, RaysNearThePlayerTestTheLooseObjects) {
 TEST_F(LevelQueries, RaysFarFromThePlayerReachTheComputerCars) {
     CPGameObject& rival = Box(tree, "rival", {480, 0, 0});
     CPGameObject& behind = Box(tree, "behind", {470, 0, 0});
-    level.extraLooseObjects = {&rival};
-    level.looseObjects = {&behind};
+    level.GetScenery().AddCar(&rival);
+    level.GetScenery().AddLoose(&behind);
     for (const bool withPlayer : {false, true}) {
         RayQuery query = Ray({500, 0, 0}, {-1, 0, 0}, 50);
         EXPECT_TRUE(withPlayer ? level.CrossRay(query) : level.CrossPlayerRay(query));
@@ -93,13 +95,14 @@ TEST_F(LevelQueries, RayHitsTheFirstCarInTheList) {
         car->SetPosition({0, y, 0});
         car->UpdateHierarchy();
     }
-    level.cars = {&farCar, &nearCar};
+    level.AddCar(&farCar);
+    level.AddCar(&nearCar);
     RayQuery query = Ray({0, -2, 0}, {0, -1, 0}, 50);
     EXPECT_TRUE(level.RayHitsCar(query));
     EXPECT_EQ(query.hitObject.Get(), &farCar);
     RayQuery away = Ray({0, -2, 0}, {0, 1, 0}, 0.5f);
     EXPECT_FALSE(level.RayHitsCar(away));
-    level.cars.clear();
+    level.ClearCars();
 }
 
 TEST_F(LevelQueries, SphereFindsTheCarTheNearObjectsAndTheGrid) {
@@ -107,10 +110,11 @@ TEST_F(LevelQueries, SphereFindsTheCarTheNearObjectsAndTheGrid) {
     CPGameObject& lonely = Box(tree, "lonely", {200, 0, 0});
     CPGameObject& filed = Box(tree, "filed", {205, 0, 0});
     CPGameObject& edge = Box(tree, "edge", {1600, 1600, 0});
-    level.looseObjects = {&near, &lonely};
+    level.GetScenery().AddLoose(&near);
+    level.GetScenery().AddLoose(&lonely);
     level.PlaceInGrid(&filed);
     level.PlaceInGrid(&edge);
-    EXPECT_EQ((*level.grid.cells)[299 + 300 * 299].size(), 1u) << "clamped into the last cell";
+    EXPECT_EQ(level.GetScenery().Cell(299, 299)->size(), 1u) << "clamped into the last cell";
 
     std::vector<CPRefPtr<CPGameObject>> found;
     level.QuerySphere({2, 0, 0}, 2, found);
@@ -120,11 +124,10 @@ TEST_F(LevelQueries, SphereFindsTheCarTheNearObjectsAndTheGrid) {
     level.QuerySphere({202, 0, 0}, 4, found);
     EXPECT_EQ(found, (std::vector<CPRefPtr<CPGameObject>>{&filed})) << "loose objects only near the car";
 
-    level.grid.cells.reset();
+    level.GetScenery().Stop();
     found.clear();
     level.QuerySphere({202, 0, 0}, 4, found);
     EXPECT_TRUE(found.empty());
-    level.looseObjects.clear();
 }
 
 TEST_F(LevelQueries, MovingBackwardsAgainstTheTrack) {
@@ -140,10 +143,7 @@ TEST_F(LevelQueries, MovingBackwardsAgainstTheTrack) {
                           {1, 1 - 3.0f, false, true},
                           {6.0f, 6.0f + 12.566f, false, false}};
     for (const Case& c : cases) {
-        level.trackAngle = c.track;
-        level.targetHeading = c.heading;
-        level.reverse = c.reverse;
-        EXPECT_EQ(level.IsPlayerMovingBackwards(), c.backwards)
+        EXPECT_EQ(ChaseCamera::IsAgainstTrack(c.track, c.heading, c.reverse), c.backwards)
             << c.track << " " << c.heading << " " << c.reverse;
     }
 }

@@ -70,13 +70,15 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     EXPECT_TRUE(render.levels[17].hasWorld);
     EXPECT_FLOAT_EQ(render.levels[16].world._33, 0.0f) << "the shadow flattens onto z = 0";
     EXPECT_EQ(render.levelCamera.Get(), camera.GetSecondCamera().Get());
-    EXPECT_TRUE(level->player->active);
-    EXPECT_FLOAT_EQ(level->countdown, 600.0f);
-    EXPECT_EQ(level->currentCheckpoint, level->checkpointSequence.begin());
+    EXPECT_TRUE(level->Player()->active);
+    EXPECT_FLOAT_EQ(level->Rules().Countdown(), 600.0f);
+    level->ShowCurrentCheckpoint();
+    EXPECT_EQ(level->Rules().ShownCheckpoint(), level->Rules().SequenceCheckpoint(1))
+        << "the first is current";
     EXPECT_FLOAT_EQ(data.lapTimes[0], 0.0f);
     EXPECT_FLOAT_EQ(data.racerStats["roadster1"].lapTimes[4], 0.0f);
     EXPECT_FLOAT_EQ(data.racerStats["roadster1"].lapTimes[5], 7.0f);
-    EXPECT_FALSE(level->shotsBlocked);
+    EXPECT_FALSE(level->AreShotsBlocked());
 
     calls.clear();
     data.checkpointMode = true;
@@ -89,11 +91,11 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
         EXPECT_TRUE(task->killFlag) << task->GetClassName();
     EXPECT_TRUE(drivers.mainDrivers.empty());
     EXPECT_FALSE(physics.GetSimulator()) << "the world is destroyed";
-    EXPECT_TRUE(level->cars.empty());
-    EXPECT_TRUE(level->looseObjects.empty());
-    EXPECT_FALSE(level->player);
-    EXPECT_FALSE(level->grid.cells);
-    EXPECT_TRUE(level->shotsBlocked);
+    EXPECT_TRUE(level->Cars().empty());
+    EXPECT_TRUE(level->GetScenery().Loose().empty());
+    EXPECT_FALSE(level->Player());
+    EXPECT_FALSE(level->GetScenery().Cell(0, 0)) << "the grid is gone";
+    EXPECT_TRUE(level->AreShotsBlocked());
     EXPECT_FALSE(data.checkpointMode);
     EXPECT_FALSE(render.levelCamera);
     EXPECT_TRUE(level->GetSpline()) << "the lines stay until the level goes";
@@ -114,7 +116,8 @@ TEST_F(LevelRun, StopAndDeleteInOnePassLeaveNoTaskBehind) {
         // level's deleted one; the next pass removes the script.
         CallTask script([&] {
             level->Stop();
-            level.reset();
+            level = nullptr;
+            owner.reset();
             script.Stop();
         });
         script.priority = PRIORITY_MAIN_SCRIPT;
@@ -136,7 +139,7 @@ TEST_F(LevelRun, ASecondStartReplacesTheUpdateTaskAndAddsTheRaceOnce) {
         if (pass <= 2)
             level->Start();
         if (pass == 1)
-            first = level->updaterTask.Get();
+            first = level->Updater();
         if (pass == 3) {
             listed = Kernel();
             kernel.KillAllTasks();
@@ -146,7 +149,7 @@ TEST_F(LevelRun, ASecondStartReplacesTheUpdateTaskAndAddsTheRaceOnce) {
     kernel.AddTask(&script);
     EXPECT_EQ(kernel.Run(), 0);
 
-    EXPECT_NE(level->updaterTask.Get(), first);
+    EXPECT_NE(level->Updater(), first);
     EXPECT_EQ(listed, (Tasks{{"CallTask", PRIORITY_MAIN_SCRIPT},
                              {"AI_Task", 100},
                              {"CPPhysics", 400},

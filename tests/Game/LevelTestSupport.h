@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/PSettings.h"
+#include "Game/LevelOwner.h"
 #include "Game/LevelRecord.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -140,7 +141,8 @@ protected:
         data.playerType = 9;
     }
     void TearDown() override {
-        level.reset();
+        level = nullptr;
+        owner.reset();
         physics.DestroyWorld();
         g_PhysicsServices = saved;
         g_WeightDiv = 0;
@@ -157,8 +159,10 @@ protected:
 
     // A new level (the old one deleted first) loading the name.
     bool Load(const std::string& name, bool single = false, bool time = false) {
-        level.reset();
-        level = std::make_unique<CPLevel>();
+        level = nullptr;
+        owner.reset();
+        owner = std::make_unique<LevelOwner>();
+        level = &owner->Create();
         return level->Load(name, single, time);
     }
 
@@ -168,5 +172,6 @@ protected:
     AI_Task drivers;
     CPGameData data;
     RecordingMeshManager meshes;
-    std::unique_ptr<CPLevel> level;
+    std::unique_ptr<LevelOwner> owner;
+    CPLevel* level = nullptr;
 };

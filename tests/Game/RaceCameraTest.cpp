@@ -47,12 +47,12 @@ protected:
         WriteLevel("race", {Record("player", {97, 0, 0}), Record("stolb_start_left", {108, 0, 1}),
                             Record("stolb_start_right", {92, 0, 1})});
         StartRace("race", {97, 0, 0});
-        level->demo.active = false;
+        level->Chase().SetDemo(false);
     }
 };
 
 TEST_F(RaceCamera, DemoCameraPicksChaseViewsOrNewShotsEveryOneAndAHalfSeconds) {
-    level->demo.active = true;
+    level->Chase().SetDemo(true);
     // Seed 1 draws 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962,
     // 24464: a new shot 2 (turn -1, low angle), a new shot 1 (turn -1,
     // overhead), then view 0.
@@ -67,29 +67,28 @@ TEST_F(RaceCamera, DemoCameraPicksChaseViewsOrNewShotsEveryOneAndAHalfSeconds) {
     for (const Choice& choice : choices) {
         for (int frame = 0; frame < 91; ++frame)
             Frame();
-        EXPECT_EQ(level->demo.shot, choice.shot);
-        EXPECT_FLOAT_EQ(level->demo.turnSign, choice.turn);
+        EXPECT_EQ(level->Chase().DemoShot(), choice.shot);
+        EXPECT_FLOAT_EQ(level->Chase().DemoTurnSign(), choice.turn);
         EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, choice.angle);
     }
-    EXPECT_EQ(level->cameraView, 0) << "the third choice is a chase view";
+    EXPECT_EQ(level->Chase().View(), 0) << "the third choice is a chase view";
 
     // A repeated shot number changes nothing: 41 is odd, 18467 % 3 is 2.
     PlatSRand(1);
-    level->demo.shot = 2;
-    level->demo.turnSign = 1.0f;
+    level->Chase().SetShot(2, 1.0f);
     level->GetCamera()->SetAngle(0.5f);
     for (int frame = 0; frame < 91; ++frame)
         Frame();
-    EXPECT_FLOAT_EQ(level->demo.turnSign, 1.0f);
+    EXPECT_FLOAT_EQ(level->Chase().DemoTurnSign(), 1.0f);
     EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, 0.5f);
 }
 
 TEST_F(RaceCamera, DemoCameraNeverPicksTheFixedView) {
-    level->demo.active = true;
+    level->Chase().SetDemo(true);
     PlatSRand(7);
     for (int frame = 0; frame < 60 * 60; ++frame) {
         Frame();
-        ASSERT_NE(level->cameraView, 2) << "frame " << frame;
+        ASSERT_NE(level->Chase().View(), 2) << "frame " << frame;
     }
 }
 
@@ -99,13 +98,12 @@ TEST_F(RaceCamera, OrbitShotTurnsWithTheShotTime) {
     D3DXQUATERNION onItsTail;
     const D3DXVECTOR3 across(1, 0, 0);
     MovePlayer({97, 0, 0}, *D3DXQuaternionRotationAxis(&onItsTail, &across, kPi / 2));
-    level->demo.shot = 1;
-    level->demo.turnSign = -1.0f;
-    level->demo.shotTime = 10.0f;
+    level->Chase().SetShot(1, -1.0f);
+    level->Chase().AdvanceShotTime(10.0f);
     // No real time passes: the shot time stays 10 s.
     FrozenClock clock;
     PlatSetClockSource(&clock);
-    level->clock.mark = timeGetTime();
+    level->Rules().ResetRealClock();
     g_FrameTime = 0;
     level->Update();
     PlatSetClockSource(nullptr);
@@ -114,9 +112,8 @@ TEST_F(RaceCamera, OrbitShotTurnsWithTheShotTime) {
 
 TEST_F(RaceCamera, GhostFollowsTheBestRunBetweenSamples) {
     CPGameObject ghost("ghost");
-    level->run.ghost = &ghost;
-    level->timeMode = true;
-    level->levelNumber = 2;
+    TimeTrial trial;
+    trial.SetGhost(&ghost);
     const D3DXQUATERNION second = TurnZ(1.0f);
     struct Row {
         std::vector<RunSample> samples;
@@ -140,9 +137,11 @@ TEST_F(RaceCamera, GhostFollowsTheBestRunBetweenSamples) {
         data.raceProgress[1].samples = row.samples;
         ghost.SetPosition({-1, -1, -1});
         ghost.SetOrientation({0, 0, 0, 1});
-        level->run.ghostIndex = row.startIndex;
-        level->raceTime = 1.025f;
-        Frame(0);
+        trial.Reset();
+        // Past the last sample the ghost stands on it.
+        if (row.startIndex != 0)
+            trial.Update(1.06f, nullptr, 2);
+        trial.Update(1.025f, nullptr, 2);
         EXPECT_NEAR(ghost.GetPosition().x, row.expected.x, 1e-3f);
         EXPECT_NEAR(ghost.GetPosition().y, row.expected.y, 1e-3f);
         EXPECT_NEAR(ghost.GetPosition().z, row.expected.z, 1e-3f);
@@ -150,12 +149,11 @@ TEST_F(RaceCamera, GhostFollowsTheBestRunBetweenSamples) {
             EXPECT_EQ(ghost.GetOrientation(), second) << "the later sample's orientation";
         }
     }
-    level->run.ghost = nullptr;
 }
 
 TEST_F(RaceCamera, FlareShowsOnlyForASunOnScreenAndInFront) {
     RecordingFlare flare;
-    level->lensFlare = &flare;
+    level->SetLensFlare(&flare);
     g_ScreenWidth = 800;
     g_ScreenHeight = 600;
     Frame();
@@ -196,7 +194,7 @@ TEST_F(RaceCamera, FlareShowsOnlyForASunOnScreenAndInFront) {
     EXPECT_EQ(flare.renders, 1) << "the setting switches the flare off";
     g_LensFlare = 1;
     g_SunPosition = D3DXVECTOR3(0, 0, 0);
-    level->lensFlare = nullptr;
+    level->SetLensFlare(nullptr);
 }
 
 TEST_F(RaceCamera, CameraFollowsTheViewsValuesAndTheCarsSpeed) {
@@ -215,13 +213,15 @@ TEST_F(RaceCamera, CameraFollowsTheViewsValuesAndTheCarsSpeed) {
         // Without a divisor the speed does not widen the orbit.
         {0, 1, 0, 6, 1.0f},
     };
-    level->player->GetCar()->speed = 24;
-    const D3DXVECTOR3 at = level->player->GetPosition();
+    level->Player()->GetCar()->speed = 24;
+    const D3DXVECTOR3 at = level->Player()->GetPosition();
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "view " << row.view << ", shot " << row.shot);
+        CameraViewRecord view = level->Chase().ViewRecord(row.view);
+        view.distanceDiv = row.distanceDiv;
+        level->Chase().SetViewRecord(row.view, view);
         level->SetCameraView(row.view);
-        level->activeView.distanceDiv = row.distanceDiv;
-        level->demo.shot = row.shot;
+        level->Chase().SetShot(row.shot, 1.0f);
         Frame(0);
         const CPCamera& camera = *level->GetCamera();
         EXPECT_FLOAT_EQ(camera.targetDistance, row.distance);
@@ -229,7 +229,7 @@ TEST_F(RaceCamera, CameraFollowsTheViewsValuesAndTheCarsSpeed) {
         EXPECT_FLOAT_EQ(camera.targetSpeed, 24);
         EXPECT_FLOAT_EQ(camera.angleDiv, 2);
     }
-    level->demo.shot = 0;
+    level->Chase().SetShot(0, 1.0f);
     level->SetCameraView(2);
     Frame(0);
     const CPCamera& camera = *level->GetCamera();

@@ -55,12 +55,12 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
                              TurnZ(row.clockwise ? phi : phi + kPi));
         };
         StartRace("ring", place(0).first);
-        level->reverse = row.reverse;
+        level->SetReversed(row.reverse);
         level->ResetProgress();
         CPLine* first = level->GetSpline()->firstLine;
-        EXPECT_EQ(level->laps.pathLines[1], row.reverse ? first->next : first->prev);
+        EXPECT_EQ(level->Laps().PathLines()[1], row.reverse ? first->next : first->prev);
         // The piece nearest the posts is the ring's last.
-        EXPECT_EQ(level->laps.startLineIndex, row.reverse ? 123 : 1);
+        EXPECT_EQ(level->Laps().StartLineIndex(), row.reverse ? 123 : 1);
 
         std::vector<float> lapsAt;
         bool everBackwards = false, alwaysBackwards = true, negative = false;
@@ -71,7 +71,7 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
             Frame();
             if (data.lapCount != laps)
                 lapsAt.push_back(0.5f * frame);
-            negative = negative || data.progress < 0 || level->laps.playerProgress < 0;
+            negative = negative || data.progress < 0 || level->Laps().PlayerProgress() < 0;
             everBackwards = everBackwards || level->IsPlayerMovingBackwards();
             alwaysBackwards = alwaysBackwards && level->IsPlayerMovingBackwards();
         }
@@ -79,7 +79,7 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
         if (row.lapsAt.empty()) {
             EXPECT_TRUE(Take("game_interface").empty());
             EXPECT_TRUE(Take("jeep").empty());
-            EXPECT_LT(level->laps.playerProgress, -300);
+            EXPECT_LT(level->Laps().PlayerProgress(), -300);
             EXPECT_TRUE(alwaysBackwards);
         } else {
             EXPECT_EQ(Take("game_interface"),
@@ -87,14 +87,14 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
                                 "show_message(finish!)"}));
             EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
             EXPECT_FALSE(negative);
-            EXPECT_LE(level->laps.playerProgress, 124);
+            EXPECT_LE(level->Laps().PlayerProgress(), 124);
             EXPECT_FALSE(everBackwards);
         }
         level->Stop();
     }
 }
 
-// A bare level over a ring of 200 pieces with the start at piece 0 and its
+// A lap counter over a ring of 200 pieces with the start at piece 0 and its
 // line across the ring there.
 class LapWrap : public ::testing::Test {
 protected:
@@ -106,23 +106,24 @@ protected:
             pieces.back()->centre = D3DXVECTOR3(500 * std::cos(phi), 500 * std::sin(phi), 0);
             ring.push_back(pieces.back().get());
         }
-        level.laps.pathLines.Assign(ring);
-        level.laps.startLineIndex = 0;
-        level.laps.startPoint = pieces[0]->centre;
-        level.laps.startLine = D3DXVECTOR3(1, 0, 0);
-        level.cameraTarget = &car;
+        laps.SetPath(ring);
+        laps.SetStartLine(D3DXVECTOR3(1, 0, 0), pieces[0]->centre);
         data.roundCount = 3;
         data.progress = 0;
     }
 
-    void Drive(int from, int to) {
-        level.laps.playerLineIndex = from;
+    // The car starts afresh on the piece.
+    void StartAt(int piece) {
+        car.SetPosition(pieces[piece]->centre);
+        laps.Restart(&car, {});
+    }
+    void Drive(int to) {
         car.SetPosition(pieces[to]->centre);
-        level.UpdateLaps();
+        laps.Update(&car, {});
     }
 
     CPGameData data;
-    CPLevel level;
+    LapCounter laps;
     CPPlayer car;
     std::vector<std::unique_ptr<CPLine>> pieces;
 };
@@ -133,10 +134,10 @@ TEST_F(LapWrap, AJumpAcrossTheRingsEndCountsTheShortWay) {
     };
     for (const Row& row : {Row{199, 0, 0}, Row{198, 0, 1}, Row{0, 199, 0}, Row{5, 7, 2}, Row{7, 5, -2}}) {
         SCOPED_TRACE(testing::Message() << row.from << " to " << row.to);
-        level.laps.playerProgress = 100;
-        Drive(row.from, row.to);
-        EXPECT_EQ(level.laps.playerProgress, 100 + row.added);
-        EXPECT_EQ(level.laps.playerLineIndex, row.to);
+        StartAt(row.from);
+        Drive(row.to);
+        EXPECT_EQ(laps.PlayerProgress(), row.added);
+        EXPECT_EQ(laps.PlayerLineIndex(), row.to);
     }
 }
 
@@ -144,10 +145,14 @@ TEST_F(LapWrap, ALapNeedsAllButTwentyPiecesOfProgress) {
     for (const auto& [progress, lap] : {std::pair(179, false), std::pair(180, true)}) {
         SCOPED_TRACE(progress);
         data.lapCount = 1;
-        level.laps.playerProgress = progress;
-        Drive(0, 0);
+        // Piece by piece to the ring's last piece, which is its first.
+        StartAt(199 - progress);
+        for (int piece = 200 - progress; piece <= 199; ++piece)
+            Drive(piece);
+        ASSERT_EQ(laps.PlayerProgress(), progress);
+        Drive(0);
         EXPECT_EQ(data.lapCount, lap ? 2 : 1);
-        EXPECT_EQ(level.laps.playerProgress, lap ? 0 : progress);
+        EXPECT_EQ(laps.PlayerProgress(), lap ? 0 : progress);
         if (lap) {
             EXPECT_EQ(data.progress, 199);
         }
@@ -173,15 +178,56 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
     StartRace("ring", {250, 6, 1});
     for (const PlaceRow& row : rows) {
         SCOPED_TRACE(row.interface.front());
-        std::copy(std::begin(row.places), std::end(row.places), level->laps.places);
-        level->placeToFinish = row.placeToFinish;
-        level->raceOver = false;
+        level->Rules().Start();
+        level->Laps().ClearPlaces();
+        for (const int racer : row.places)
+            level->Laps().TakePlace(racer);
+        level->Rules().SetPlaceToFinish(row.placeToFinish);
         Frame();
         Frame();
-        EXPECT_TRUE(level->raceOver);
-        EXPECT_TRUE(level->resultSent);
+        EXPECT_TRUE(level->Rules().IsRaceOver());
+        EXPECT_TRUE(level->Rules().IsResultSent());
         EXPECT_EQ(Take("game_interface"), row.interface);
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
+    }
+}
+
+// However the race ends, the message and the jeep's game over come once, and
+// of two ends in one pass the first wins.
+TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
+    struct Row {
+        const char* name;
+        std::vector<int> places;
+        bool timerRunsOut;
+        Commands interface;
+    };
+    const Row rows[] = {
+        {"first place", {LapCounter::kPlayerPlace}, false, {"place(1st)", "show_message(finish!)"}},
+        {"three cars ahead", {0, 1, 2}, false, {"show_message(lost!)"}},
+        {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
+        {"first place as the timer runs out",
+         {LapCounter::kPlayerPlace},
+         true,
+         {"place(1st)", "show_message(finish!)"}},
+    };
+    WriteRing("ring", {Record("checkpoint", {200, 100, 0})});
+    data.checkpointMode = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // On the checkpoint: its nine seconds start.
+        StartRace("ring", {200, 100, 0});
+        Frame();
+        Take("game_interface");
+        Take("jeep");
+        for (const int racer : row.places)
+            level->Laps().TakePlace(racer);
+        Frame(row.timerRunsOut ? 10.0f : kFrame);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        EXPECT_EQ(Take("game_interface"), row.interface);
+        EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
+        EXPECT_TRUE(level->Rules().IsRaceOver());
+        EXPECT_TRUE(level->Rules().IsResultSent());
     }
 }
 
@@ -210,14 +256,14 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGate) {
         MovePlayer(step.at);
         Frame();
         EXPECT_EQ(Take("game_interface"), step.interface);
-        EXPECT_EQ(level->checkpointsPassed, step.passed);
+        EXPECT_EQ(level->Rules().CheckpointsPassed(), step.passed);
     }
 }
 
 TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
     WriteRing("ring", {Record("arrow_blue", {200, 100, 0}), Record("arrow_blue", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
-    CPCar& car = *level->player->GetCar();
+    CPCar& car = *level->Player()->GetCar();
     struct Step {
         D3DXVECTOR3 at;
         float reserve, after, coolDown;
@@ -234,31 +280,33 @@ TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
         MovePlayer(step.at);
         Frame();
         EXPECT_FLOAT_EQ(car.nitroReserve, step.after);
-        EXPECT_NEAR(level->clock.padSoundCooldown, step.coolDown, 1e-5f);
+        EXPECT_NEAR(level->Rules().PadSoundCooldown(), step.coolDown, 1e-5f);
     }
 }
 
 TEST_F(RaceRules, ClocksRunOutOnceAndThePlayerStepsInSixtieths) {
     WriteRing("ring");
     StartRace("ring", {250, 6, 1});
-    level->countdown = 0.02f;
+    level->Rules().SetCountdown(0.02f);
     for (int frame = 0; frame < 5; ++frame)
         Frame();
     EXPECT_EQ(Take("main"), Commands{"level_failed()"});
 
-    level->player->respawnCoolDown = 1.0f;
-    level->clock.stepAccumulator = 0;
+    // Whole steps leave no time behind.
+    ASSERT_NEAR(level->PlayerStepBacklog(), 0, 1e-6f);
+    level->Player()->respawnCoolDown = 1.0f;
     Frame(0.04f);
-    EXPECT_NEAR(level->player->respawnCoolDown, 1.0f - 2 * 0.016666668f, 1e-6f) << "two fixed steps";
-    EXPECT_NEAR(level->clock.stepAccumulator, 0.0066667f, 1e-5f);
+    EXPECT_NEAR(level->Player()->respawnCoolDown, 1.0f - 2 * 0.016666668f, 1e-6f) << "two fixed steps";
+    EXPECT_NEAR(level->PlayerStepBacklog(), 0.0066667f, 1e-5f);
 }
 
 TEST_F(RaceRules, TimedRunKeepsTheBestLapAndItsSamples) {
-    WriteRing("ring");
-    StartRace("ring", {250, 6, 1}, true);
-    level->levelNumber = 3;
-    level->run.carModel = "buggy";
-    level->run.samples = {{{1, 2, 3}, {0, 0, 0, 1}, 0.5f}};
+    WriteRing("level3");
+    StartRace("level3", {250, 6, 1}, true);
+    // One sample of the run, of the player's "buggy".
+    Frame(0.06f);
+    ASSERT_EQ(level->Trial().Samples().size(), 1u);
+    Take("game_interface");
     struct Row {
         float lap;
         const char* message;
@@ -269,8 +317,9 @@ TEST_F(RaceRules, TimedRunKeepsTheBestLapAndItsSamples) {
         SCOPED_TRACE(row.lap);
         data.lapCount = 2;
         data.lapTimes[0] = row.lap;
-        level->laps.places[0] = CPLevel::kPlayerPlace;
-        level->raceOver = false;
+        level->Rules().Start();
+        level->Laps().ClearPlaces();
+        level->Laps().TakePlace(LapCounter::kPlayerPlace);
         Frame();
         EXPECT_EQ(Take("game_interface"), Commands{row.message});
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
@@ -290,14 +339,14 @@ TEST_F(RaceRules, ComputerDriversGetTheirCarsStateAndTheRadarTheirPlaces) {
         bool operator==(const Fed&) const = default;
     };
     std::vector<Fed> fed;
-    level->feedDriver = [&](int index, CPPlayer&, const D3DXVECTOR3& forward, float speed, int a, int b) {
+    level->SetDriverFeed([&](int index, CPPlayer&, const D3DXVECTOR3& forward, float speed, int a, int b) {
         EXPECT_NEAR(forward.y, -1, 1e-5f) << "the cars face -y";
         fed.push_back({index, speed, a, b});
-    };
+    });
     // The signed speed is negative while the car drives forward.
     const float throttles[] = {1.0f, -1.0f};
     int i = 0;
-    for (const CPRefPtr<CPPlayer>& car : level->cars) {
+    for (const CPRefPtr<CPPlayer>& car : level->Cars()) {
         car->Lock(true);
         car->GetCar()->speed = 5;
         car->GetCar()->throttleForce = throttles[i++];
@@ -317,15 +366,15 @@ TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {
     WriteRing("ring", enemies);
     StartRace("ring", {250, 6, 1});
     level->StopExtraVehicles();
-    ASSERT_EQ(level->cars.size(), 6u);
-    CPPlayer& first = *level->cars.front();
-    CPPlayer& extra = *level->cars.back();
+    ASSERT_EQ(level->Cars().size(), 6u);
+    CPPlayer& first = *level->Cars().front();
+    CPPlayer& extra = *level->Cars().back();
     const float firstHeight = first.GetPosition().z;
     extra.collision = false;
     extra.SetVisible(false);
     extra.physicData->rigidBody->SetGravityEnabled(false);
     level->StartExtraVehicles();
-    EXPECT_TRUE(level->extraCarsActive);
+    EXPECT_TRUE(level->AreExtraCarsActive());
     EXPECT_TRUE(drivers.extraVehiclesActive);
     EXPECT_TRUE(extra.collision);
     EXPECT_TRUE(extra.visible);
@@ -333,7 +382,7 @@ TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {
     EXPECT_EQ(extra.physicData->rigidBody->gravityEnabled, 1);
     EXPECT_FLOAT_EQ(first.GetPosition().z, firstHeight) << "the first five stay";
     level->StopExtraVehicles();
-    EXPECT_FALSE(level->extraCarsActive);
+    EXPECT_FALSE(level->AreExtraCarsActive());
 }
 
 } // namespace

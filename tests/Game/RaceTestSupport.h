@@ -32,9 +32,9 @@ protected:
     // Loads and starts the level, with the player's car at the point.
     void StartRace(const std::string& name, const D3DXVECTOR3& at, bool time = false) {
         ASSERT_TRUE(Load(name, false, time));
-        level->player->Lock(true);
-        level->player->SetPosition(at);
-        level->player->UpdateHierarchy();
+        level->Player()->Lock(true);
+        level->Player()->SetPosition(at);
+        level->Player()->UpdateHierarchy();
         level->Start();
     }
 
@@ -45,9 +45,9 @@ protected:
     }
 
     void MovePlayer(const D3DXVECTOR3& at, const D3DXQUATERNION& turn = {0, 0, 0, 1}) {
-        level->player->SetPosition(at);
-        level->player->SetOrientation(turn);
-        level->player->UpdateHierarchy();
+        level->Player()->SetPosition(at);
+        level->Player()->SetOrientation(turn);
+        level->Player()->UpdateHierarchy();
     }
 
     // The commands the script received since the last call, without the

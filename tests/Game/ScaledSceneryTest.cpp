@@ -79,7 +79,7 @@ TEST_F(ScaledScenery, TheCrateIsHitAcrossItsScaledSize) {
 }
 
 TEST_F(ScaledScenery, TheFlameBurnsAtTheScaledTorchsTop) {
-    const CPRefPtr<CPGameObject> flame = level->looseObjects.back()->FindChild("flame");
+    const CPRefPtr<CPGameObject> flame = level->GetScenery().Loose().back()->FindChild("flame");
     ASSERT_TRUE(flame);
     const D3DXVECTOR3 at(flame->worldMatrix._41, flame->worldMatrix._42, flame->worldMatrix._43);
     EXPECT_NEAR(at.x, -30, 1e-4f);
@@ -99,9 +99,9 @@ TEST_F(ScaledScenery, CullingKeepsACrateHalfInView) {
     camera.farPlane = 200;
     camera.viewDirty = camera.projectionDirty = true;
     camera.UpdateMatrices();
-    ASSERT_TRUE(level->spatialTree);
+    ASSERT_TRUE(level->GetScenery().Tree());
     scene.render->visibleObjectCount = 0;
-    level->spatialTree->CullVisible(&camera);
+    level->GetScenery().Tree()->CullVisible(&camera);
     EXPECT_EQ(scene.render->visibleObjectCount, 1);
     scene.render->GetRenderBlock()->Reset();
 }

@@ -4,6 +4,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
@@ -309,7 +310,8 @@ TEST_F(DemoScriptsTest, ATimeTrialsEndReadsAsATimeTrials) {
     CPLuaScript& messages = Script("game_interface");
     ASSERT_TRUE(messages.Start());
     manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     CPGameData data;
     data.textTable["finish!"] = "Finish!";
     data.textTable["lost!"] = "You lost";
@@ -327,7 +329,7 @@ TEST_F(DemoScriptsTest, ATimeTrialsEndReadsAsATimeTrials) {
                           {false, "lost!", "You lost"},
                           {true, "krug_proiden!", "Lap completed"}};
     for (const Case& c : cases) {
-        level.timeMode = c.timeMode;
+        level.SetModes(false, c.timeMode);
         manager->SendCommandByName("game_interface", "show_message", c.key);
         messages.Update();
         EXPECT_EQ(messagePage.Text("message"), c.shown) << c.key << (c.timeMode ? " in a time trial" : "");

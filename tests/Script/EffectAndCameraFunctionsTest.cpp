@@ -2,6 +2,7 @@
 #include "ScriptFixture.h"
 
 #include "Core/PGlobalTimer.h"
+#include "Game/LevelOwner.h"
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -13,6 +14,7 @@
 #include "Support/FixedClock.h"
 #include "Support/TempGameRoot.h"
 #include "Vehicles/PBoltShot.h"
+#include "Vehicles/PPlayer.h"
 #include "Vehicles/PShotSpawner.h"
 #include "Vehicles/ShotTable.h"
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -154,14 +157,17 @@ TEST_F(EffectFunctionsTest, ShotsNeedAnOwnerAndALevel) {
     lua.SetHandle("owner", &owner);
     EXPECT_EQ(lua.Run("Shot('gun', owner, 1, 2, 3)"), "");
     EXPECT_NE(lua.Run("Shot(nil, nil, 1, 2, 3)"), "");
-    CPLevel level;
+    LevelOwner levelOwner;
+    CPLevel& level = levelOwner.Create();
     EXPECT_EQ(lua.Run("Shot('gun', nil, 1, 2, 3) Shot('gun', owner, 1, 2, 3)"), "");
-    level.shotsBlocked = true;
+    EXPECT_EQ(effects.Spawned(), (std::vector<std::string>{"gun 11 22 33 / 0 0 0 / -1"}));
+    // A stopped race blocks the shots; the effects still come.
+    level.Stop();
+    std::vector<std::string> expected = effects.Spawned();
     lua.Run("Shot('gun', owner, 1, 2, 3)");
     lua.Run("Explosion('boom', 1, 2, 3) DirectionalExplosion('ray', 1, 2, 3, 0, 0, 1)");
-    EXPECT_EQ(effects.Spawned(),
-              (std::vector<std::string>{"gun 11 22 33 / 0 0 0 / -1", "boom 1 2 3 / 0 0 0 / -1",
-                                        "ray 1 2 3 / 0 0 1 / -1"}));
+    expected.insert(expected.end(), {"boom 1 2 3 / 0 0 0 / -1", "ray 1 2 3 / 0 0 1 / -1"});
+    EXPECT_EQ(effects.Spawned(), expected);
 }
 
 TEST_F(EffectFunctionsTest, FindObjectSearchesBelowTheObject) {
@@ -181,11 +187,12 @@ TEST_F(EffectFunctionsTest, FindObjectSearchesBelowTheObject) {
 
 class CameraFunctionsTest : public ::testing::Test {
 protected:
-    CameraFunctionsTest() { level.camera = CPRefPtr<CPCamera>(camera.get()); }
-    ~CameraFunctionsTest() override { level.camera = nullptr; }
+    CameraFunctionsTest() { level.Chase().UseCamera(camera.get()); }
+    ~CameraFunctionsTest() override { level.Chase().UseCamera(nullptr); }
 
     std::unique_ptr<CPCamera> camera = std::make_unique<CPCamera>();
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     LuaRunner lua;
 };
 
@@ -204,24 +211,35 @@ TEST_F(CameraFunctionsTest, SetCameraDrawsOnlyWhenTheShotChanges) {
     PlatSRand(9);
     const int first = PlatRand();
     PlatSRand(9);
-    level.demo.turnSign = 7;
+    const float unchanged = level.Chase().DemoTurnSign();
     lua.Run("SetCamera(false)");
-    EXPECT_EQ(level.demo.turnSign, 7);
+    EXPECT_EQ(level.Chase().DemoTurnSign(), unchanged);
     EXPECT_EQ(PlatRand(), first);
 
-    level.demo.shotTime = 3;
-    level.targetHeading = 0.5f;
+    level.Chase().AdvanceShotTime(3);
+    // The camera's car heads half a radian round: its -y axis turned a
+    // quarter turn further.
+    CPPlayer car;
+    const D3DXVECTOR3 up(0, 0, 1);
+    D3DXQUATERNION turn;
+    D3DXQuaternionRotationAxis(&turn, &up, 0.5f + std::numbers::pi_v<float> / 2);
+    car.SetOrientation(turn);
+    level.Chase().Follow(&car);
+    level.Chase().Aim();
+    level.Chase().Follow(nullptr);
+    const float heading = level.Chase().TargetHeading();
+    EXPECT_NEAR(heading, 0.5f, 1e-5f);
     PlatSRand(9);
     const float sign = PlatRand() % 2 == 0 ? -1.0f : 1.0f;
     const float pitch = PlatRand() % 4 == 0 ? -0.2617994f : -1.5707964f;
     PlatSRand(9);
     lua.Run("SetCamera(true)");
-    EXPECT_EQ(level.demo.shot, 1);
-    EXPECT_EQ(level.demo.shotTime, 0);
-    EXPECT_EQ(level.demo.turnSign, sign);
+    EXPECT_EQ(level.Chase().DemoShot(), 1);
+    EXPECT_EQ(level.GetDemoShotTime(), 0);
+    EXPECT_EQ(level.Chase().DemoTurnSign(), sign);
     EXPECT_EQ(camera->pitchBase, pitch);
     lua.Run("SetCamera(false)");
-    EXPECT_EQ(camera->heading, 0.5f);
+    EXPECT_EQ(camera->heading, heading);
 }
 
 TEST_F(CameraFunctionsTest, FirstFieldOfViewIsTakenAtOnce) {
@@ -247,8 +265,8 @@ TEST_F(CameraFunctionsTest, SunLightRoundTrips) {
         expected += (expected.empty() ? "" : ",") + std::string(text);
     }
     EXPECT_EQ(lua.Values("GetLight()"), expected);
-    EXPECT_EQ(level.sunLight.Ambient.b, 1.1f);
-    EXPECT_EQ(level.sunLight.Direction.z, -1.0f);
+    EXPECT_EQ(level.GetSunLight().Ambient.b, 1.1f);
+    EXPECT_EQ(level.GetSunLight().Direction.z, -1.0f);
 }
 
 TEST_F(CameraFunctionsTest, CameraReadsAndPositions) {
@@ -297,16 +315,17 @@ TEST_F(CameraFunctionsTest, CheckVisibleTestsTheBoxAgainstTheMainView) {
 // A new lens flare replaces and deletes the old one; the last goes with the
 // script manager.
 TEST_F(EffectFunctionsTest, LensFlareReplacesTheOldOne) {
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     const std::size_t pages = g_InterfacePages.size();
     lua.Run("SetLensFlare(1, 2, 3)");
-    const CPObject* first = level.lensFlare.Get();
+    const CPObject* first = level.GetLensFlare();
     ASSERT_NE(dynamic_cast<const CPLensFlare*>(first), nullptr);
     lua.Run("SetLensFlare(1, 2, 3)");
-    EXPECT_NE(level.lensFlare.Get(), nullptr);
+    EXPECT_NE(level.GetLensFlare(), nullptr);
     EXPECT_EQ(g_InterfacePages.size(), pages + 1) << "the first flare is deleted";
     manager.reset();
-    EXPECT_EQ(level.lensFlare.Get(), nullptr);
+    EXPECT_EQ(level.GetLensFlare(), nullptr);
     EXPECT_EQ(g_InterfacePages.size(), pages);
 }
 

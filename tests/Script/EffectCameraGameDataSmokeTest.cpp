@@ -1,5 +1,6 @@
 #include "LuaRunner.h"
 
+#include "Game/LevelOwner.h"
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -83,18 +84,19 @@ TEST_F(EffectCameraGameDataSmokeTest, HostileArgumentsWithGameDataAndLevel) {
         CPScriptManager scripts;
         CPGameData data;
         auto camera = std::make_unique<CPCamera>();
-        CPLevel level;
-        level.camera = CPRefPtr<CPCamera>(camera.get());
+        LevelOwner owner;
+        CPLevel& level = owner.Create();
+        level.Chase().UseCamera(camera.get());
         EXPECT_EQ(CallEverything(lua), 89u);
-        EXPECT_EQ(level.camera.Get(), camera.get());
+        EXPECT_EQ(level.GetCamera().Get(), camera.get());
         for (float value : {camera->distance, camera->targetDistance, camera->heading, camera->pitchBase,
                             camera->fov, camera->targetFov, camera->speed, camera->tilt, camera->targetTilt})
             EXPECT_TRUE(std::isfinite(value)) << value;
         EXPECT_TRUE(std::isfinite(data.money)) << data.money;
         for (float coefficient : data.coefficients)
             EXPECT_TRUE(std::isfinite(coefficient)) << coefficient;
-        EXPECT_NE(level.lensFlare.Get(), nullptr) << "SetLensFlare made a flare for the level";
-        level.camera = nullptr;
+        EXPECT_NE(level.GetLensFlare(), nullptr) << "SetLensFlare made a flare for the level";
+        level.Chase().UseCamera(nullptr);
     }
     EXPECT_EQ(g_InterfacePages.size(), pages) << "the flare outlived the script manager";
 }

@@ -2,6 +2,7 @@
 #include "ScriptFixture.h"
 
 #include "Core/PSettings.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Support/TempGameRoot.h"
@@ -212,7 +213,8 @@ TEST_F(GameDataFunctionsTest, BestLapGoesIntoTheRecordTable) {
 
 TEST_F(GameDataFunctionsTest, PlayersPanelRanksByLapsTimesProgress) {
     EXPECT_EQ(lua.Values("select('#', SetPlayersPanel())"), "0");
-    CPLevel level;
+    LevelOwner owner;
+    owner.Create();
     EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 4 3 2 1 0");
     data.racerStats["2"].lapCount = 2;
     data.racerStats["2"].progress = 5;

@@ -290,7 +290,7 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     car.ammunition[1] = 0.5f / 17;
     car.weaponKind = WEAPON_GAUSS;
     car.engineTemperature = 0.55f;
-    g_Level->countdown = 125.7f;
+    g_Level->Rules().SetCountdown(125.7f);
     ASSERT_EQ(lua.Run("UpdateGameInterface(page) UpdateTime(page)"), "");
     EXPECT_EQ(Text("life"), "100000") << "a new car's life";
     EXPECT_TRUE(Shown("lgun_off"));
@@ -323,13 +323,13 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     EXPECT_EQ(page.cursorName, "plazma");
 
     // Without a car to follow the display keeps what it shows.
-    g_Level->cameraTarget = nullptr;
+    g_Level->Chase().Follow(nullptr);
     car.life = 5;
-    g_Level->countdown = 3;
+    g_Level->Rules().SetCountdown(3);
     ASSERT_EQ(lua.Run("UpdateGameInterface(page) UpdateTime(page)"), "");
     EXPECT_EQ(Text("life"), "100000");
     EXPECT_EQ(Text("time"), "02:05");
-    g_Level->cameraTarget = &car;
+    g_Level->Chase().Follow(&car);
 }
 
 } // namespace

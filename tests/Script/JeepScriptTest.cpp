@@ -2,6 +2,7 @@
 
 #include "Core/ObjectHandle.h"
 #include "Core/PGlobalTimer.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Vehicles/PPlayer.h"
@@ -102,16 +103,16 @@ class JeepAimTest : public JeepScriptTest {
 protected:
     void SetUp() override {
         JeepScriptTest::SetUp();
-        level.player = &car;
-        level.cameraTarget = &car;
+        level.SetPlayer(&car);
+        level.Chase().Follow(&car);
         rivalCar.AddChild(&rivalBody);
         rivalCar.life = 10;
         rival = &Script("rival1");
         rival->Start();
     }
     void TearDown() override {
-        level.player = nullptr;
-        level.cameraTarget = nullptr;
+        level.SetPlayer(nullptr);
+        level.Chase().Follow(nullptr);
         JeepScriptTest::TearDown();
     }
     void Tell(const std::string& command, const CPObject& about) {
@@ -119,7 +120,9 @@ protected:
         Turn(*jeep);
     }
 
-    CPLevel level;
+    LevelOwner owner;
+
+    CPLevel& level = owner.Create();
     CPGameObject rivalBody{"body"};
     CPPlayer rivalCar;
     CPLuaScript* rival = nullptr;

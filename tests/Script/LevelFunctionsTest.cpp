@@ -6,6 +6,7 @@
 #include "Game/PLine.h"
 #include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
+#include "Vehicles/PCar.h"
 #include "Vehicles/PShotSpawner.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST_F(RaceLevelFunctions, UpdateTrasserNamesTheCarTheBoltHits) {
                          "return r, hit == car end)()"),
               "0,true");
     EXPECT_EQ(spawner.ScriptBoltCount(), 0u);
-    EXPECT_EQ(level.cars.size(), 2u);
+    EXPECT_EQ(level.Cars().size(), 2u);
     g_FrameTime = 0;
 }
 
@@ -100,7 +101,7 @@ TEST_F(RaceLevelFunctions, InitLevelOverALevelStopsAndDeletesItFirst) {
     GetLog().SetSink({});
     EXPECT_EQ(CountTasks(kernel, "CPObjUpdater"), 0) << "the old level's task left the kernel";
     EXPECT_NE(log.find("stopped and deleted first"), std::string::npos) << log;
-    EXPECT_NE(g_Level->player, nullptr) << "the new level is loaded";
+    EXPECT_NE(g_Level->Player(), nullptr) << "the new level is loaded";
     ASSERT_EQ(lua.Run("StartLevel()"), "");
     EXPECT_EQ(CountTasks(kernel, "CPObjUpdater"), 1);
 }
@@ -278,13 +279,18 @@ TEST_F(RaceLevelFunctions, PlayerSplineAngleFollowsTheCarAcrossLevels) {
         CPLine* start = nullptr;
         float radius = 20;
         float angle =
-            g_Level->GetSpline()->FindClosestLine(g_Level->cameraTarget->GetPosition(), radius, 0, start);
+            g_Level->GetSpline()->FindClosestLine(g_Level->FollowedCar()->GetPosition(), radius, 0, start);
         return std::fmod(angle + 2 * std::numbers::pi_v<float>, 2 * std::numbers::pi_v<float>);
     };
     InitRing();
-    g_Level->targetHeading = 1.5f;
+    // The chase camera reads the player's heading as it aims.
+    D3DXQUATERNION turn;
+    const D3DXVECTOR3 up(0, 0, 1);
+    D3DXQuaternionRotationAxis(&turn, &up, 1.5f + std::numbers::pi_v<float> / 2);
+    Player().SetOrientation(turn);
+    g_Level->Chase().Aim();
     ASSERT_EQ(lua.Run("heading, angle = GetPlayerSplineAngle()"), "");
-    EXPECT_EQ(lua.Eval("heading"), "1.5");
+    EXPECT_NEAR(std::stod(lua.Eval("heading")), 1.5, 1e-5);
     EXPECT_NEAR(std::stod(lua.Eval("angle")), expected(), 1e-5);
     Player().SetPosition({0, 100, 0});
     EXPECT_NEAR(std::stod(lua.Eval("select(2, GetPlayerSplineAngle(true))")), expected(), 1e-5);
@@ -332,8 +338,7 @@ TEST_F(RaceLevelFunctions, RadarPlacesRacersAroundThePlayer) {
     EXPECT_EQ(lua.Values("GetAIPositions()"), "");
     InitRing();
     g_ScreenWidth = 1024;
-    g_Level->grid.extentX = 1000;
-    g_Level->grid.extentY = 500;
+    g_Level->GetScenery().SetExtent(1000, 500);
     Player().SetPosition({97, 0, 0});
     Player().SetFlags(PLAYER_UMBRINE);
     // Positions are kept by the car's index: the first car is the dark
@@ -359,16 +364,18 @@ TEST_F(RaceLevelFunctions, RadarPlacesRacersAroundThePlayer) {
     // Heading a half turn: turned a further quarter.
     g_Level->GetCamera()->heading = std::numbers::pi_v<float>;
     EXPECT_EQ(radar(), (std::vector<std::string>{"915,-50,false", "915,150,true", "940,100,false"}));
-    g_Level->grid.extentX = g_Level->grid.extentY = 0;
+    g_Level->GetScenery().SetExtent(0, 0);
     EXPECT_EQ(lua.Values("GetAIPositions()"), "") << "no radar scale";
 }
 
 TEST_F(RaceLevelFunctions, SpawnPointsStayNearThePlayerInsideTheLevel) {
     InitRing();
-    g_Level->grid.extentX = g_Level->grid.extentY = 400;
+    g_Level->GetScenery().SetExtent(400, 400);
     for (unsigned seed = 1; seed <= 1000; ++seed) {
         PlatSRand(seed);
-        g_Level->targetSpeed = seed % 2 ? 5.0f : 0.0f;
+        // The chase camera reads the car's speed as it is fed.
+        Player().GetCar()->speed = seed % 2 ? 5.0f : 0.0f;
+        g_Level->Chase().Feed();
         ASSERT_EQ(lua.Run("ok, x, y = GetPositionForEnemy('e', 1, nil, 0, 0)"), "");
         const double x = std::stod(lua.Eval("x")), y = std::stod(lua.Eval("y"));
         EXPECT_LE(std::hypot(x - 97, y), 45.0) << seed;
@@ -406,9 +413,9 @@ TEST_F(RaceLevelFunctions, BonusEntriesLeaveWithTheObjectsOfADeletedLevel) {
     for (const std::string& next : afterwards) {
         SCOPED_TRACE(next);
         CPLevel& level = InitRing();
-        ASSERT_FALSE(level.looseObjects.empty());
+        ASSERT_FALSE(level.GetScenery().Loose().empty());
         lua.SetHandle("car", &Player());
-        lua.SetHandle("scenery", level.looseObjects.front().Get());
+        lua.SetHandle("scenery", level.GetScenery().Loose().front().Get());
         ASSERT_EQ(lua.Run("AddBonus(car, 1) AddBonus(scenery, 2) StartLevel()"), "");
         ASSERT_EQ(lua.Values("GetBonusesCount()"), "2");
         ASSERT_EQ(lua.Run("StopLevel() DeleteLevel()"), "");

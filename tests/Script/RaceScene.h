@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/PTaskManager.h"
+#include "Game/LevelOwner.h"
 #include "Game/LevelTestSupport.h"
 #include "LuaRunner.h"
 #include "Particles/PParticlesManager.h"
@@ -76,11 +77,9 @@ protected:
         scripts["gamemenu"].Start();
     }
     void TearDown() override {
-        if (g_Level) {
-            if (g_Level->updaterTask)
-                g_Level->Stop();
-            delete g_Level;
-        }
+        if (g_Level && g_Level->IsRunning())
+            g_Level->Stop();
+        GameLevel().Delete();
         g_ScreenWidth = savedWidth;
         g_ScreenHeight = savedHeight;
         LevelScene::TearDown();
@@ -92,8 +91,8 @@ protected:
         EXPECT_NE(g_Level, nullptr);
         return *g_Level;
     }
-    CPPlayer& Player() { return *g_Level->cameraTarget; }
-    CPPlayer& Car(int index) { return *std::next(g_Level->cars.begin(), index)->Get(); }
+    CPPlayer& Player() { return *g_Level->FollowedCar(); }
+    CPPlayer& Car(int index) { return *std::next(g_Level->Cars().begin(), index)->Get(); }
 
     CPTaskManager kernel;
     CPRender render;

@@ -118,7 +118,7 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
     CPFileReader reader("memory", false);
     reader.SetData(std::move(bytes));
     ASSERT_TRUE(square.Load(reader));
-    level.centrePath = &square;
+    level.SetCentreLine(&square);
     drivers.SetVehiclePath(0, 0, square.firstLine);
 
     // Above speed 30 the driver also drives backwards to slow down.
@@ -145,7 +145,7 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
         EXPECT_FLOAT_EQ(vehicle.steering, 0) << c.name;
         EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << c.name;
     }
-    level.centrePath = &path;
+    level.SetCentreLine(&path);
 }
 
 TEST_F(AiDriver, KeepsPaceWithThePlayerByTheThresholds) {
@@ -163,13 +163,13 @@ TEST_F(AiDriver, KeepsPaceWithThePlayerByTheThresholds) {
     };
     for (const Case& c : cases) {
         const D3DXVECTOR3 at(250, 0, 1);
-        level.playerLine = c.playerAhead == 0 ? nullptr : PieceFrom(at, c.playerAhead);
+        level.SetPlayerPiece(c.playerAhead == 0 ? nullptr : PieceFrom(at, c.playerAhead));
         CPPlayer& vehicle = AddVehicle(at);
         Racing(vehicle, kRaceHeading, 5, 10, 20).Step(kFrame);
         EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << c.name;
         EXPECT_FLOAT_EQ(Nitro(vehicle), c.nitro) << c.name;
     }
-    level.playerLine = nullptr;
+    level.SetPlayerPiece(nullptr);
 }
 
 TEST_F(AiDriver, SwervesFromCarsAheadOnTheRay) {
@@ -179,7 +179,7 @@ TEST_F(AiDriver, SwervesFromCarsAheadOnTheRay) {
     ahead.UpdateHierarchy();
     const auto steeringWith = [&](CPPlayer* otherDriven, CPPlayer* player) {
         drivers.mainDrivers[1]->vehicle = otherDriven;
-        level.player = player;
+        level.SetPlayer(player);
         CPPlayer& vehicle = AddVehicle({255, 0, 1});
         Racing(vehicle, kRaceHeading, 9).Step(kFrame);
         return vehicle.steering;
@@ -188,7 +188,7 @@ TEST_F(AiDriver, SwervesFromCarsAheadOnTheRay) {
     EXPECT_GT(steeringWith(&ahead, nullptr), alone + 0.05f) << "another driver's car";
     EXPECT_GT(steeringWith(nullptr, &ahead), alone + 0.05f) << "the player's car";
     drivers.mainDrivers[1]->vehicle = nullptr;
-    level.player = nullptr;
+    level.SetPlayer(nullptr);
 }
 
 TEST_F(AiDriver, BacksOutWhenItHasNotMovedForAWhile) {

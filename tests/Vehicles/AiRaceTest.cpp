@@ -1,6 +1,7 @@
 #include "DemoVehicleScene.h"
 
 #include "Core/PFileReader.h"
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Game/PSpline.h"
 #include "Support/TempGameRoot.h"
@@ -28,10 +29,10 @@ protected:
         reader.SetData(std::move(bytes));
         ASSERT_TRUE(path.Load(reader));
         ASSERT_EQ(CountPieces(path.firstLine), kPieces);
-        level.centrePath = &path;
+        level.SetCentreLine(&path);
     }
     void TearDown() override {
-        level.centrePath = nullptr;
+        level.SetCentreLine(nullptr);
         drivers.ReleaseVehicles();
     }
 
@@ -93,7 +94,8 @@ protected:
     TempGameRoot root;
     DemoVehicleScene demo{PlatGraphicsBackendKind::Recording, 64, 64};
     LevelStarted started{true};
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     CPSpline path;
     AI_Task drivers;
     std::vector<CPPlayer*> racers;

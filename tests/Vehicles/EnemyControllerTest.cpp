@@ -96,7 +96,7 @@ protected:
         car.dirty = true;
         car.UpdateHierarchy();
         car.SetScript(&scripts["jeep"]);
-        level.player = &car;
+        level.SetPlayer(&car);
         return car;
     }
     // Runs the report point of the animation.
@@ -254,7 +254,7 @@ TEST_F(EnemyController, AMeleeSwingOutOfReachOrWithoutACarDoesNothing) {
     EXPECT_FLOAT_EQ(car.physicData->rigidBody->GetVelocity().y, 0);
     EXPECT_TRUE(scripts.Received(scripts["jeep"]).empty());
 
-    level.player = nullptr;
+    level.SetPlayer(nullptr);
     Controller().weaponKind = "explosion";
     ReportPoint("melee1");
     ReportPoint("fire");

@@ -21,10 +21,10 @@ protected:
         for (const char* effect : {"sparks4", "sparks4red", "sparks4_remont", "sparks4_velm"})
             table += TracerRow(effect);
         LoadShots(spawner, table);
-        level.laps.lapTiming = true;
+        level.Laps().SetLapTiming(true);
         data.maxAbilityCount = 3;
         car = &AddVehicle({0, 0, 1});
-        level.cars.emplace_back(car);
+        level.AddCar(car);
         SetBox(*car, {0, 0, 1}, {1, 2, 0.4f});
         g_GameTime = 100.0;
     }
@@ -149,9 +149,9 @@ TEST_F(Pickups, TwoPickupsInOneFrameAreBothTaken) {
 
 TEST_F(Pickups, NothingIsTakenWhileTheClockStandsOrByACarOfAllSides) {
     AddBonus("bonus_remont", {});
-    level.laps.lapTiming = false;
+    level.Laps().SetLapTiming(false);
     car->UpdatePickups();
-    level.laps.lapTiming = true;
+    level.Laps().SetLapTiming(true);
     car->SetFlags(PLAYER_ALL_SIDES);
     car->UpdatePickups();
     EXPECT_EQ(data.heldObjects.size(), 1u);

@@ -1,5 +1,6 @@
 #include "DemoVehicleScene.h"
 
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +94,11 @@ TEST_F(PlayerDrawing, TheCarIsDrawnWhenSeenAndItsShadowWhenNear) {
 TEST_F(PlayerDrawing, TheCameraTargetsRespawnFadesTheScreenOutAndIn) {
     ASSERT_TRUE(demo.BuildWorld());
     demo.LookFrom({0, -30, 10}, {0, 0, 0});
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     CPPlayer& followed = demo.AddVehicle({0, 0, 1.2f});
     CPPlayer& other = demo.AddVehicle({10, 0, 1.2f});
-    level.cameraTarget = &followed;
+    level.Chase().Follow(&followed);
     g_FrameTime = 0.05f;
     const auto fade = [this] { return demo.scene.render->fade / 256.0f; };
 
@@ -125,7 +127,7 @@ TEST_F(PlayerDrawing, TheCameraTargetsRespawnFadesTheScreenOutAndIn) {
         EXPECT_EQ(followed.fadeOut, step.fadeOut);
         EXPECT_EQ(followed.fadeIn, step.fadeIn);
     }
-    level.cameraTarget = nullptr;
+    level.Chase().Follow(nullptr);
 }
 
 float NormalChange(const CPRenderObject& mesh, const std::vector<MeshVertex>& before) {

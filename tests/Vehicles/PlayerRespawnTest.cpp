@@ -154,13 +154,13 @@ TEST_F(VehicleScene, WhereARespawnedVehicleIsPut) {
     const CPLine& first = *path.firstLine;
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
-        level.reverse = c.reverse;
+        level.SetReversed(c.reverse);
         CPPlayer& vehicle = AddVehicle(kBeside);
         vehicle.GetCar()->velocity = RbVector(3, 4, 5);
         for (const D3DXVECTOR3& position : c.computerCars)
-            level.cars.push_back(&AddVehicle(position));
+            level.AddCar(&AddVehicle(position));
         if (c.cameraCar)
-            level.cameraTarget = &AddVehicle(c.cameraCarPosition);
+            level.Chase().Follow(&AddVehicle(c.cameraCarPosition));
         RbRigidBody& body = *vehicle.physicData->rigidBody;
         body.SetVelocity({1, 2, 3});
         body.SetAngularMomentum({4, 5, 6});
@@ -185,8 +185,8 @@ TEST_F(VehicleScene, WhereARespawnedVehicleIsPut) {
                               rotation.z * orientation.z + rotation.w * orientation.w),
                     1, 1e-5f);
 
-        level.cars.clear();
-        level.cameraTarget = nullptr;
+        level.ClearCars();
+        level.Chase().Follow(nullptr);
         vehicles.clear();
     }
 }
@@ -194,7 +194,7 @@ TEST_F(VehicleScene, WhereARespawnedVehicleIsPut) {
 TEST_F(VehicleScene, OnlyTheCamerasCarTurnsTheCameraAndFadesTheScreen) {
     CPPlayer& followed = AddVehicle(kBeside);
     CPPlayer& other = AddVehicle({-262, 6, 1});
-    level.cameraTarget = &followed;
+    level.Chase().Follow(&followed);
     camera.SetHeading(0.25f);
     g_FrameTime = 0;
 
@@ -224,12 +224,12 @@ TEST_F(VehicleScene, AnImpulseMovesTheCarsBody) {
 // vehicle where it is, ready to try again.
 TEST_F(VehicleScene, WithoutRacingLineOrBodyNothingMoves) {
     CPPlayer& vehicle = AddVehicle(kBeside);
-    level.centrePath = nullptr;
+    level.SetCentreLine(nullptr);
     vehicle.Respawn(true);
     ExpectNear(vehicle.GetPosition(), kBeside);
     EXPECT_FLOAT_EQ(vehicle.respawnCoolDown, 0);
 
-    level.centrePath = &path;
+    level.SetCentreLine(&path);
     CPPlayer bodiless;
     bodiless.SetPosition(kBeside);
     bodiless.Respawn(true);

@@ -123,7 +123,7 @@ TEST_F(PlayerUpdate, ThePhysicsPlayerIsTheLevelsPlayerCar) {
     CPPlayer& human = AddVehicle({0, 0, 1});
     CPPlayer& computer = AddVehicle({10, 0, 1});
     EXPECT_FALSE(g_PhysicsServices.isPlayer(&human));
-    level.player = &human;
+    level.SetPlayer(&human);
     EXPECT_TRUE(g_PhysicsServices.isPlayer(&human));
     EXPECT_FALSE(g_PhysicsServices.isPlayer(&computer));
     EXPECT_FALSE(g_PhysicsServices.isPlayer(nullptr));

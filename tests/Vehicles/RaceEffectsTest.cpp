@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         VehicleScene::SetUp();
         car = &AddVehicle({0, 0, 1});
-        level.cars.emplace_back(car);
+        level.AddCar(car);
     }
     void TearDown() override {
         g_ParticleSystems = 25;
@@ -100,18 +100,18 @@ TEST_F(RaceEffects, TheTurnArrowLooksFourPiecesAhead) {
     CPLine pieces[5];
     for (int k = 0; k < 4; ++k)
         pieces[k].prev = &pieces[k + 1];
-    level.playerLine = &pieces[0];
-    level.trackAngle = 0.2f;
+    level.SetPlayerPiece(&pieces[0]);
+    level.Chase().SetTrackAngle(0.2f);
     car->human = true;
     const std::pair<float, int> cases[] = {{0.5f, 0}, {-0.5f, 0}, {0.53f, 1}, {-0.53f, -1}, {2.0f, 1}};
     for (const auto& [bend, arrow] : cases) {
-        pieces[4].angle = level.trackAngle + bend;
+        pieces[4].angle = level.GetTrackAngle() + bend;
         log.Clear();
         Run(1, 0.01f);
         EXPECT_EQ(log.commands.back(), "game_interface:update_arrows(" + std::to_string(arrow) + ")") << bend;
         EXPECT_EQ(car->turnArrow, arrow);
     }
-    level.playerLine = nullptr;
+    level.SetPlayerPiece(nullptr);
 }
 
 // The human car's engine record comes with its equipment; the hot mark is
@@ -137,12 +137,12 @@ TEST_F(RaceEffects, TheEngineTemperatureIsReportedOnceEachWay) {
 }
 
 TEST_F(RaceEffects, TheShadowWorldSparksScaleWithTheParticleSetting) {
-    level.cameraTarget = car;
+    level.Chase().Follow(car);
     car->inShadowWorld = true;
     g_ParticleSystems = 10;
     Run(1, 0.01f);
     EXPECT_EQ(log.Particles("iskra3blue"), 24);
-    level.cameraView = 1;
+    level.Chase().SetView(1, car);
     Run(1, 0.01f);
     EXPECT_EQ(log.Particles("iskra3blue"), 24) << "not behind the camera's own car in another view";
 }
@@ -152,9 +152,9 @@ TEST_F(RaceEffects, TheShadowWorldSparksScaleWithTheParticleSetting) {
 // while the camera's car is not in the shadow world.
 TEST_F(RaceEffects, TheShadowWorldScreenBelongsToTheCameraTarget) {
     CPPlayer& other = AddVehicle({30, 0, 1});
-    level.cars.emplace_back(&other);
-    level.cameraTarget = car;
-    level.laps.lapTiming = true;
+    level.AddCar(&other);
+    level.Chase().Follow(car);
+    level.Laps().SetLapTiming(true);
     CPGameObject portal("box"), mark("portal_a");
     portal.AddChild(&mark);
     portal.bounds = other.bounds;
@@ -168,14 +168,14 @@ TEST_F(RaceEffects, TheShadowWorldScreenBelongsToTheCameraTarget) {
     EXPECT_EQ(render.motionBlurOn, 1);
     EXPECT_FLOAT_EQ(render.motionBlurAmount, 0.3f);
     EXPECT_EQ(render.pickupTint, 150);
-    EXPECT_FALSE(level.extraCarsActive);
+    EXPECT_FALSE(level.AreExtraCarsActive());
     Run(149, 0.1f);
     EXPECT_EQ(render.motionBlurOn, 1);
     Run(2, 0.1f);
     EXPECT_EQ(render.motionBlurOn, 0);
     EXPECT_FLOAT_EQ(render.motionBlurAmount, 0);
     EXPECT_EQ(render.pickupTint, 255);
-    EXPECT_TRUE(level.extraCarsActive);
+    EXPECT_TRUE(level.AreExtraCarsActive());
     EXPECT_FALSE(car->inShadowWorld);
     data.heldObjects.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "Core/PFileReader.h"
 #include "Core/PGlobalTimer.h"
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Game/PLevelBranch.h"
 #include "Platform/Sound/SoundBackend.h"
@@ -191,14 +192,14 @@ protected:
         }
         tree.SetObjects(list);
         tree.Build();
-        level.spatialTree = &tree;
+        level.GetScenery().UseSpatialTree(&tree);
         LoadShots(spawner, "hit;burst;iskra;3;2;0.1;0;0.3;1;none\n"
                            "bullet;tracer;100;50;5;hit;spark.tga;particle_add.fx;103;0.05;2;none\n"
                            "shell;rocket;straight;30;3;4;50;hit;;fire.tga;particle_add.fx;103;0.2;none\n");
         g_FrameTime = 0.05f;
     }
     void TearDown() override {
-        level.spatialTree = nullptr;
+        level.GetScenery().UseSpatialTree(nullptr);
         list.clear();
         ShotSpawner::TearDown();
     }
@@ -208,7 +209,8 @@ protected:
     std::vector<std::unique_ptr<CPGameObject>> walls;
     CPLevelBranch::ObjectList list;
     CPLevelBranch tree;
-    CPLevel level;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CarTestSupport.h"
 
 #include "Core/PFileReader.h"
+#include "Game/LevelOwner.h"
 #include "Game/PCamera.h"
 #include "Game/PLevel.h"
 #include "Game/PSpline.h"
@@ -29,17 +30,17 @@ protected:
         CPFileReader reader("memory", false);
         reader.SetData(std::move(bytes));
         ASSERT_TRUE(path.Load(reader));
-        level.centrePath = &path;
-        level.camera = &camera;
+        level.SetCentreLine(&path);
+        level.Chase().UseCamera(&camera);
     }
     // The level lets go of what the test lent it; the vehicles go before the
     // world their bodies live in.
     void TearDown() override {
-        level.cars.clear();
-        level.cameraTarget = nullptr;
-        level.player = nullptr;
-        level.centrePath = nullptr;
-        level.camera = nullptr;
+        level.ClearCars();
+        level.Chase().Follow(nullptr);
+        level.SetPlayer(nullptr);
+        level.SetCentreLine(nullptr);
+        level.Chase().UseCamera(nullptr);
         vehicles.clear();
         CarScene::TearDown();
     }
@@ -81,7 +82,9 @@ protected:
         return *nearest;
     }
 
-    CPLevel level;
+    LevelOwner owner;
+
+    CPLevel& level = owner.Create();
     CPSpline path;
     CPCamera camera;
     std::vector<std::unique_ptr<CPPlayer>> vehicles;

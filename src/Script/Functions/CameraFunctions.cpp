@@ -4,7 +4,6 @@
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
 #include "Interface/PLensFlare.h"
-#include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/RenderPriority.h"
@@ -18,13 +17,11 @@ namespace {
 
 constexpr float kDefaultCameraFov = 1.2217305f;
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kDemoLowPitch = -0.2617994f;
-constexpr float kDemoTopPitch = -1.5707964f;
 constexpr int kLensFlarePriorityOffset = 198;
 
 // The level's chase camera; null without a level or camera.
 CPCamera* LevelCamera() {
-    return g_Level ? g_Level->camera.Get() : nullptr;
+    return g_Level ? g_Level->GetCamera().Get() : nullptr;
 }
 
 // One camera serves every call, so repeated calls do not pile up cameras.
@@ -89,25 +86,16 @@ int GetCameraPositions(lua_State* L) {
 // pitch are drawn at random, but only when the shot changes.
 int SetCamera(lua_State* L) {
     const int shot = ScriptCall(L).Bool(1) ? 1 : 0;
-    CPCamera* camera = LevelCamera();
-    if (!camera || shot == g_Level->demo.shot)
-        return 0;
-    g_Level->demo.shot = shot;
-    g_Level->demo.shotTime = 0;
-    g_Level->demo.turnSign = PlatRand() % 2 == 0 ? -1.0f : 1.0f;
-    if (shot == 0)
-        camera->SetHeading(g_Level->targetHeading);
-    camera->SetAngle(PlatRand() % 4 == 0 ? kDemoLowPitch : kDemoTopPitch);
+    if (g_Level)
+        g_Level->Chase().CutToShot(shot);
     return 0;
 }
 
 int ChangeGameCamera(lua_State* L) {
     ScriptCall call(L);
     int view = -1;
-    if (g_Level) {
-        view = (g_Level->cameraView + 1) % 3;
-        g_Level->SetCameraView(view);
-    }
+    if (g_Level)
+        view = g_Level->CycleCameraView();
     call.PushNumber(view);
     return call.Results();
 }
@@ -122,7 +110,7 @@ int SetCameraPlayer(lua_State* L) {
 int GetCameraPlayer(lua_State* L) {
     ScriptCall call(L);
     if (g_Level)
-        call.PushNumber(g_Level->cameraView);
+        call.PushNumber(g_Level->Chase().View());
     return call.Results();
 }
 
@@ -150,14 +138,14 @@ int SetFOV(lua_State* L) {
 int GetFov1(lua_State* L) {
     ScriptCall call(L);
     if (g_Level)
-        call.PushNumber(g_Level->views[0].fov);
+        call.PushNumber(g_Level->Chase().ViewRecord(0).fov);
     return call.Results();
 }
 
 int GetFov2(lua_State* L) {
     ScriptCall call(L);
     if (g_Level)
-        call.PushNumber(g_Level->views[1].fov);
+        call.PushNumber(g_Level->Chase().ViewRecord(1).fov);
     return call.Results();
 }
 
@@ -183,9 +171,11 @@ int SetLight(lua_State* L) {
     const ScriptCall call(L);
     if (!g_Level)
         return 0;
+    D3DLIGHT9 light = g_Level->GetSunLight();
     int index = 1;
-    for (float* value : SunLightValues(g_Level->sunLight))
+    for (float* value : SunLightValues(light))
         *value = call.Float(index++);
+    g_Level->SetSunLight(light);
     return 0;
 }
 
@@ -193,7 +183,8 @@ int GetLight(lua_State* L) {
     ScriptCall call(L);
     if (!g_Level)
         return 0;
-    for (const float* value : SunLightValues(g_Level->sunLight))
+    D3DLIGHT9 light = g_Level->GetSunLight();
+    for (const float* value : SunLightValues(light))
         call.PushNumber(*value);
     return call.Results();
 }
@@ -202,8 +193,8 @@ int GetLight(lua_State* L) {
 CPLensFlare* g_ScriptFlare = nullptr;
 
 void DeleteScriptFlare() {
-    if (g_Level && g_Level->lensFlare.Get() == g_ScriptFlare)
-        g_Level->lensFlare = nullptr;
+    if (g_Level && g_Level->GetLensFlare() == g_ScriptFlare)
+        g_Level->SetLensFlare(nullptr);
     delete g_ScriptFlare;
     g_ScriptFlare = nullptr;
 }
@@ -215,7 +206,7 @@ int SetLensFlare(lua_State*) {
     DeleteScriptFlare();
     g_ScriptFlare = new CPLensFlare();
     g_ScriptFlare->Load("lensflare2", kLensFlarePriorityOffset);
-    g_Level->lensFlare = CPRefPtr<CPObject>(g_ScriptFlare);
+    g_Level->SetLensFlare(CPRefPtr<CPObject>(g_ScriptFlare));
     if (g_ScriptManager)
         g_ScriptManager->KeepModel(DeleteScriptFlare);
     return 0;

@@ -56,7 +56,7 @@ int GetObjectSpeed(lua_State* L) {
 }
 
 int GetPlayerSpeed(lua_State* L) {
-    return PushNumber(L, g_Level ? g_Level->targetSpeed : 0.0f);
+    return PushNumber(L, g_Level ? g_Level->Chase().TargetSpeed() : 0.0f);
 }
 
 int GetPlayerSpeedAI(lua_State* L) {
@@ -147,7 +147,7 @@ int PushNearestCar(lua_State* L, int side, bool wide) {
     const D3DXVECTOR3 point(call.Float(1), call.Float(2), call.Float(3));
     NearestCar nearest;
     int looked = 0;
-    for (const CPRefPtr<CPPlayer>& car : g_Level->cars) {
+    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars()) {
         if (looked++ >= (wide ? kWideNearCars : kNearCars))
             break;
         const bool onSide = side == PLAYER_AURINE ? (car->GetFlags() & side) && car->damage < 100

@@ -114,8 +114,8 @@ int GetAIDamage(lua_State* L) {
 }
 
 int IsDamageMsg(lua_State* L) {
-    return PushBool(L,
-                    g_Level && (g_Level->resultSent || (g_Level->player && g_Level->player->gameOverSent)));
+    return PushBool(
+        L, g_Level && (g_Level->IsResultSent() || (g_Level->Player() && g_Level->Player()->gameOverSent)));
 }
 
 int ActivateAbilities(lua_State* L) {

@@ -44,7 +44,7 @@ int Shot(lua_State* L) {
     const ScriptCall call(L);
     const std::string name = call.StrictText(1);
     const CPGameObject* owner = call.ObjectAs<CPGameObject>(2);
-    if (!owner || !g_Level || g_Level->shotsBlocked)
+    if (!owner || !g_Level || g_Level->AreShotsBlocked())
         return 0;
     const D3DXVECTOR3 local = Point(call, 3);
     D3DXVECTOR3 world;

@@ -56,7 +56,7 @@ int UpdateTime(lua_State* L) {
     CPInterface* page = Page(L);
     const CPPlayer* player = PlayerCar();
     if (page && player && g_GameData)
-        ShowClock(*page, g_Level->countdown, player->engineTemperature, g_GameData->kills);
+        ShowClock(*page, g_Level->Rules().Countdown(), player->engineTemperature, g_GameData->kills);
     return 0;
 }
 

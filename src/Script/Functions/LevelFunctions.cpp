@@ -1,11 +1,10 @@
 // The race level's life cycle, its modes and the frame clock.
-#include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
+#include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
-#include "Particles/PParticlesManager.h"
 #include "Script/Functions/RaceAccess.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptCall.h"
@@ -14,58 +13,31 @@
 
 namespace {
 
-void StopCurrentLevel() {
-    if (g_ParticlesManager)
-        g_ParticlesManager->ClearAll();
-    g_Level->Stop();
-}
-
-// A started level keeps its update task; it leaves the kernel before the
-// level goes.
-void DeleteCurrentLevel() {
-    if (g_Level->updaterTask)
-        StopCurrentLevel();
-    delete g_Level;
-    ForgetKeptSplineLine();
-}
-
-// A level over the current one would leave the old one's tasks in the kernel:
-// the old level is stopped and deleted first. True when the level loaded; a
-// level that failed to load is deleted (it has no track or cars to race),
-// so the script can go back to its menu.
+// True when the level loaded; a level that fails to load is gone, so the
+// script can go back to its menu.
 int InitLevel(lua_State* L) {
     ScriptCall call(L);
     const std::string name = call.LooseText(1);
     const bool single = call.Bool(2), time = call.Bool(3);
-    if (g_Level) {
-        GetLog().Print(0, "InitLevel: the level still loaded is stopped and deleted first\n");
-        DeleteCurrentLevel();
-    }
-    auto* level = new CPLevel();
-    const bool loaded = level->Load(name, single, time);
-    if (!loaded) {
-        GetLog().Print(0, "InitLevel: level %s could not be loaded\n", name.c_str());
-        DeleteCurrentLevel();
-    }
+    const bool loaded = GameLevel().Init(name, single, time);
+    ForgetKeptSplineLine();
     call.PushBool(loaded);
     return call.Results();
 }
 
 int StartLevel(lua_State*) {
-    if (g_Level)
-        g_Level->Start();
+    GameLevel().Start();
     return 0;
 }
 
 int StopLevel(lua_State*) {
-    if (g_Level)
-        StopCurrentLevel();
+    GameLevel().Stop();
     return 0;
 }
 
 int DeleteLevel(lua_State*) {
-    if (g_Level)
-        DeleteCurrentLevel();
+    GameLevel().Delete();
+    ForgetKeptSplineLine();
     return 0;
 }
 
@@ -77,13 +49,13 @@ int SetLevelTransportCount(lua_State* L) {
 
 int SetReversed(lua_State* L) {
     if (g_Level)
-        g_Level->reverse = ScriptCall(L).Bool(1);
+        g_Level->SetReversed(ScriptCall(L).Bool(1));
     return 0;
 }
 
 int SetUpdateTime(lua_State* L) {
     if (g_Level)
-        g_Level->laps.lapTiming = ScriptCall(L).Bool(1);
+        g_Level->Laps().SetLapTiming(ScriptCall(L).Bool(1));
     return 0;
 }
 
@@ -96,15 +68,15 @@ int PushLevelFlag(lua_State* L, bool (*flag)(const CPLevel& level)) {
 }
 
 int IsRaceStarted(lua_State* L) {
-    return PushLevelFlag(L, [](const CPLevel& level) { return level.laps.lapTiming; });
+    return PushLevelFlag(L, [](const CPLevel& level) { return level.Laps().IsLapTiming(); });
 }
 
 int IsSingleMode(lua_State* L) {
-    return PushLevelFlag(L, [](const CPLevel& level) { return level.singleMode; });
+    return PushLevelFlag(L, [](const CPLevel& level) { return level.IsSingleMode(); });
 }
 
 int IsTimeMode(lua_State* L) {
-    return PushLevelFlag(L, [](const CPLevel& level) { return level.timeMode; });
+    return PushLevelFlag(L, [](const CPLevel& level) { return level.IsTimeMode(); });
 }
 
 int SetLevelStarted(lua_State* L) {
@@ -129,15 +101,15 @@ int IsWeather(lua_State* L) {
 int GetLevelSize(lua_State* L) {
     ScriptCall call(L);
     if (g_Level) {
-        call.PushNumber(g_Level->grid.extentX);
-        call.PushNumber(g_Level->grid.extentY);
+        call.PushNumber(g_Level->GetScenery().ExtentX());
+        call.PushNumber(g_Level->GetScenery().ExtentY());
     }
     return call.Results();
 }
 
 int SetPlaceToFinish(lua_State* L) {
     if (g_Level)
-        g_Level->placeToFinish = ScriptCall(L).Int(1);
+        g_Level->Rules().SetPlaceToFinish(ScriptCall(L).Int(1));
     return 0;
 }
 
@@ -149,11 +121,8 @@ int ShowCheckPoint(lua_State*) {
 
 int ChangeCheckpointPosition(lua_State* L) {
     const ScriptCall call(L);
-    if (!g_Level || !g_Level->shownCheckpoint)
-        return 0;
-    CPGameObject& checkpoint = *g_Level->shownCheckpoint;
-    checkpoint.SetPosition({call.Float(1), call.Float(2), 0});
-    checkpoint.UpdateHierarchy();
+    if (g_Level)
+        g_Level->Rules().MoveShownCheckpoint(call.Float(1), call.Float(2));
     return 0;
 }
 

@@ -24,12 +24,12 @@ constexpr std::array kCarNames = std::to_array<NamePair>({
 } // namespace
 
 CPPlayer* PlayerCar() {
-    return g_Level ? g_Level->cameraTarget : nullptr;
+    return g_Level ? g_Level->FollowedCar() : nullptr;
 }
 
 const std::list<CPRefPtr<CPPlayer>>& LevelCars() {
     static const std::list<CPRefPtr<CPPlayer>> none;
-    return g_Level ? g_Level->cars : none;
+    return g_Level ? g_Level->Cars() : none;
 }
 
 CPPlayer* VehicleArgument(const ScriptCall& call, int index) {

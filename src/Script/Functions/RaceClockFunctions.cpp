@@ -76,8 +76,8 @@ int GetRoundTime(lua_State* L) {
 }
 
 int SetLevelTime(lua_State* L) {
-    if (g_Level && g_GameData)
-        g_Level->countdown = ScriptCall(L).Float(1) * g_GameData->coefficients[3];
+    if (g_Level)
+        g_Level->Rules().SetLevelTime(ScriptCall(L).Float(1));
     return 0;
 }
 
@@ -107,7 +107,7 @@ int GetBestTimeAttack(lua_State* L) {
 }
 
 int GetCheckpointTime(lua_State* L) {
-    return PushClock(L, g_Level ? g_Level->clock.checkpointTimer : 0.0f);
+    return PushClock(L, g_Level ? g_Level->Rules().CheckpointTime() : 0.0f);
 }
 
 int GetFullTime(lua_State* L) {

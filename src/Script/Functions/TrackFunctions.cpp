@@ -135,7 +135,7 @@ int GetPlayerSplineAngle(lua_State* L) {
         angle -= kTwoPi;
     while (angle < 0)
         angle += kTwoPi;
-    call.PushNumber(g_Level->targetHeading);
+    call.PushNumber(g_Level->Chase().TargetHeading());
     call.PushNumber(angle);
     return call.Results();
 }
@@ -206,7 +206,7 @@ std::vector<CPPlayer*> RaceCars(int firstCars) {
     std::vector<CPPlayer*> cars;
     if (CPPlayer* player = PlayerCar())
         cars.push_back(player);
-    for (const CPRefPtr<CPPlayer>& car : g_Level->cars) {
+    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars()) {
         if (firstCars-- <= 0)
             break;
         cars.push_back(car.Get());
@@ -307,7 +307,8 @@ D3DXVECTOR2 RadarPoint(const D3DXVECTOR3& player, float x, float y, float scale)
 int GetAIPositions(lua_State* L) {
     ScriptCall call(L);
     const CPPlayer* player = PlayerCar();
-    const float scale = g_Level ? std::max(g_Level->grid.extentX, g_Level->grid.extentY) : 0.0f;
+    const float scale =
+        g_Level ? std::max(g_Level->GetScenery().ExtentX(), g_Level->GetScenery().ExtentY()) : 0.0f;
     if (!player || !g_GameData || !g_Level->GetCamera() || !(scale > 0))
         return 0;
     call.PushNumber(3.0 * static_cast<double>(g_GameData->racerTable.Size()));

@@ -1,0 +1,65 @@
+#include "Game/LevelOwner.h"
+
+#include "Core/Log.h"
+#include "Game/PLevel.h"
+#include "Particles/PParticlesManager.h"
+
+LevelOwner::LevelOwner() = default;
+
+LevelOwner::~LevelOwner() {
+    Destroy();
+}
+
+// The level is still published while it is deleted: what it deletes may
+// ask for it.
+void LevelOwner::Destroy() {
+    const bool published = level && g_Level == level.get();
+    level.reset();
+    if (published)
+        g_Level = nullptr;
+}
+
+CPLevel& LevelOwner::Create() {
+    Destroy();
+    level = std::make_unique<CPLevel>();
+    g_Level = level.get();
+    return *level;
+}
+
+bool LevelOwner::Init(const std::string& name, bool single, bool time) {
+    if (level) {
+        GetLog().Print(0, "InitLevel: the level still loaded is stopped and deleted first\n");
+        Delete();
+    }
+    if (Create().Load(name, single, time))
+        return true;
+    GetLog().Print(0, "InitLevel: level %s could not be loaded\n", name.c_str());
+    Delete();
+    return false;
+}
+
+void LevelOwner::Start() {
+    if (level)
+        level->Start();
+}
+
+void LevelOwner::Stop() {
+    if (!level)
+        return;
+    if (g_ParticlesManager)
+        g_ParticlesManager->ClearAll();
+    level->Stop();
+}
+
+void LevelOwner::Delete() {
+    if (level && level->IsRunning())
+        Stop();
+    Destroy();
+}
+
+LevelOwner& GameLevel() {
+    // Never destroyed: the application deletes the level at shutdown, while
+    // what it uses still stands.
+    static LevelOwner* owner = new LevelOwner();
+    return *owner;
+}

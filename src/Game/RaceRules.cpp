@@ -1,0 +1,236 @@
+#include "Game/RaceRules.h"
+
+#include "Game/CheckpointMarker.h"
+#include "Game/LapCounter.h"
+#include "Game/PGameData.h"
+#include "Platform/Win32Time.h"
+#include "Script/PScriptManager.h"
+#include "Sound/NAudio.h"
+#include "Sound/NSound.h"
+#include "Vehicles/PCar.h"
+#include "Vehicles/PPlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr float kPadSoundCoolDown = 2.0f;
+constexpr float kFullNitro = 100.0f;
+constexpr float kRaceLength = 600.0f;
+
+void SendToInterface(const std::string& command, const std::string& params) {
+    SendScriptCommand("game_interface", command, params);
+}
+
+void FillNitro(CPPlayer& car) {
+    if (CPCar* physics = car.GetCar())
+        physics->nitroReserve = std::min(physics->nitroReserve + kFullNitro, kFullNitro);
+}
+
+} // namespace
+
+RaceRules::RaceRules() {
+    clock.mark = timeGetTime();
+}
+
+RaceRules::~RaceRules() = default;
+
+void RaceRules::Reset() {
+    raceTime = 0;
+    failedSent = false;
+}
+
+void RaceRules::Start() {
+    placeToFinish = 0;
+    raceOver = false;
+    currentCheckpoint = checkpointSequence.begin();
+    countdown = kRaceLength;
+}
+
+void RaceRules::SetLevelTime(float seconds) {
+    if (g_GameData)
+        countdown = seconds * g_GameData->coefficients[3];
+}
+
+void RaceRules::ResetRealClock() {
+    clock.mark = timeGetTime();
+}
+
+void RaceRules::AddCheckpoint(const CPRefPtr<CPGameObject>& object, float allowance) {
+    checkpoints.emplace_back(object, allowance);
+}
+
+void RaceRules::ResetCheckpointClock() {
+    clock.checkpointTimer = 0;
+    lastCheckpoint = -1;
+    checkpointsPassed = 0;
+}
+
+void RaceRules::AddSequenceCheckpoint(int number, const CPRefPtr<CPGameObject>& object) {
+    checkpointSequence[number] = object;
+}
+
+CPGameObject* RaceRules::SequenceCheckpoint(int number) const {
+    const auto found = checkpointSequence.find(number);
+    return found == checkpointSequence.end() ? nullptr : found->second.Get();
+}
+
+void RaceRules::ShowCurrentCheckpoint() {
+    if (currentCheckpoint == checkpointSequence.end()) {
+        shownCheckpoint = nullptr;
+    } else {
+        shownCheckpoint = currentCheckpoint->second;
+        shownCheckpoint->SetVisible(true);
+        SendCategoryCommand("main", "say_show", "");
+    }
+    if (checkpointMarker)
+        checkpointMarker->SetTarget(shownCheckpoint);
+}
+
+void RaceRules::MoveShownCheckpoint(float x, float y) {
+    if (!shownCheckpoint)
+        return;
+    shownCheckpoint->SetPosition({x, y, 0});
+    shownCheckpoint->UpdateHierarchy();
+}
+
+void RaceRules::SetCheckpointMarker(const CPRefPtr<CheckpointMarker>& marker) {
+    checkpointMarker = marker;
+}
+
+void RaceRules::AddRefillPad(const CPRefPtr<CPGameObject>& pad) {
+    refillPads.push_back(pad);
+}
+
+void RaceRules::JudgePlaces(const int (&places)[3]) {
+    constexpr int player = LapCounter::kPlayerPlace;
+    if (places[0] == player) {
+        SendToInterface("place", "1st");
+        // Without a place to finish, first place ends the race with no
+        // result.
+        if (placeToFinish >= 0)
+            EndRace("finish!");
+        else
+            raceOver = true;
+    } else if (places[1] == player) {
+        SendToInterface("place", "2nd");
+        EndRace(placeToFinish >= 1 ? "finish!" : "lost!");
+    } else if (places[2] == player) {
+        SendToInterface("place", "3rd");
+        EndRace(placeToFinish >= 2 ? "finish!" : "lost!");
+    }
+    const bool slotFree = std::count(std::begin(places), std::end(places), -1) > 0;
+    const bool playerPlaced = std::count(std::begin(places), std::end(places), player) > 0;
+    // Three computer cars finished first.
+    if (!slotFree && !playerPlaced)
+        EndRace("lost!");
+}
+
+void RaceRules::EndRace(const char* message) {
+    raceOver = true;
+    SendToInterface("show_message", message);
+    SendScriptCommand("jeep", "game_over", "");
+    resultSent = true;
+}
+
+void RaceRules::UpdateCheckpointClock(float dt) {
+    if (!g_GameData || !g_GameData->checkpointMode || lastCheckpoint == -1 || resultSent || raceOver)
+        return;
+    clock.checkpointTimer -= dt;
+    if (clock.checkpointTimer > 0)
+        return;
+    SendToInterface("checkpoint", "timeout!,1");
+    EndRace("lost!");
+    clock.checkpointTimer = 0;
+}
+
+float RaceRules::AdvanceClocks(float dt) {
+    raceTime += dt;
+    countdown -= dt;
+    const uint32_t now = timeGetTime();
+    const float real = static_cast<float>(now - clock.mark) * 0.001f;
+    clock.mark = now;
+    return real;
+}
+
+void RaceRules::CheckCountdown() {
+    if (countdown < 0 && !failedSent) {
+        countdown = 0;
+        SendCategoryCommand("main", "level_failed", "");
+        failedSent = true;
+    }
+}
+
+void RaceRules::UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars) {
+    clock.padSoundCooldown = std::max(0.0f, clock.padSoundCooldown - dt);
+    for (const CPRefPtr<CPGameObject>& pad : refillPads)
+        RefillAt(pad->partsBounds, player, cars);
+}
+
+void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player,
+                         const std::list<CPRefPtr<CPPlayer>>& cars) {
+    if (player && pad.Contains(player->GetPosition())) {
+        const CPCar* physics = player->GetCar();
+        if (physics && physics->nitroReserve != kFullNitro && clock.padSoundCooldown == 0) {
+            if (CPRefPtr<CNSound> sound = g_Audio ? g_Audio->FindSound("fast") : CPRefPtr<CNSound>()) {
+                if (sound->IsPlaying()) {
+                    sound->Stop();
+                    sound->Rewind();
+                }
+                sound->Play(0, 0);
+            }
+            clock.padSoundCooldown = kPadSoundCoolDown;
+        }
+        FillNitro(*player);
+    }
+    for (const CPRefPtr<CPPlayer>& car : cars) {
+        if (pad.Contains(car->GetPosition()))
+            FillNitro(*car);
+    }
+}
+
+void RaceRules::UpdateCheckpoints(const CPPlayer& player) {
+    if (resultSent)
+        return;
+    int index = 0;
+    for (const auto& [object, allowance] : checkpoints) {
+        if (object->partsBounds.Contains(player.GetPosition()) && index != lastCheckpoint) {
+            ReachCheckpoint(index, allowance);
+            return;
+        }
+        ++index;
+    }
+}
+
+void RaceRules::ReachCheckpoint(int index, float allowance) {
+    ++checkpointsPassed;
+    const float left = static_cast<float>(static_cast<int>(clock.checkpointTimer * 10)) * 0.1f;
+    if (clock.checkpointTimer > 0 && g_GameData) {
+        char bonus[256];
+        std::snprintf(bonus, sizeof(bonus), "time,%s,%f", g_GameData->GetText("bonus_time").c_str(), left);
+        SendToInterface("bonus_points", bonus);
+    }
+    clock.checkpointTimer = allowance;
+    const int count = static_cast<int>(checkpoints.size());
+    // The third lap's closing checkpoint is not announced.
+    const bool lastOfThirdLap = g_GameData && g_GameData->lapCount == 3 && checkpointsPassed == count + 1;
+    if (!lastOfThirdLap)
+        SendToInterface("checkpoint", lastCheckpoint != -1 ? "checkpoint!,1" : "checkpoint!,0");
+    lastCheckpoint = index;
+    if (checkpointsPassed > count)
+        checkpointsPassed = 1;
+}
+
+void RaceRules::Stop() {
+    checkpointMarker = nullptr;
+}
+
+void RaceRules::Release() {
+    checkpoints.clear();
+    refillPads.clear();
+    checkpointMarker = nullptr;
+    shownCheckpoint = nullptr;
+    currentCheckpoint = checkpointSequence.end();
+    checkpointSequence.clear();
+}

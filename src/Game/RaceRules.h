@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Core/PRefPtr.h"
+#include "Game/PGameObject.h"
+#include "Game/RaceClock.h"
+
+#include <list>
+#include <map>
+#include <utility>
+
+class CheckpointMarker;
+class CPPlayer;
+
+// The rules of a race: its clocks (race time, countdown, checkpoint timer),
+// the timed checkpoints and the sequence checkpoints, the refill pads, the
+// place the player must reach, and the one end of the race that shows its
+// result and tells the jeep the game is over.
+class RaceRules {
+public:
+    RaceRules();
+    ~RaceRules();
+    RaceRules(const RaceRules&) = delete;
+    RaceRules& operator=(const RaceRules&) = delete;
+
+    // A freshly loaded race: no race time, the countdown's failure unsent.
+    void Reset();
+    // The race starts: ten minutes on the countdown, first place to finish,
+    // the first sequence checkpoint current.
+    void Start();
+    // The real time between passes is measured from now.
+    void ResetRealClock();
+
+    // A timed checkpoint: reaching it sets the checkpoint timer to the
+    // allowance.
+    void AddCheckpoint(const CPRefPtr<CPGameObject>& object, float allowance);
+    // The timer stops and no checkpoint counts as reached.
+    void ResetCheckpointClock();
+    const std::list<std::pair<CPRefPtr<CPGameObject>, float>>& Checkpoints() const { return checkpoints; }
+    int CheckpointsPassed() const { return checkpointsPassed; }
+    float CheckpointTime() const { return clock.checkpointTimer; }
+    // A checkpoint of the sequence the scripts show one after another.
+    void AddSequenceCheckpoint(int number, const CPRefPtr<CPGameObject>& object);
+    // The sequence checkpoint of the number; null for none.
+    CPGameObject* SequenceCheckpoint(int number) const;
+    bool HasSequence() const { return !checkpointSequence.empty(); }
+    // Shows the current sequence checkpoint (none past the last) and points
+    // the marker at it.
+    void ShowCurrentCheckpoint();
+    CPGameObject* ShownCheckpoint() const { return shownCheckpoint.Get(); }
+    // Moves the shown checkpoint onto the ground at (x, y).
+    void MoveShownCheckpoint(float x, float y);
+    void SetCheckpointMarker(const CPRefPtr<CheckpointMarker>& marker);
+    // A pad refills the nitro of every car on it.
+    void AddRefillPad(const CPRefPtr<CPGameObject>& pad);
+    const std::list<CPRefPtr<CPGameObject>>& RefillPads() const { return refillPads; }
+    float PadSoundCooldown() const { return clock.padSoundCooldown; }
+
+    // The worst place (0 first) that still finishes the race; -1 for none.
+    void SetPlaceToFinish(int place) { placeToFinish = place; }
+    // The seconds left before the level fails.
+    void SetCountdown(float seconds) { countdown = seconds; }
+    // The level's time, scaled by the game's time coefficient; without game
+    // data the countdown stays.
+    void SetLevelTime(float seconds);
+    float Countdown() const { return countdown; }
+    float RaceTime() const { return raceTime; }
+    bool IsRaceOver() const { return raceOver; }
+    bool IsResultSent() const { return resultSent; }
+
+    // The player's place among the first three, or three computer cars
+    // ahead of the player, ends the race.
+    void JudgePlaces(const int (&places)[3]);
+    // The race ends: the message shows, the jeep hears the game is over and
+    // the result counts as sent.
+    void EndRace(const char* message);
+    // Between checkpoints the timer runs down; at zero the race is lost.
+    void UpdateCheckpointClock(float dt);
+    // Race time and countdown advance; the real seconds since the last pass
+    // are returned.
+    float AdvanceClocks(float dt);
+    // A countdown run out fails the level, once.
+    void CheckCountdown();
+    void UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
+    void UpdateCheckpoints(const CPPlayer& player);
+
+    // The marker goes with the stopped race.
+    void Stop();
+    // Lets go of every object.
+    void Release();
+
+private:
+    void RefillAt(const AxisAlignedBox& pad, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
+    void ReachCheckpoint(int index, float allowance);
+
+    float raceTime = 0;
+    float countdown = 0;
+    RaceClock clock;
+    std::map<int, CPRefPtr<CPGameObject>> checkpointSequence;
+    std::map<int, CPRefPtr<CPGameObject>>::iterator currentCheckpoint = checkpointSequence.end();
+    CPRefPtr<CPGameObject> shownCheckpoint;
+    CPRefPtr<CheckpointMarker> checkpointMarker;
+    std::list<std::pair<CPRefPtr<CPGameObject>, float>> checkpoints;
+    int lastCheckpoint = -1;
+    int checkpointsPassed = 0;
+    std::list<CPRefPtr<CPGameObject>> refillPads;
+    int placeToFinish = 0;
+    bool raceOver = false;
+    bool resultSent = false;
+    bool failedSent = false;
+};
