@@ -80,7 +80,6 @@ void CPLevel::ReleaseMembers() {
     leftPath = nullptr;
     centrePath = nullptr;
     lensFlare = nullptr;
-    heldObjects.clear();
     trial.Release();
 }
 

@@ -284,10 +284,6 @@ private:
     bool shotsBlocked = false;
     float stepBacklog = 0;
 
-    // Objects that must stay alive while the race holds them; nothing fills
-    // it yet.
-    std::list<CPRefPtr<CPGameObject>> heldObjects;
-
     // Light and sky.
     D3DLIGHT9 sunLight{};
     DWORD ambientColour = 0;
