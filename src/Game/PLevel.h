@@ -72,9 +72,10 @@ public:
     void Start();
     // Takes the race out of the kernel and lets go of its objects.
     void Stop();
-    // One pass of the race: the result, the clocks, the player's fixed
-    // steps, the computer cars, laps, refill pads and checkpoints, then the
-    // camera, the recorded run and its ghost, and the frame's drawing.
+    // One pass of the race: the cars' frame updates, the result, the clocks,
+    // the player's fixed steps, the computer cars, laps, refill pads and
+    // checkpoints, then the camera, the recorded run and its ghost, and the
+    // frame's drawing.
     void Update();
     // Lap bookkeeping, then the lap clocks.
     void UpdateTiming();
@@ -291,6 +292,9 @@ private:
     void EndRace(const char* place, bool finished);
     void UpdateCheckpointClock(float dt);
     void UpdateClocks(float dt);
+    // Every car the physics steps, in its order, shows the frame it was
+    // stepped in (CPCar::UpdateFrame).
+    void UpdateCarFrames();
     void StepPlayer(float dt);
     void FeedComputerCars(float dt);
     void UpdateTrackAngle();

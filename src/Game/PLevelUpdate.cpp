@@ -38,6 +38,7 @@ void FillNitro(CPPlayer& car) {
 
 void CPLevel::Update() {
     const float dt = g_FrameTime;
+    UpdateCarFrames();
     if (!raceOver)
         UpdateRaceResult();
     clock.idle += dt;
@@ -148,6 +149,19 @@ void CPLevel::UpdateClocks(float dt) {
             g_ScriptManager->SendCommandByCategory("main", "level_failed", "");
         failedSent = true;
     }
+}
+
+// The player's car was added to the physics after the computer cars; in the
+// attract mode it is one of them.
+void CPLevel::UpdateCarFrames() {
+    const auto update = [](const CPPlayer& car) {
+        if (CPCar* physics = car.GetCar())
+            physics->UpdateFrame();
+    };
+    for (const CPRefPtr<CPPlayer>& car : cars)
+        update(*car);
+    if (player && !demo.active)
+        update(*player);
 }
 
 void CPLevel::StepPlayer(float dt) {
