@@ -5,7 +5,6 @@
 // it; the cars should cost at most a quarter more than the scene.
 #include "Core/PSettings.h"
 #include "Game/PGameObject.h"
-#include "Game/PhysicsConnections.h"
 #include "Physics/VectorConversions.h"
 #include "RbSceneWorld.h"
 #include "Vehicles/PCar.h"
@@ -34,7 +33,6 @@ std::map<long, double> g_SceneMedians;
 // Game objects for each chassis: the car object with its wheels and CPCar.
 struct GameCars {
     GameCars() {
-        ConnectPhysicsToGameObjects();
         g_WeightDiv = 1;
         g_Dust = 0;
     }
@@ -59,7 +57,7 @@ struct GameCars {
             car.AddChild(wheels.back().get());
         }
         carPhysics.push_back(std::make_unique<CPCar>(&car));
-        carPhysics.back()->Setup(nullptr, false);
+        carPhysics.back()->Setup(false);
         carPhysics.back()->SetControls(1, 0);
     }
 

@@ -71,9 +71,10 @@ public:
     // Between Start and Stop.
     bool IsRunning() const { return updaterTask.Get() != nullptr; }
     const CPObjUpdater* Updater() const { return updaterTask.Get(); }
-    // One pass of the race: the result, the clocks, the player's fixed
-    // steps, the computer cars, laps, refill pads and checkpoints, then the
-    // camera, the recorded run and its ghost, and the frame's drawing.
+    // One pass of the race: the cars' frame updates, the result, the clocks,
+    // the player's fixed steps, the computer cars, laps, refill pads and
+    // checkpoints, then the camera, the recorded run and its ghost, and the
+    // frame's drawing.
     void Update();
     // Lap bookkeeping, then the lap clocks.
     void UpdateTiming();
@@ -252,6 +253,9 @@ private:
     // The race rules of the pass.
     void UpdateRaceResult();
     void UpdateClocks(float dt);
+    // Every car the physics steps, in its order, shows the frame it was
+    // stepped in (CPCar::UpdateFrame).
+    void UpdateCarFrames();
     void StepPlayer(float dt);
     void FeedComputerCars(float dt);
     void UpdateTrackAngle();

@@ -466,10 +466,8 @@ CPRefPtr<CPPlayer> CPLevel::BuildCar(const std::string& fileName, const std::str
 }
 
 bool CPLevel::AddCarToPhysics(const CPRefPtr<CPPlayer>& car, bool playerCar) {
-    g_Physics->AddSyncObject(car.Get());
-    g_Physics->RegisterObject(car.Get(), true, 1);
-    g_Physics->CreateCar(car.Get(), playerCar);
-    if (!car->GetCar() || !car->GetCar()->GetBody()) {
+    const CPCar* physics = CPCar::AddToPhysics(*g_Physics, *car, playerCar);
+    if (!physics || !physics->GetBody()) {
         GetLog().Print(0, "The car %s got no rigid body\n", car->carModelName.c_str());
         return false;
     }

@@ -26,6 +26,7 @@ constexpr float kMaxPlayerBacklog = 0.25f;
 
 void CPLevel::Update() {
     const float dt = g_FrameTime;
+    UpdateCarFrames();
     if (!rules.IsRaceOver())
         UpdateRaceResult();
     if (!singleMode)
@@ -74,6 +75,19 @@ void CPLevel::UpdateLaps() {
 
 void CPLevel::ResetProgress() {
     laps.Reset(centrePath.Get(), reverse, chase.Target(), cars);
+}
+
+// The player's car was added to the physics after the computer cars; in the
+// attract mode it is one of them.
+void CPLevel::UpdateCarFrames() {
+    const auto update = [](const CPPlayer& car) {
+        if (CPCar* physics = car.GetCar())
+            physics->UpdateFrame();
+    };
+    for (const CPRefPtr<CPPlayer>& car : cars)
+        update(*car);
+    if (player && !chase.IsDemo())
+        update(*player);
 }
 
 void CPLevel::StepPlayer(float dt) {

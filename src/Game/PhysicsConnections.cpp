@@ -48,18 +48,6 @@ void CandidateTriangles(const CPObject* physics, std::vector<DecalTriangle>& tri
 } // namespace
 
 void ConnectPhysicsToGameObjects() {
-    g_PhysicsServices.physicData = [](CPObject* object) -> CPPhysicData* {
-        CPGameObject* gameObject = GameObject(object);
-        return gameObject ? gameObject->physicData.Get() : nullptr;
-    };
-    g_PhysicsServices.position = [](CPObject* object) {
-        CPGameObject* gameObject = GameObject(object);
-        return gameObject ? gameObject->GetPosition() : D3DXVECTOR3();
-    };
-    g_PhysicsServices.orientation = [](CPObject* object) {
-        CPGameObject* gameObject = GameObject(object);
-        return gameObject ? gameObject->GetOrientation() : D3DXQUATERNION(0, 0, 0, 1);
-    };
     g_PhysicsServices.setPose = [](CPObject* object, const D3DXVECTOR3& position,
                                    const D3DXQUATERNION& orientation) {
         if (CPGameObject* gameObject = GameObject(object)) {
@@ -70,11 +58,12 @@ void ConnectPhysicsToGameObjects() {
     };
     // The struck object's own mesh: a car body's parts reach the meshes of
     // its whole tree.
-    g_PhysicsServices.deformParts = [](CPObject* object, const D3DXVECTOR3& point,
-                                       const D3DXVECTOR3& direction, float amount) {
+    g_PhysicsServices.deformParts = [](CPObject* object, const D3DXVECTOR3& point, float amount) {
         CPGameObject* gameObject = GameObject(object);
-        if (CPRenderObject* mesh = gameObject ? gameObject->GetRenderObject() : nullptr)
-            mesh->DeformParts(point, direction, amount);
+        if (CPRenderObject* mesh = gameObject ? gameObject->GetRenderObject() : nullptr) {
+            const RbVector direction = RbSafeNormalise(ToRb(gameObject->GetPosition()) - ToRb(point));
+            mesh->DeformParts(point, ToD3D(direction), amount);
+        }
     };
 }
 

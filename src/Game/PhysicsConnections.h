@@ -1,8 +1,7 @@
 #pragma once
 
 // Connects the physics task to the game objects: bodies carry their game
-// objects, whose descriptions and poses the physics reads and writes, and
-// whose meshes the contacts dent.
+// objects, whose poses the physics writes and whose meshes the contacts dent.
 void ConnectPhysicsToGameObjects();
 
 // Lets the shadow decals read the terrain triangles the physics found under

@@ -32,12 +32,6 @@ void MarkCollided(const RbBody* body, int materialId) {
         g_PhysicsServices.markCollided(object);
 }
 
-// Dents the object's mesh at the point, toward the object's position.
-void Dent(CPObject* object, const RbVector& point, float amount) {
-    RbVector direction = RbSafeNormalise(ToRb(g_PhysicsServices.position(object)) - point);
-    g_PhysicsServices.deformParts(object, ToD3D(point), ToD3D(direction), amount);
-}
-
 // A spark count from a scaled impact speed, bounded before it becomes an
 // integer so that no speed converts out of range.
 int SparkCount(float wanted) {
@@ -57,8 +51,8 @@ float Degrees(int value) {
 } // namespace
 
 void CPContactEffects::OnCollision(const RbCollisionInfo& info) {
-    if (g_FrameCounter != frameStamp) {
-        frameStamp = g_FrameCounter;
+    if (!frameTimeTaken) {
+        frameTimeTaken = true;
         timer += g_FrameTime;
     }
     MarkCollided(info.bodyA, info.materialIdA);
@@ -79,7 +73,7 @@ void CPContactEffects::OnCollision(const RbCollisionInfo& info) {
 void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed) {
     CPObject* object = ObjectOf(info.bodyA);
     const RbVector& point = info.worldContactPointA;
-    Dent(object, point, GroundDent * speed);
+    g_PhysicsServices.deformParts(object, ToD3D(point), GroundDent * speed);
     if (std::fabs(info.collisionNormal.z) < WallNormalZ)
         g_PhysicsServices.markScraping(object);
     RbVector v = ToRb(g_PhysicsServices.carVelocity(object));
@@ -93,9 +87,9 @@ void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed)
 void CPContactEffects::OnCarContact(const RbCollisionInfo& info, float speed) {
     CPObject* objectA = ObjectOf(info.bodyA);
     CPObject* objectB = ObjectOf(info.bodyB);
-    Dent(objectA, info.worldContactPointA, CarDent * speed);
+    g_PhysicsServices.deformParts(objectA, ToD3D(info.worldContactPointA), CarDent * speed);
     if (objectB)
-        Dent(objectB, info.worldContactPointB, CarDent * speed);
+        g_PhysicsServices.deformParts(objectB, ToD3D(info.worldContactPointB), CarDent * speed);
     if (!(timer > CarSparkInterval))
         return;
     RbVector velocityA = VelocityOf(info.bodyA), velocityB = VelocityOf(info.bodyB);

@@ -19,6 +19,8 @@ public:
     // the car scrapes along it.
     static constexpr float WallNormalZ = 0.5f;
 
+    // A new frame: its first contact adds the frame time to the timer.
+    void BeginFrame() { frameTimeTaken = false; }
     void OnCollision(const RbCollisionInfo& info);
     // Emits up to count "iskra" sparks from the position, within what is left
     // of the frame's spark budget.
@@ -33,6 +35,6 @@ private:
     void PlaySlam();
 
     float timer = 0.0f;
-    // The frame whose time the timer last took.
-    int frameStamp = -1;
+    // The timer has taken the current frame's time.
+    bool frameTimeTaken = false;
 };

@@ -3,7 +3,6 @@
 #include "Core/Log.h"
 #include "Core/PSettings.h"
 #include "Physics/PPhysics.h"
-#include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbAnimatedBody.h"
 #include "Physics/Simulator/RbInertia.h"
 #include "Physics/Simulator/RbRigidBody.h"
@@ -57,7 +56,7 @@ void CPPhysicData::CopyFrom(const CPPhysicData& source) {
         shape.geometry = nullptr;
 }
 
-void CPPhysicData::SetupRigidBody() {
+void CPPhysicData::SetupRigidBody(const D3DXVECTOR3& position, const D3DXQUATERNION& orientation) {
     if (!rigidBody)
         return;
     if (mass > 0.0f) {
@@ -65,8 +64,8 @@ void CPPhysicData::SetupRigidBody() {
         rigidBody->SetInertiaTensor(inertia.x, inertia.y, inertia.z);
     }
     rigidBody->SetMass(mass);
-    rigidBody->SetPosition(ToRb(g_PhysicsServices.position(owner)));
-    rigidBody->SetRotation(ToRb(g_PhysicsServices.orientation(owner)));
+    rigidBody->SetPosition(ToRb(position));
+    rigidBody->SetRotation(ToRb(orientation));
     if (attachController && !controller)
         controller = rigidBody->AddController(this, 1);
     rigidBody->UpdateBoundingInfo();

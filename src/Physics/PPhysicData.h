@@ -47,9 +47,9 @@ public:
     // Takes the mass, shape type, sizes and shapes; never the bodies.
     void CopyFrom(const CPPhysicData& source);
 
-    // Gives the rigid body the description's mass and inertia and the
-    // owner's pose; nothing without a rigid body.
-    void SetupRigidBody();
+    // Gives the rigid body the description's mass and inertia and the pose;
+    // nothing without a rigid body.
+    void SetupRigidBody(const D3DXVECTOR3& position, const D3DXQUATERNION& orientation);
     // Move and turn the animated body, else the rigid body, else nothing.
     void SetPosition(const D3DXVECTOR3& position);
     void SetOrientation(const D3DXQUATERNION& orientation);

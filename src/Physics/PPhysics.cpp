@@ -6,6 +6,7 @@
 #include "Physics/PPhysicData.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbQuaternion.h"
+#include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/Simulator/RbSimulator.h"
 #include "Physics/VectorConversions.h"
 
@@ -133,6 +134,7 @@ void CPPhysics::Stop() {
 void CPPhysics::Update() {
     if (!simulator)
         return;
+    effects.BeginFrame();
     float frame = std::min(g_FrameTime, MaxFrameTime);
     float owed = timeAccumulator + TimeScale * frame;
     if (!(owed > 0.0f))
@@ -149,32 +151,32 @@ void CPPhysics::Update() {
 // Each setter also moves the body (back to where it is) and wakes it, so a
 // synchronised body never sleeps.
 void CPPhysics::SyncObjects() {
-    for (CPObject* object : syncObjects) {
-        CPPhysicData* description = g_PhysicsServices.physicData(object);
-        if (!description || !description->rigidBody)
+    for (const SyncedObject& synced : syncObjects) {
+        const RbRigidBody* body = synced.description->rigidBody;
+        if (!body)
             continue;
-        const RbVector& q = description->rigidBody->GetRotation();
-        RbVector p = description->rigidBody->GetTransform().Position();
-        g_PhysicsServices.setPose(object, ToD3D(p), {q.x, q.y, q.z, q.w});
+        const RbVector& q = body->GetRotation();
+        RbVector p = body->GetTransform().Position();
+        g_PhysicsServices.setPose(synced.object, ToD3D(p), {q.x, q.y, q.z, q.w});
     }
 }
 
-void CPPhysics::AddSyncObject(CPObject* object) {
-    CPPhysicData* description = g_PhysicsServices.physicData(object);
-    if (!description)
-        return;
-    if (std::find(syncObjects.begin(), syncObjects.end(), object) == syncObjects.end())
-        syncObjects.push_back(object);
-    description->active = true;
+void CPPhysics::AddSyncObject(CPObject* object, CPPhysicData& description) {
+    const auto isObject = [object](const SyncedObject& synced) { return synced.object == object; };
+    if (std::none_of(syncObjects.begin(), syncObjects.end(), isObject))
+        syncObjects.push_back({object, &description});
+    description.active = true;
 }
 
-void CPPhysics::RegisterObject(CPObject* object, bool activeFlag, int materialIndex) {
-    CPPhysicData* description = g_PhysicsServices.physicData(object);
-    if (!description)
-        return;
-    CreateObjectBody(description, g_PhysicsServices.position(object), g_PhysicsServices.orientation(object),
-                     activeFlag, materialIndex);
-    if (RbBody* body = BodyOf(*description))
+void CPPhysics::StopSyncing(const CPPhysicData* description) {
+    std::erase_if(syncObjects,
+                  [description](const SyncedObject& synced) { return synced.description == description; });
+}
+
+void CPPhysics::RegisterObject(CPObject* object, CPPhysicData& description, const D3DXVECTOR3& position,
+                               const D3DXQUATERNION& orientation, bool activeFlag, int materialIndex) {
+    CreateObjectBody(&description, position, orientation, activeFlag, materialIndex);
+    if (RbBody* body = BodyOf(description))
         body->SetUserData(object);
 }
 
@@ -217,16 +219,10 @@ void CPPhysics::CreateObjectBody(CPPhysicData* description, const D3DXVECTOR3& p
     }
 }
 
-void CPPhysics::CreateCar(CPObject* object, bool player) {
-    if (CPPhysicData* description = g_PhysicsServices.physicData(object))
-        g_PhysicsServices.createCar(object, description, simulator, player);
-}
-
-void CPPhysics::UnregisterObject(CPObject* object) {
-    CPPhysicData* description = g_PhysicsServices.physicData(object);
+void CPPhysics::UnregisterObject(CPPhysicData* description) {
     if (!description)
         return;
-    std::erase(syncObjects, object);
+    StopSyncing(description);
     description->active = false;
     RbBody* body = BodyOf(*description);
     if (body && body->IsActive())
@@ -248,7 +244,7 @@ void CPPhysics::RemoveObjectBody(CPPhysicData* description) {
 }
 
 void CPPhysics::ForgetDescription(CPPhysicData* description) {
-    std::erase(syncObjects, description->owner);
+    StopSyncing(description);
     if (RbBody* body = BodyOf(*description)) {
         body->SetUserData(nullptr);
         RemoveObjectBody(description);
@@ -265,6 +261,14 @@ void CPPhysics::FreePendingBodies() {
     pendingFrees.erase(due, pendingFrees.end());
 }
 
+CPPhysicData* CPPhysics::DescriptionOf(const RbBody* body) const {
+    if (!body)
+        return nullptr;
+    const auto built = [body](const CPPhysicData* description) { return BodyOf(*description) == body; };
+    const auto owner = std::find_if(bodyOwners.begin(), bodyOwners.end(), built);
+    return owner != bodyOwners.end() ? *owner : nullptr;
+}
+
 float CPPhysics::GetGroundHeight(const D3DXVECTOR3& point) const {
     return terrain.GetGroundHeight(ToRb(point));
 }
@@ -279,9 +283,8 @@ void CPPhysics::QueryTerrainTriangles(const RbVector& boxMin, const RbVector& bo
     if (!g_Physics)
         return;
     const CPTerrainGrid& grid = g_Physics->terrain;
-    // The owner's buffer, which the shadow decals read afterwards.
-    CPObject* owner = body ? static_cast<CPObject*>(body->GetUserData()) : nullptr;
-    CPPhysicData* description = owner ? g_PhysicsServices.physicData(owner) : nullptr;
+    // The description's buffer, which the shadow decals read afterwards.
+    CPPhysicData* description = g_Physics->DescriptionOf(body);
     int* buffer = description ? description->candidateTriangles : g_Physics->scratchCandidates;
     *candidateCount = grid.Query(boxMin, boxMax, buffer);
     if (description) {

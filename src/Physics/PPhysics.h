@@ -58,15 +58,18 @@ public:
     void AddTerrainMesh(CPObject* visual) { terrainMeshes.push_back(visual); }
     const std::vector<CPObject*>& GetTerrainMeshes() const { return terrainMeshes; }
 
-    // Game objects (objects without a physics description are ignored).
-    // Copies the object's pose from its body after every update.
-    void AddSyncObject(CPObject* object);
+    // Copies the object's pose from its description's rigid body after every
+    // update.
+    void AddSyncObject(CPObject* object, CPPhysicData& description);
     // Builds the object's body from its description's shapes, with the
     // geometries' material index; the body carries the object as user data.
-    void RegisterObject(CPObject* object, bool activeFlag, int materialIndex);
-    void CreateCar(CPObject* object, bool player);
-    // Stops copying the object's pose and deactivates its body.
-    void UnregisterObject(CPObject* object);
+    // An animated body starts at the pose; a rigid body takes it when the
+    // description sets it up (CPPhysicData::SetupRigidBody).
+    void RegisterObject(CPObject* object, CPPhysicData& description, const D3DXVECTOR3& position,
+                        const D3DXQUATERNION& orientation, bool activeFlag, int materialIndex);
+    // Stops copying the owner's pose and deactivates the body; nothing for
+    // no description.
+    void UnregisterObject(CPPhysicData* description);
     // Parks the description's body far below the level, deactivates it and
     // frees it on the third update from now.
     void RemoveObjectBody(CPPhysicData* description);
@@ -89,13 +92,21 @@ private:
         int countdown = 2;
         RbBody* body = nullptr;
     };
+    // An object whose pose follows its description's rigid body.
+    struct SyncedObject {
+        CPObject* object = nullptr;
+        CPPhysicData* description = nullptr;
+    };
 
     void CreateObjectBody(CPPhysicData* description, const D3DXVECTOR3& position,
                           const D3DXQUATERNION& orientation, bool activeFlag, int materialIndex);
     void SyncObjects();
+    void StopSyncing(const CPPhysicData* description);
     void ReleaseWorld();
     void HandOverTriangleBounds();
     void FreePendingBodies();
+    // The description the body was built from, or null.
+    CPPhysicData* DescriptionOf(const RbBody* body) const;
 
     CPTerrainGrid terrain;
     CPContactEffects effects;
@@ -103,7 +114,7 @@ private:
     std::vector<PendingBodyFree> pendingFrees;
     std::vector<CPObject*> terrainMeshes;
     // In the order added.
-    std::vector<CPObject*> syncObjects;
+    std::vector<SyncedObject> syncObjects;
     // The descriptions given bodies in the current world.
     std::vector<CPPhysicData*> bodyOwners;
     RbSimulator* simulator = nullptr;

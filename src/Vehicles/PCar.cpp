@@ -2,9 +2,11 @@
 
 #include "Core/Log.h"
 #include "Game/PGameObject.h"
+#include "Physics/PPhysics.h"
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/Simulator/RbSensor.h"
 #include "Physics/VectorConversions.h"
+#include "Sound/NAudio.h"
 #include "Sound/NSound.h"
 
 #include <algorithm>
@@ -24,6 +26,31 @@ void FreeSound(CPRefPtr<CNSound>& sound) {
 
 CPCar::CPCar(CPGameObject* owner) : owner(owner) {}
 
+CPCar* CPCar::AddToPhysics(CPPhysics& physics, CPGameObject& owner, bool playerCarFlag) {
+    CPPhysicData* description = owner.physicData.Get();
+    if (!description)
+        return nullptr;
+    physics.AddSyncObject(&owner, *description);
+    physics.RegisterObject(&owner, *description, owner.GetPosition(), owner.GetOrientation(), true, 1);
+    CPObject* old = owner.car.Get();
+    auto* car = new CPCar(&owner);
+    owner.car = car;
+    delete old;
+    car->Setup(playerCarFlag);
+    car->playerCar = playerCarFlag;
+    if (playerCarFlag)
+        car->LoadSounds();
+    return car;
+}
+
+void CPCar::LoadSounds() {
+    if (!g_Audio)
+        return;
+    g_Audio->LoadSound(engineSound, "main.wav", false, true);
+    g_Audio->LoadSound(skidSound, "vizg.wav", false, true);
+    g_Audio->LoadSound(nitroSound, "nitro.wav", false, false);
+}
+
 // The controller belongs to the body; once the world has let go of the body
 // (the owner's description no longer has it) it is no longer the car's to touch.
 CPCar::~CPCar() {
@@ -41,7 +68,7 @@ RbRigidBody* CPCar::GetBody() const {
     return owner && owner->physicData ? owner->physicData->rigidBody : nullptr;
 }
 
-bool CPCar::Setup(RbSimulator* /*world*/, bool playerCarFlag) {
+bool CPCar::Setup(bool playerCarFlag) {
     locked = false;
     ReadParams(playerCarFlag);
     RbRigidBody* body = GetBody();
@@ -59,7 +86,7 @@ bool CPCar::Setup(RbSimulator* /*world*/, bool playerCarFlag) {
     controller = body->AddController(this, 0);
     if (!controller)
         GetLog().Print(0, "The car %s got no controller\n", owner->GetName().c_str());
-    owner->physicData->SetupRigidBody();
+    owner->physicData->SetupRigidBody(owner->GetPosition(), owner->GetOrientation());
     stopLights = owner->GetPart("stoplights");
     stopLightsOn = owner->GetPart("stoplights2");
     backLights = owner->GetPart("backlights");

@@ -11,7 +11,7 @@
 
 class CNSound;
 class CPGameObject;
-class RbSimulator;
+class CPPhysics;
 struct RbRigidBody;
 struct RbSensor;
 
@@ -20,8 +20,9 @@ struct RbSensor;
 // the wheels' spring, damping, side-friction and drive (or hold) forces, the
 // drag along the car and the nitro push, and hands them to the body's
 // controller; it also turns and spins the visible wheels and raises dust.
-// Once per frame it spends nitro, tints the glass and drives the engine
-// sound. The car faces along -y of its body; wheels 0 and 1 are the front.
+// The first step of each frame spends that frame's nitro; the frame update
+// after the physics tints the glass and drives the engine sound. The car
+// faces along -y of its body; wheels 0 and 1 are the front.
 class CPCar final : public CPCarBase, public RbControllerCallback {
 public:
     static constexpr int MaxWheels = 8;
@@ -32,6 +33,13 @@ public:
     static constexpr float ScrapeDrag = 0.9f;
 
     explicit CPCar(CPGameObject* owner);
+    // Puts the owner into the physics as a race's car, in the order the world
+    // needs: its pose copied back after every update, its body built from its
+    // description at its pose (material 1, the cars'), then a new car set up
+    // on that body, replacing (and deleting) one the owner had; the player
+    // car loads its engine, skid and nitro sounds. Null, with nothing done,
+    // for an owner without a description.
+    static CPCar* AddToPhysics(CPPhysics& physics, CPGameObject& owner, bool playerCarFlag);
     // Stops the engine and skid sounds and detaches the car from its
     // controller; the nitro sound is the vehicle's to stop.
     ~CPCar() override;
@@ -41,10 +49,11 @@ public:
     size_t GetSize() const override { return sizeof(CPCar); }
     std::string GetClassName() const override { return "CPCar"; }
 
-    // Reads the car keys, finds the wheel and light parts and puts a sensor
-    // under each wheel and the car's controller on the owner's rigid body.
-    // The world is not used. False (logged) when the owner has no rigid body.
-    bool Setup(RbSimulator* world, bool playerCarFlag);
+    // Reads the car keys, finds the wheel and light parts, puts a sensor
+    // under each wheel and the car's controller on the owner's rigid body and
+    // sets the body up at the owner's pose. False (logged) when the owner has
+    // no rigid body.
+    bool Setup(bool playerCarFlag);
     // The car keys of the owner's XML description; missing keys leave their
     // fields unchanged. With "angle" the player car tells the script "jeep".
     void ReadParams(bool playerCarFlag);
@@ -54,6 +63,11 @@ public:
     void ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse);
 
     void UpdateController(RbController* controller, float timeStep) override;
+    // Closes the frame, once per frame after the physics: when a step of the
+    // frame ran the car, tints the glass with the nitro and, for the player
+    // car, drives the engine sound. The next step to run the car opens the
+    // next frame and spends its nitro.
+    void UpdateFrame();
     // Adds wheel i's forces to the sums; 1 for a driving wheel on the ground.
     int UpdateWheel(int i, RbVector& force, RbVector& torque);
     void UpdateWheelEffects(int i, float timeStep, const RbVector& bodyVelocity);
@@ -91,8 +105,9 @@ public:
     CPRefPtr<CPGameObject> wheelParts[MaxWheels];
     bool debug = false;
     float slideFactor = 0.0f;
-    // No frame yet: the first frame's block runs.
-    int frameStamp = -1;
+    // A step of the current frame has run the car and spent the frame's
+    // nitro; the frame update clears it.
+    bool frameStepped = false;
     CPRefPtr<CNSound> nitroSound;
     CPRefPtr<CNSound> engineSound;
     CPRefPtr<CNSound> skidSound;
@@ -144,7 +159,8 @@ private:
     void SpinWheel(int i, float timeStep);
     void RaiseDust(int i);
     void PoseWheel(int i);
-    void UpdateOncePerFrame();
+    void LoadSounds();
+    void SpendNitro();
     void UpdateGlass();
     void UpdateEngineSound();
     void ShowLightPair(const CPRefPtr<CPGameObject>& shown, const CPRefPtr<CPGameObject>& hidden);

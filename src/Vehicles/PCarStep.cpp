@@ -72,8 +72,10 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
     AddNitro(force, timeStep);
     attached->SetControllerForce(force);
     attached->SetControllerTorque(torque);
-    if (frameStamp != g_FrameCounter && LevelStarted())
-        UpdateOncePerFrame();
+    if (!frameStepped && LevelStarted()) {
+        SpendNitro();
+        frameStepped = true;
+    }
 }
 
 void CPCar::StoreTransform(const RbRigidBody& body) {
@@ -283,16 +285,23 @@ D3DXQUATERNION CPCar::WheelOrientation(float spin, float steerAngle) {
     return q;
 }
 
-void CPCar::UpdateOncePerFrame() {
+// The frame's nitro goes in its first step: the frame's later steps push
+// no more once the reserve is empty.
+void CPCar::SpendNitro() {
     if (nitroDemand > 0.0f) {
         nitroReserve = std::max(0.0f, nitroReserve - 25.0f * g_FrameTime);
         if (nitroReserve == 0.0f)
             nitroDemand = 0.0f;
     }
+}
+
+void CPCar::UpdateFrame() {
+    if (!frameStepped)
+        return;
+    frameStepped = false;
     UpdateGlass();
     if (playerCar)
         UpdateEngineSound();
-    frameStamp = g_FrameCounter;
 }
 
 // The glass glows with the nitro: its meshes get the glow in the last

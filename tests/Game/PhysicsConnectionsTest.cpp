@@ -43,12 +43,7 @@ protected:
         ASSERT_TRUE(physics.BuildTerrainGrid(terrain));
         ASSERT_TRUE(physics.CreateWorld());
     }
-    // Loads the object into the world as the level loader loads a car.
-    void LoadCar(CPGameObject& car) {
-        physics.AddSyncObject(&car);
-        physics.RegisterObject(&car, true, 1);
-        physics.CreateCar(&car, false);
-    }
+    void LoadCar(CPGameObject& car) { AddBodyToPhysics(physics, car); }
 
     PhysicsServices savedServices;
     decltype(g_DecalTerrainSource) savedSource;
@@ -177,23 +172,39 @@ TEST_F(CarBodies, AGroundContactDentsTheStruckCarsMeshLikeItsOwnDeformation) {
         EXPECT_EQ(after[k].nz, dented[k].nz) << k;
 }
 
-TEST_F(CarBodies, ACarAgainstCarContactDentsBothBodies) {
+// Each body is dented toward its own position: the first from half a unit
+// under its first corner, upward; the second from half a unit above it,
+// downward.
+TEST_F(CarBodies, ACarAgainstCarContactDentsBothBodiesTowardThemselves) {
     CPRefPtr<CPGameObject> first = PlacedBody({0, 0, 1});
     CPRefPtr<CPGameObject> second = PlacedBody({0, 5, 1});
-    ASSERT_TRUE(first && second);
+    CPRefPtr<CPGameObject> firstReference = PlacedBody({0, 0, 1});
+    CPRefPtr<CPGameObject> secondReference = PlacedBody({0, 5, 1});
+    ASSERT_TRUE(first && second && firstReference && secondReference);
     LoadCar(*first);
     LoadCar(*second);
-    // Each contact point lies half a unit under its body's first corner.
     RbCollisionInfo contact;
     contact.bodyA = first->physicData->rigidBody;
     contact.bodyB = second->physicData->rigidBody;
     contact.materialIdA = contact.materialIdB = 1;
     contact.worldContactPointA = {0, 0, 0.5f};
-    contact.worldContactPointB = {0, 5, 0.5f};
+    contact.worldContactPointB = {0, 5, 1.5f};
     contact.relativeVelocity = {0, 5, 0};
+    PlatSRand(11);
     CPPhysics::OnCollision(&contact);
-    for (const CPRefPtr<CPGameObject>& car : {first, second})
-        EXPECT_FLOAT_EQ(car->GetRenderObject()->parts[0].damage, 0.4f) << car->GetName();
+    PlatSRand(11);
+    firstReference->GetRenderObject()->DeformParts({0, 0, 0.5f}, {0, 0, 1}, 0.4f);
+    secondReference->GetRenderObject()->DeformParts({0, 5, 1.5f}, {0, 0, -1}, 0.4f);
+    for (const auto& [car, reference] :
+         {std::pair{first, firstReference}, std::pair{second, secondReference}}) {
+        SCOPED_TRACE(car == first ? "first" : "second");
+        EXPECT_FLOAT_EQ(car->GetRenderObject()->parts[0].damage, 0.4f);
+        const std::vector<MeshVertex> dented = TreeVertices(car);
+        const std::vector<MeshVertex> expected = TreeVertices(reference);
+        ASSERT_EQ(dented.size(), expected.size());
+        for (std::size_t k = 0; k < dented.size(); ++k)
+            EXPECT_EQ(dented[k].nz, expected[k].nz) << k;
+    }
 }
 
 // Two triangles of terrain, placed 10 along x and 20 along y.

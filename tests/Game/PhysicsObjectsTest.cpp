@@ -6,6 +6,7 @@
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbSimulator.h"
 #include "Support/GameTestSupport.h"
+#include "Vehicles/PCar.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,14 @@ protected:
         car.SetPosition(position);
         return car;
     }
-    // Loads the car as the level loader does.
     CPGameObject& LoadCar(const char* name, const D3DXVECTOR3& position) {
         CPGameObject& car = Car(name, position);
-        physics.AddSyncObject(&car);
-        physics.RegisterObject(&car, true, 1);
-        physics.CreateCar(&car, false);
+        AddBodyToPhysics(physics, car);
         return car;
+    }
+    void Register(CPGameObject& object) {
+        physics.RegisterObject(&object, *object.physicData, object.GetPosition(), object.GetOrientation(),
+                               true, 1);
     }
     void Frames(int count, float frameTime = 0.05f) {
         g_FrameTime = frameTime;
@@ -88,7 +90,7 @@ TEST_F(PhysicsObjects, BodiesAreBuiltFromTheShapesAndSetUpFromTheDescription) {
     car.physicData->AddBoxShape({0, 0, 1}, {0, 0, s, s}, 1, 2, 3, 10); // 90 degrees about z
     car.physicData->AddCylinderShape({1, 0, 0}, {0, 0, 0, 1}, 0.6f, 0.3f, 10);
     car.SetOrientation({0, 0, s, s});
-    physics.RegisterObject(&car, true, 1);
+    Register(car);
     RbRigidBody* body = car.physicData->rigidBody;
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetUserData(), &car);
@@ -108,8 +110,8 @@ TEST_F(PhysicsObjects, BodiesAreBuiltFromTheShapesAndSetUpFromTheDescription) {
     EXPECT_FLOAT_EQ(cylinder->radius, 0.3f);
     EXPECT_FLOAT_EQ(cylinder->halfHeight, 0.15f);
 
-    // The car's set-up: mass, inertia from the largest size, the object's pose.
-    physics.CreateCar(&car, true);
+    // The body's set-up: mass, inertia from the largest size, the pose.
+    car.physicData->SetupRigidBody(car.GetPosition(), car.GetOrientation());
     EXPECT_FLOAT_EQ(body->mass, 1200.0f);
     EXPECT_FLOAT_EQ(body->inertia.At(0, 0), 2 * 4.5f * 4.5f * 1200 / 3);
     EXPECT_FLOAT_EQ(body->inertia.At(2, 2), 2 * 4.5f * 4.5f * 1200 / 3);
@@ -119,23 +121,23 @@ TEST_F(PhysicsObjects, BodiesAreBuiltFromTheShapesAndSetUpFromTheDescription) {
     // A mass of 0 skips the inertia and still sets the mass.
     CPGameObject& light = Car("light", {});
     light.physicData->mass = 0;
-    physics.RegisterObject(&light, true, 1);
-    physics.CreateCar(&light, false);
+    Register(light);
+    light.physicData->SetupRigidBody(light.GetPosition(), light.GetOrientation());
     EXPECT_FLOAT_EQ(light.physicData->rigidBody->mass, 0.0f);
     EXPECT_FLOAT_EQ(light.physicData->rigidBody->inertia.At(0, 0), 0.0f);
 
-    // A negative mass builds an animated body at the object's pose.
+    // A negative mass builds an animated body at the pose.
     CPGameObject& gate = Car("gate", {5, 6, 7});
     gate.physicData->mass = -1;
-    physics.RegisterObject(&gate, true, 1);
+    Register(gate);
     ASSERT_NE(gate.physicData->animatedBody, nullptr);
     EXPECT_EQ(gate.physicData->rigidBody, nullptr);
     EXPECT_FLOAT_EQ(gate.physicData->animatedBody->worldTransform.Position().y, 6.0f);
 
-    // An object without a description gets nothing.
+    // An object without a description gets neither a body nor a car.
     CPGameObject& plain = tree.Add("plain");
-    physics.RegisterObject(&plain, true, 1);
-    physics.AddSyncObject(&plain);
+    EXPECT_EQ(CPCar::AddToPhysics(physics, plain, false), nullptr);
+    EXPECT_EQ(plain.car, nullptr);
 }
 
 TEST_F(PhysicsObjects, ASynchronisedObjectTakesItsBodysPoseAfterAnUpdate) {
@@ -155,7 +157,7 @@ TEST_F(PhysicsObjects, ASynchronisedObjectTakesItsBodysPoseAfterAnUpdate) {
     EXPECT_GT(car.physicData->candidateCount, 0);
 
     // Unregistered: the pose is no longer copied and the body sleeps.
-    physics.UnregisterObject(&car);
+    physics.UnregisterObject(car.physicData.Get());
     EXPECT_FALSE(body->IsActive());
     EXPECT_FALSE(car.physicData->active);
     body->SetPosition({0, 0, 50});
@@ -197,10 +199,10 @@ TEST_F(PhysicsObjects, RemovedBodiesAreParkedAndFreedOnTheThirdUpdate) {
 TEST_F(PhysicsObjects, ObjectsWithoutRigidBodiesOrDeletedDuringTheRaceAreLeftAlone) {
     CPGameObject& gate = Car("gate", {0, 0, 1});
     gate.physicData->mass = -1;
-    physics.AddSyncObject(&gate);
-    physics.RegisterObject(&gate, true, 1);
+    physics.AddSyncObject(&gate, *gate.physicData);
+    Register(gate);
     CPGameObject& bodiless = Car("bodiless", {0, 0, 1});
-    physics.AddSyncObject(&bodiless);
+    physics.AddSyncObject(&bodiless, *bodiless.physicData);
     CPGameObject& wreck = LoadCar("wreck", {3, 0, 1});
     RbRigidBody* wreckBody = wreck.physicData->rigidBody;
     CPGameObject& car = LoadCar("car", {-3, 0, 1});

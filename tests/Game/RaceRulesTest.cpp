@@ -284,6 +284,33 @@ TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
     }
 }
 
+// The level's pass closes the frame of every car the physics stepped, the
+// player's car among them (in the attract mode one of the computer cars):
+// each spends its nitro in every frame.
+TEST_F(RaceRules, EveryCarSpendsItsNitroInEveryFrame) {
+    data.levelStarted = true;
+    for (int rolling : {0, 1}) {
+        SCOPED_TRACE(rolling ? "attract mode" : "race");
+        g_Rolling = rolling;
+        WriteRing("ring", {Record("enemy1", {250, -10, 1}), Record("enemy2", {250, -20, 1})});
+        StartRace("ring", {250, 6, 1});
+        std::vector<CPCar*> cars = {level->Player()->GetCar()};
+        for (const CPRefPtr<CPPlayer>& car : level->Cars())
+            cars.push_back(car->GetCar());
+        ASSERT_EQ(cars.size(), rolling ? 4u : 3u);
+        for (CPCar* car : cars)
+            car->nitroDemand = 1.0f;
+        for (int frame = 1; frame <= 3; ++frame) {
+            g_FrameTime = kFrame;
+            physics.Update();
+            Frame();
+            for (const CPCar* car : cars)
+                EXPECT_NEAR(car->nitroReserve, 100.0f - 25.0f * kFrame * static_cast<float>(frame), 1e-4f);
+        }
+        level->Stop();
+    }
+}
+
 TEST_F(RaceRules, ClocksRunOutOnceAndThePlayerStepsInSixtieths) {
     WriteRing("ring");
     StartRace("ring", {250, 6, 1});

@@ -28,32 +28,28 @@ class FakeCar : public CPObject {
 public:
     size_t GetSize() const override { return sizeof(FakeCar); }
     std::string GetClassName() const override { return "FakeCar"; }
-    D3DXVECTOR3 position;
     D3DXVECTOR3 velocity;
     bool player = false;
 };
 
 struct DentCall {
     CPObject* object;
-    D3DXVECTOR3 point, direction;
+    D3DXVECTOR3 point;
     float amount;
 };
 
 class ContactEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_FrameCounter = 100;
         g_FrameTime = 0.02f;
         g_FrameParticleCount = 0;
         g_ParticleSystems = 25;
         PlatSRand(1);
         auto car = [](CPObject* object) { return static_cast<FakeCar*>(object); };
-        g_PhysicsServices.position = [car](CPObject* o) { return car(o)->position; };
         g_PhysicsServices.carVelocity = [car](CPObject* o) { return car(o)->velocity; };
         g_PhysicsServices.isPlayer = [car](CPObject* o) { return car(o)->player; };
-        g_PhysicsServices.deformParts = [this](CPObject* o, const D3DXVECTOR3& p, const D3DXVECTOR3& d,
-                                               float a) {
-            dents.push_back({o, p, d, a});
+        g_PhysicsServices.deformParts = [this](CPObject* o, const D3DXVECTOR3& p, float a) {
+            dents.push_back({o, p, a});
         };
         g_PhysicsServices.spawnParticle = [this](const SparkParticle& spark) { sparks.push_back(spark); };
         SetUpSlamSound();
@@ -68,7 +64,6 @@ protected:
         g_PhysicsServices = PhysicsServices();
         g_FrameParticleCount = 0;
         g_FrameTime = 0.0f;
-        g_FrameCounter = 0;
     }
 
     // A contact of car A's geometry with the ground at the impact speed.
@@ -90,7 +85,7 @@ protected:
         return info;
     }
     void NextFrame() {
-        ++g_FrameCounter;
+        effects.BeginFrame();
         g_FrameParticleCount = 0;
     }
 
@@ -127,7 +122,6 @@ protected:
 };
 
 TEST_F(ContactEffectsTest, GroundContactsDentAndSparkByImpactSpeed) {
-    carA.position = {1, 2, 3};
     carA.velocity = {0, 5, 0};
     struct Case {
         float speed;
@@ -143,7 +137,7 @@ TEST_F(ContactEffectsTest, GroundContactsDentAndSparkByImpactSpeed) {
         EXPECT_EQ(sparks.size(), c.sparks) << c.speed;
         ASSERT_EQ(dents.size(), 1u);
         EXPECT_EQ(dents[0].object, &carA);
-        EXPECT_FLOAT_EQ(dents[0].direction.z, 1.0f); // toward the car
+        EXPECT_EQ(dents[0].point, D3DXVECTOR3(1, 2, 0)); // at the contact point
         EXPECT_FLOAT_EQ(dents[0].amount, c.dent);
     }
     EXPECT_FALSE(SlamPlaying()); // not the player's car
@@ -190,8 +184,6 @@ TEST_F(ContactEffectsTest, SparksStayWithinTheFramesBudget) {
 }
 
 TEST_F(ContactEffectsTest, CarContactsDentBothAndSparkAtMostOncePerInterval) {
-    carA.position = {1, 2, 3};
-    carB.position = {1, 2, -3};
     bodyA->SetVelocity({0, 0, 1});
     bodyB->SetVelocity({4, 0, 0}); // the faster: sparks fly against it
     // Frames of 0.02 s; the timer grows once per frame however many
@@ -209,10 +201,9 @@ TEST_F(ContactEffectsTest, CarContactsDentBothAndSparkAtMostOncePerInterval) {
     ASSERT_EQ(dents.size(), 24u);
     EXPECT_EQ(dents[0].object, &carA);
     EXPECT_FLOAT_EQ(dents[0].amount, 0.8f);
-    EXPECT_FLOAT_EQ(dents[0].direction.z, 1.0f);
+    EXPECT_FLOAT_EQ(dents[0].point.z, 0.0f);
     EXPECT_EQ(dents[1].object, &carB);
     EXPECT_FLOAT_EQ(dents[1].point.z, 0.5f);
-    EXPECT_FLOAT_EQ(dents[1].direction.z, -1.0f);
     EXPECT_FLOAT_EQ(sparks[0].position.z, 0.0f); // at A's contact point
     EXPECT_FLOAT_EQ(sparks[0].velocity.z, 2.0f);
     EXPECT_LT(sparks[0].acceleration.x, 0.0f);

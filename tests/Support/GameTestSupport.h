@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/PGameObject.h"
+#include "Physics/PPhysics.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,16 @@ inline void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected) {
     EXPECT_NEAR(actual.x, expected.x, kEps);
     EXPECT_NEAR(actual.y, expected.y, kEps);
     EXPECT_NEAR(actual.z, expected.z, kEps);
+}
+
+// Puts the object into the physics the way the level puts a car, but
+// without the car: its pose copied back after every update, its body built
+// from its description at its pose with the cars' material and set up there.
+inline void AddBodyToPhysics(CPPhysics& physics, CPGameObject& object) {
+    CPPhysicData& description = *object.physicData;
+    physics.AddSyncObject(&object, description);
+    physics.RegisterObject(&object, description, object.GetPosition(), object.GetOrientation(), true, 1);
+    description.SetupRigidBody(object.GetPosition(), object.GetOrientation());
 }
 
 // Owns the objects of a test's tree and deletes them children first.

@@ -96,17 +96,16 @@ TEST_F(CarFrame, ThePlayerCarLoadsItsSoundsAndNothingRunsBeforeTheLevelStarts) {
     Frames(20);
     EXPECT_FLOAT_EQ(car.nitroReserve, 100.0f);
     EXPECT_FALSE(car.engineSound->IsPlaying());
-    EXPECT_EQ(car.frameStamp, -1);
     {
         LevelStarted started(false);
         Frames(20);
         EXPECT_FLOAT_EQ(car.nitroReserve, 100.0f);
-        EXPECT_EQ(car.frameStamp, -1);
+        EXPECT_FALSE(car.engineSound->IsPlaying());
     }
     LevelStarted started(true);
     Frames(1);
     EXPECT_FLOAT_EQ(car.nitroReserve, 100.0f - 25.0f * kFrame);
-    EXPECT_EQ(car.frameStamp, g_FrameCounter);
+    EXPECT_TRUE(car.engineSound->IsPlaying());
     EXPECT_TRUE(car.nitroSound->IsPlaying());
 }
 
@@ -164,6 +163,36 @@ TEST_F(CarFrame, TheEngineStaysAudibleInLongFramesAndAboveTheDevicesRange) {
     EXPECT_GT(loudness, 0.05f);
     EXPECT_NEAR(frequency, 400 * 100000.0f / 48000, 24);
     EXPECT_EQ(log.find("NSound"), std::string::npos) << log;
+}
+
+// However many physics steps a frame runs (1/60 s of frame clock is two,
+// a thousandth of a second none), the frame spends its nitro and eases the
+// engine once; a frame that steps nothing changes neither.
+TEST_F(CarFrame, EachSteppedFrameSpendsNitroAndEasesTheEngineOnce) {
+    LevelStarted started(true);
+    CPCar& car = AddCar(CarXml(), {0, 0, 200}, {0, 0, 0, 1}, true);
+    car.GetBody()->SetGravityEnabled(false);
+    car.GetBody()->SetVelocity({0, -10, 0});
+    car.nitroDemand = 1.0f;
+    const struct {
+        float frameTime;
+        bool steps;
+    } frames[] = {{kFrame, true}, {kFrame / 2, true}, {0.001f, false},
+                  {0.05f, true},  {0.5f, true},       {0.001f, false}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(testing::Message() << "frame time " << frame.frameTime);
+        const float reserve = car.nitroReserve, pitch = car.enginePitch;
+        g_FrameTime = frame.frameTime;
+        Frames(1);
+        if (!frame.steps) {
+            EXPECT_EQ(car.nitroReserve, reserve);
+            EXPECT_EQ(car.enginePitch, pitch);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(car.nitroReserve, reserve - 25.0f * frame.frameTime);
+        const float target = std::min(0.05f * car.speed + 0.5f, 3.0f);
+        EXPECT_FLOAT_EQ(car.enginePitch, pitch + (target - pitch) * std::min(frame.frameTime * 5.0f, 1.0f));
+    }
 }
 
 TEST_F(CarFrame, TheGlassGlowsWithTheNitro) {

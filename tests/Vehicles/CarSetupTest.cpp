@@ -63,7 +63,7 @@ TEST_F(CarSetup, EachWheelGetsASensorBesideItsPartAndTheLightsStartOff) {
     CPGameObject& owner = Owner();
     GiveBody(owner, 8);
     CPCar& c = Car(owner);
-    ASSERT_TRUE(c.Setup(nullptr, false));
+    ASSERT_TRUE(c.Setup(false));
     const float side[4] = {-1.1f, 1.1f, -1.1f, 1.1f};
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(c.wheelSensors[i], nullptr) << i;
@@ -92,7 +92,7 @@ TEST_F(CarSetup, AWheelWithoutItsPartOrASensorIsLeftOutAndTheRestStillDrive) {
     CPGameObject& owner = Owner(2);
     GiveBody(owner, 2);
     CPCar& c = Car(owner);
-    ASSERT_TRUE(c.Setup(nullptr, false));
+    ASSERT_TRUE(c.Setup(false));
     EXPECT_NE(c.wheelSensors[0], nullptr);
     EXPECT_NE(c.wheelSensors[1], nullptr);
     EXPECT_EQ(c.wheelSensors[2], nullptr);
@@ -106,7 +106,7 @@ TEST_F(CarSetup, AWheelWithoutItsPartOrASensorIsLeftOutAndTheRestStillDrive) {
 TEST_F(CarSetup, ACarWithoutARigidBodyIsRefusedAndNeverSteps) {
     CPGameObject& owner = Owner();
     CPCar& c = Car(owner);
-    EXPECT_FALSE(c.Setup(nullptr, true));
+    EXPECT_FALSE(c.Setup(true));
     EXPECT_NE(log.find("has no rigid body"), std::string::npos) << log;
     RbVector force, torque;
     EXPECT_EQ(c.UpdateWheel(0, force, torque), 0);

@@ -83,20 +83,21 @@ protected:
             tree.Add("w" + std::to_string(i), &car).SetPosition({x[i], y[i], -0.4f});
         car.SetPosition(position);
         car.SetOrientation(orientation);
-        physics.AddSyncObject(&car);
-        physics.RegisterObject(&car, true, 1);
-        physics.CreateCar(&car, player);
-        return *static_cast<CPCar*>(car.car.Get());
+        return *CPCar::AddToPhysics(physics, car, player);
     }
     CPCar& AddFlatCar(const std::string& xml = CarXml(), bool player = false) {
         return AddCar(xml, {0, 0, 1.0f}, {0, 0, 0, 1}, player);
     }
 
+    // Frames as the game runs them: the physics steps, then each car's
+    // frame update.
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             ++g_FrameCounter;
             g_FrameParticleCount = 0;
             physics.Update();
+            for (CPGameObject* car : carObjects)
+                AsCar(car->car.Get())->UpdateFrame();
         }
     }
     // Physics time of that many frames: two steps a frame.

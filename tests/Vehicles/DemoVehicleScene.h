@@ -78,9 +78,7 @@ public:
         CPMeshManager::DeleteModel(model);
         vehicle->SetPosition(position);
         vehicle->UpdateHierarchy();
-        physics.AddSyncObject(vehicle);
-        physics.RegisterObject(vehicle, true, 1);
-        physics.CreateCar(vehicle, false);
+        CPCar::AddToPhysics(physics, *vehicle, false);
         if (CPRenderObject* mesh = vehicle->GetRenderObject()) {
             mesh->SetStatic(false);
             mesh->BuildDeformParts();
@@ -89,11 +87,15 @@ public:
         return *vehicle;
     }
 
+    // Frames as the game runs them: the physics steps, then each vehicle's
+    // frame update.
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             ++g_FrameCounter;
             g_FrameParticleCount = 0;
             physics.Update();
+            for (CPPlayer* vehicle : vehicles)
+                vehicle->GetCar()->UpdateFrame();
         }
     }
 

@@ -48,8 +48,7 @@ TEST_F(PlayerUpdate, TheKeptControlsReachTheCarAtTheUpdate) {
 }
 
 TEST_F(PlayerUpdate, NitroOnAnEmptyReserveStopsTheNitroSound) {
-    CPPlayer& vehicle = AddVehicle({0, 0, 1});
-    physics.CreateCar(&vehicle, true);
+    CPPlayer& vehicle = AddVehicle({0, 0, 1}, true);
     CPCar& car = *vehicle.GetCar();
     ASSERT_TRUE(car.nitroSound);
     car.nitroSound->Play(0, 0);
@@ -64,8 +63,7 @@ TEST_F(PlayerUpdate, NitroOnAnEmptyReserveStopsTheNitroSound) {
 TEST_F(PlayerUpdate, SoundControlsOfAPlayerCarWithoutSoundsDoNothing) {
     for (const char* file : {"main.wav", "vizg.wav", "nitro.wav"})
         std::filesystem::remove(std::string("Data/Sounds/") + file);
-    CPPlayer& vehicle = AddVehicle({0, 0, 1});
-    physics.CreateCar(&vehicle, true);
+    CPPlayer& vehicle = AddVehicle({0, 0, 1}, true);
     ASSERT_FALSE(vehicle.GetCar()->nitroSound);
     vehicle.GetCar()->nitroReserve = 0;
     vehicle.SetNitro(1);

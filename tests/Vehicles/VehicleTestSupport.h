@@ -46,8 +46,8 @@ protected:
     }
 
     // An upright vehicle at rest on the ground, which the physics has seen
-    // standing on terrain.
-    CPPlayer& AddVehicle(const D3DXVECTOR3& position) {
+    // standing on terrain; the player's car loads its sounds.
+    CPPlayer& AddVehicle(const D3DXVECTOR3& position, bool player = false) {
         auto* vehicle = new CPPlayer();
         vehicles.emplace_back(vehicle);
         auto* description = new CPPhysicData(vehicle);
@@ -59,9 +59,7 @@ protected:
         vehicle->castsShadow = false;
         vehicle->SetPosition(position);
         vehicle->UpdateHierarchy();
-        physics.AddSyncObject(vehicle);
-        physics.RegisterObject(vehicle, true, 1);
-        physics.CreateCar(vehicle, false);
+        CPCar::AddToPhysics(physics, *vehicle, player);
         description->terrainQueried = true;
         description->candidateCount = 2;
         return *vehicle;

@@ -54,10 +54,7 @@ bool TestDrive::Start(const std::string& descriptionText, std::string& error) {
         error = std::string("the description cannot be read: ") + car->description.ErrorDesc();
         return false;
     }
-    physics.AddSyncObject(car.get());
-    physics.RegisterObject(car.get(), true, 1);
-    physics.CreateCar(car.get(), false);
-    carPhysics = dynamic_cast<CPCar*>(car->car.Get());
+    carPhysics = CPCar::AddToPhysics(physics, *car, false);
     if (!carPhysics || !carPhysics->GetBody()) {
         error = "the car has no body";
         return false;
@@ -94,6 +91,7 @@ void TestDrive::RunFrame() {
     ++g_FrameCounter;
     g_FrameParticleCount = 0;
     physics.Update();
+    carPhysics->UpdateFrame();
     ++frames;
 }
 

@@ -65,7 +65,7 @@ int KillPlayer(lua_State* L) {
     if (object->physicData)
         object->physicData->RemoveBody();
     if (g_Physics)
-        g_Physics->UnregisterObject(object);
+        g_Physics->UnregisterObject(object->physicData.Get());
     return 0;
 }
 
