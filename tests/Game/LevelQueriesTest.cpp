@@ -2,6 +2,7 @@
 #include "Game/PLevel.h"
 #include "Render/PRender.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PPlayer.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ protected:
         level.grid.cellsX = level.grid.cellsY = 300;
         level.grid.cells = std::make_unique<std::vector<std::list<CPRefPtr<CPGameObject>>>>(300 * 300);
     }
-    void TearDown() override { g_QuadLevels = 0; }
 
+    ScopedGlobal<int> quadLevels{g_QuadLevels};
     ObjectTree tree;
     CPPlayer player;
     CPLevel level;

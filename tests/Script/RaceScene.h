@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
 #include "Game/LevelTestSupport.h"
 #include "LuaRunner.h"
 #include "Particles/PParticlesManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/PPlayer.h"
 
@@ -69,8 +71,6 @@ class RaceScene : public LevelScene {
 protected:
     void SetUp() override {
         LevelScene::SetUp();
-        savedWidth = g_ScreenWidth;
-        savedHeight = g_ScreenHeight;
         WriteLevel("ring", RingRace());
         scripts["main"].Start();
         scripts["gamemenu"].Start();
@@ -81,8 +81,6 @@ protected:
                 g_Level->Stop();
             delete g_Level;
         }
-        g_ScreenWidth = savedWidth;
-        g_ScreenHeight = savedHeight;
         LevelScene::TearDown();
     }
 
@@ -100,6 +98,7 @@ protected:
     CPParticlesManager particles;
     TestScripts scripts{{"main", "gamemenu"}};
     LuaRunner lua;
-    int savedWidth = 0;
-    int savedHeight = 0;
+    ScopedGlobal<float> frameTime{g_FrameTime};
+    ScopedGlobal<int> screenWidth{g_ScreenWidth};
+    ScopedGlobal<int> screenHeight{g_ScreenHeight};
 };

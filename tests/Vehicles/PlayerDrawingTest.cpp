@@ -1,6 +1,7 @@
 #include "DemoVehicleScene.h"
 
 #include "Game/PLevel.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +183,7 @@ constexpr uint32_t kGrey = 0xff808080;
 // blur runs just before the shadows' level and would blend the frame.
 std::vector<uint32_t> DemoCarFrame(bool withShadow) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const int bloom = g_Bloom;
-    g_Bloom = 0;
+    const ScopedGlobal noBloom(g_Bloom, 0);
     DemoVehicleScene demo(PlatGraphicsBackendKind::OpenGL, kPixelSize, kPixelSize);
     EXPECT_TRUE(demo.scene.started);
     EXPECT_TRUE(demo.BuildWorld());
@@ -202,7 +202,6 @@ std::vector<uint32_t> DemoCarFrame(bool withShadow) {
     else
         block.AddObject(&vehicle);
     demo.scene.render->Update();
-    g_Bloom = bloom;
     return demo.scene.BackBufferPixels();
 }
 
