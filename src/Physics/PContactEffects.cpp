@@ -43,7 +43,7 @@ void Dent(CPObject* object, const RbVector& point, float amount) {
 int SparkCount(float wanted) {
     if (!(wanted > 0.0f))
         return 0;
-    return static_cast<int>(std::min(wanted, static_cast<float>(CPContactEffects::FrameSparkBudget)));
+    return static_cast<int>(std::min(wanted, static_cast<float>(CPContactEffects::kFrameSparkBudget)));
 }
 
 float Draw() {
@@ -79,8 +79,8 @@ void CPContactEffects::OnCollision(const RbCollisionInfo& info) {
 void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed) {
     CPObject* object = ObjectOf(info.bodyA);
     const RbVector& point = info.worldContactPointA;
-    Dent(object, point, GroundDent * speed);
-    if (std::fabs(info.collisionNormal.z) < WallNormalZ)
+    Dent(object, point, kGroundDent * speed);
+    if (std::fabs(info.collisionNormal.z) < kWallNormalZ)
         g_PhysicsServices.markScraping(object);
     RbVector v = ToRb(g_PhysicsServices.carVelocity(object));
     RbVector away = RbSafeNormalise({-v.x, -v.y, 0.45f * std::max(std::fabs(v.x), std::fabs(v.y))});
@@ -93,10 +93,10 @@ void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed)
 void CPContactEffects::OnCarContact(const RbCollisionInfo& info, float speed) {
     CPObject* objectA = ObjectOf(info.bodyA);
     CPObject* objectB = ObjectOf(info.bodyB);
-    Dent(objectA, info.worldContactPointA, CarDent * speed);
+    Dent(objectA, info.worldContactPointA, kCarDent * speed);
     if (objectB)
-        Dent(objectB, info.worldContactPointB, CarDent * speed);
-    if (!(timer > CarSparkInterval))
+        Dent(objectB, info.worldContactPointB, kCarDent * speed);
+    if (!(timer > kCarSparkInterval))
         return;
     RbVector velocityA = VelocityOf(info.bodyA), velocityB = VelocityOf(info.bodyB);
     bool aFaster = RbLengthSquared(velocityA) > RbLengthSquared(velocityB);
@@ -119,7 +119,7 @@ void CPContactEffects::PlaySlam() {
 }
 
 void CPContactEffects::SpawnSparks(const RbVector& position, const RbVector& direction, int count) {
-    count = std::min(count, FrameSparkBudget - g_FrameParticleCount);
+    count = std::min(count, kFrameSparkBudget - g_FrameParticleCount);
     for (int i = 0; i < count; ++i) {
         ++g_FrameParticleCount;
         SparkParticle spark;

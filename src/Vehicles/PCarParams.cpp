@@ -105,7 +105,7 @@ void CPCar::ReadParams(bool playerCarFlag) {
     float count = static_cast<float>(wheelCount);
     ReadFloat(Element(root, {"physics", "geometry", "wheels"}), "count", count);
     // Wheels beyond the tables' eight (or a count below none) are not built.
-    wheelCount = count > 0.0f ? static_cast<int>(std::min(count, static_cast<float>(MaxWheels))) : 0;
+    wheelCount = count > 0.0f ? static_cast<int>(std::min(count, static_cast<float>(kMaxWheels))) : 0;
     if (const char* fixed = Text(root, {"physics", "geometry", "wheels"}, "fixed")) {
         std::string value = fixed;
         ToLowerString(value);

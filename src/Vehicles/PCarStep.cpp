@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr DWORD DebugLineColour = 0xFFFF00FF;
+constexpr DWORD kDebugLineColour = 0xFFFF00FF;
 
 float Draw() {
     return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
@@ -102,7 +102,7 @@ int CPCar::UpdateWheel(int i, RbVector& force, RbVector& torque) {
     const RbVector P = sensor->GetDetectContactPoint();
     const RbVector S = RbTransformPoint(sensor->GetLinePosition(), bodyTransform);
     if (debug && g_Render)
-        g_Render->AddLine(DebugLineColour, ToD3D(S), ToD3D(P));
+        g_Render->AddLine(kDebugLineColour, ToD3D(S), ToD3D(P));
     wheelOnGround[i] = true;
     contactPoints[i] = P;
     wheelInAir[i] = false;
@@ -205,7 +205,7 @@ void CPCar::AddScrapeDrag(const RbRigidBody& body, RbVector& force) {
     if (!scraping)
         return;
     scraping = false;
-    force += RbVector(velocity.x, velocity.y, 0.0f) * (-ScrapeDrag * body.mass);
+    force += RbVector(velocity.x, velocity.y, 0.0f) * (-kScrapeDrag * body.mass);
 }
 
 void CPCar::AddNitro(RbVector& force, float timeStep) {
@@ -248,7 +248,7 @@ void CPCar::RaiseDust(int i) {
     dust.lifetime = 1.0f;
     dust.flags[0] = 1;
     dust.flags[1] = 0;
-    if (g_FrameParticleCount < FrameParticleBudget) {
+    if (g_FrameParticleCount < kFrameParticleBudget) {
         const float spacing = playerCar ? 1.0f : 5.0f;
         const float distance = RbLengthSquared(dustSpawnPoints[i] - spot);
         if (distance >= dust.firstScalar * dust.firstScalar * spacing * (1.0f + Draw()) / 2.0f) {
