@@ -4,6 +4,7 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
+#include "Game/ForwardAxis.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Particles/PParticlesManager.h"
@@ -119,9 +120,7 @@ CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
                                              const CPRefPtr<CPGameObject>& targetObject) {
     D3DXVECTOR3 muzzle;
     D3DXVec3TransformCoord(&muzzle, &weaponPart->position, &worldMatrix);
-    const D3DXVECTOR3 back(0, -1, 0);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &worldMatrix);
+    const D3DXVECTOR3 forward = ForwardAxis(worldMatrix);
     const bool bodied = targetObject && targetObject->physicData && targetObject->physicData->rigidBody;
     D3DXVECTOR3 aim = target - muzzle;
     if (bodied)
