@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PObject.h"
 #include "Core/PSettings.h"
+#include "Core/RandomFraction.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbBody.h"
 #include "Physics/Simulator/RbCollisionInfo.h"
@@ -44,10 +45,6 @@ int SparkCount(float wanted) {
     if (!(wanted > 0.0f))
         return 0;
     return static_cast<int>(std::min(wanted, static_cast<float>(CPContactEffects::kFrameSparkBudget)));
-}
-
-float Draw() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
 }
 
 float Degrees(int value) {
@@ -125,11 +122,11 @@ void CPContactEffects::SpawnSparks(const RbVector& position, const RbVector& dir
         SparkParticle spark;
         spark.typeName = "iskra";
         spark.position = ToD3D(position);
-        spark.firstScalar = 0.01f + 0.02f * Draw();
-        spark.acceleration = ToD3D(direction * Draw() + RbVector(0, 0, -9.8f));
+        spark.firstScalar = 0.01f + 0.02f * RandomFraction();
+        spark.acceleration = ToD3D(direction * RandomFraction() + RbVector(0, 0, -9.8f));
         float a = Degrees(PlatRand() % 360);
         float b = Degrees(PlatRand() % 45);
-        float speed = 0.5f + 5.5f * Draw();
+        float speed = 0.5f + 5.5f * RandomFraction();
         spark.velocity =
             ToD3D(direction + RbVector(std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), 0) * speed);
         spark.secondScalar = 0.0f;

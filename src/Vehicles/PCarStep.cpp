@@ -1,12 +1,12 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/Simulator/RbSensor.h"
 #include "Physics/VectorConversions.h"
-#include "Platform/Random.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Sound/NSound.h"
@@ -18,10 +18,6 @@
 namespace {
 
 constexpr DWORD kDebugLineColour = 0xFFFF00FF;
-
-float Draw() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
-}
 
 float Sign(float value) {
     return value > 0.0f ? 1.0f : -1.0f;
@@ -243,7 +239,7 @@ void CPCar::RaiseDust(int i) {
     dust.typeName = "pil_";
     dust.position = ToD3D(spot);
     dust.velocity = {0, 0, 0.5f};
-    dust.firstScalar = 0.4f + 0.2f * Draw();
+    dust.firstScalar = 0.4f + 0.2f * RandomFraction();
     dust.secondScalar = 0.5f;
     dust.lifetime = 1.0f;
     dust.flags[0] = 1;
@@ -251,7 +247,7 @@ void CPCar::RaiseDust(int i) {
     if (g_FrameParticleCount < kFrameParticleBudget) {
         const float spacing = playerCar ? 1.0f : 5.0f;
         const float distance = RbLengthSquared(dustSpawnPoints[i] - spot);
-        if (distance >= dust.firstScalar * dust.firstScalar * spacing * (1.0f + Draw()) / 2.0f) {
+        if (distance >= dust.firstScalar * dust.firstScalar * spacing * (1.0f + RandomFraction()) / 2.0f) {
             g_PhysicsServices.spawnParticle(dust);
             dustSpawnPoints[i] = spot;
             ++g_FrameParticleCount;
@@ -303,11 +299,11 @@ void CPCar::UpdateGlass() {
         return;
     float g = 0.0f;
     if (nitroReserve > 0.0f && nitroDemand > 0.0f)
-        g = (1.0f + Draw() * nitroReserve * 0.01f) * 0.455f;
+        g = (1.0f + RandomFraction() * nitroReserve * 0.01f) * 0.455f;
     else if (nitroReserve > 0.0f && nitroDemand == 0.0f)
         g = nitroReserve * 0.01f * 0.728f;
     else
-        g = 0.364f + Draw() * 0.364f;
+        g = 0.364f + RandomFraction() * 0.364f;
     const D3DXVECTOR4 parameter(0, 0, 0, -(g * nitroDemand) - 0.09f);
     for (const CPRefPtr<CPGameObject>& pane : glass->children) {
         if (CPRenderObject* mesh = pane->GetRenderObject())

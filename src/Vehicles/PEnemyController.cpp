@@ -1,6 +1,7 @@
 #include "Vehicles/PEnemyController.h"
 
 #include "Core/Log.h"
+#include "Core/RandomFraction.h"
 #include "Game/AnimationRequest.h"
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
@@ -13,10 +14,6 @@
 #include <numbers>
 
 EnemyShotLauncher g_EnemyShotLauncher;
-
-float CPEnemyController::RandomFraction() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
-}
 
 CPEnemyController::CPEnemyController(CPGameObject* ownerObject) : owner(ownerObject) {}
 

@@ -2,6 +2,7 @@
 // along a short ray toward the player's car, and shots by weapon kind.
 #include "Vehicles/PEnemyController.h"
 
+#include "Core/RandomFraction.h"
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
 #include "Game/RayQuery.h"

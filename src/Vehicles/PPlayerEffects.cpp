@@ -6,6 +6,7 @@
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PLine.h"
@@ -14,7 +15,6 @@
 #include "Render/PRender.h"
 #include "Script/PScriptManager.h"
 #include "Vehicles/PCar.h"
-#include "Vehicles/WeaponAim.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,6 +3,7 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
+#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Particles/PParticlesManager.h"
@@ -14,7 +15,6 @@
 #include "Sound/NSound.h"
 #include "Vehicles/PCar.h"
 #include "Vehicles/PShotSpawner.h"
-#include "Vehicles/WeaponAim.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
+#include "Core/RandomFraction.h"
 #include "Game/ForwardAxis.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
