@@ -53,6 +53,7 @@
 #include "Vehicles/ShotTable.h"
 
 #include <optional>
+#include <utility>
 
 CPApplication* g_Application = nullptr;
 
@@ -130,7 +131,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
 
 int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp) {
     if (!OpenMainWindow(instance, showCommand)) {
-        ShutDownC();
+        ReleaseBaseServices();
         return StartFailed("the main window could not be opened");
     }
     startUp.Stage("main window");
@@ -139,13 +140,13 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     g_TaskManager->hWnd = mainWindow;
     g_TaskManager->hInstance = instance;
     if (!StartRender()) {
-        ShutDownC();
+        ReleaseBaseServices();
         return StartFailed("the renderer could not be started");
     }
     startUp.Stage("renderer");
     AddStandingTasks();
     if (!StartInput()) {
-        ShutDownB();
+        SaveAndReleaseServices();
         return StartFailed("the input could not be started (key bindings in Actions.cfg, keyboard, mouse)");
     }
     StartAutoDriver();
@@ -163,7 +164,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
         const CPQuitWatchdog watchdog;
         RunMainLoop();
         RecordTraceEnd();
-        ShutDownA();
+        SaveAndReleaseAll();
     }
     const bool traced = CloseTrace();
     if (!levelStarted)
@@ -239,8 +240,8 @@ bool CPApplication::CloseTrace() {
 }
 
 void CPApplication::CreateSingletons() {
-    new CPSettings();
-    auto* kernel = new CPTaskManager();
+    settings = new CPSettings();
+    kernel = new CPTaskManager();
     kernel->AddRunEndHandler([] {
         if (g_MaterialManager)
             g_MaterialManager->ClearAllItems();
@@ -250,20 +251,20 @@ void CPApplication::CreateSingletons() {
             g_Settings->ReleaseDators();
     });
     AddScriptFunctionTables();
-    new CPScriptManager();
+    scripts = new CPScriptManager();
     ConnectPhysicsToGameObjects();
     ConnectShadowDecalsToTerrain();
     ConnectPhysicsToCars();
     ConnectGameObjectsToParticles();
     ConnectRenderToSky();
     ConnectInterfaceInput();
-    new CPMaterialManager();
-    new CPMeshManager();
-    new CNAudio();
-    new CPAnimationManager();
-    new CPGameData();
+    materials = new CPMaterialManager();
+    meshes = new CPMeshManager();
+    audio = new CNAudio();
+    animations = new CPAnimationManager();
+    gameData = new CPGameData();
     // The car the game starts with, until a script names another.
-    g_GameData->playerName = options.car;
+    gameData->playerName = options.car;
     // Both players exist for the whole run, so the video script functions
     // always find one.
     videoPlayer = std::make_unique<CPAVIPlayer>();
@@ -355,15 +356,16 @@ void CPApplication::WatchMainScriptStart() {
 bool CPApplication::StartInput() {
     input = new CNInput();
     input->priority = PRIORITY_INPUT;
-    new AI_Task();
-    new CPPhysics();
-    ShotTable::Load(ShotTable::kFile, *new CPShotSpawner());
+    drivers = new AI_Task();
+    physics = new CPPhysics();
+    shotSpawner = new CPShotSpawner();
+    ShotTable::Load(ShotTable::kFile, *shotSpawner);
     return g_TaskManager->AddTask(input);
 }
 
 void CPApplication::LoadFonts() {
     render->DrawLoadingScreen(85);
-    auto* fonts = new SPFontManager();
+    fonts = new SPFontManager();
     fonts->LoadAll();
     render->DrawLoadingScreen(100);
 }
@@ -390,7 +392,7 @@ void CPApplication::RunMainLoop() {
     GetLog().Print(0, "Kernel ended after %d frames\n", g_FrameCounter);
 }
 
-void CPApplication::ShutDownA() {
+void CPApplication::SaveAndReleaseAll() {
     // Saved first: nothing the scripts or the level do while they close can
     // lose the player's settings.
     SaveSettings();
@@ -404,17 +406,17 @@ void CPApplication::ShutDownA() {
         delete g_Level;
     }
     PlatNoteProgress();
-    delete g_FontManager;
+    delete std::exchange(fonts, nullptr);
     // The registry deletes its scripts: no handle to one may outlive it.
     mainScript = nullptr;
-    delete g_ScriptManager;
+    delete std::exchange(scripts, nullptr);
     PlatNoteProgress();
     if (g_SoundCache)
         g_SoundCache->StopAll();
     ReleaseServices();
 }
 
-void CPApplication::ShutDownB() {
+void CPApplication::SaveAndReleaseServices() {
     SaveSettings();
     ReleaseServices();
 }
@@ -430,27 +432,27 @@ void CPApplication::SaveSettings() {
 }
 
 void CPApplication::ReleaseServices() {
-    delete g_ShotSpawner;
-    delete g_Physics;
-    delete g_AITask;
+    delete std::exchange(shotSpawner, nullptr);
+    delete std::exchange(physics, nullptr);
+    delete std::exchange(drivers, nullptr);
     input = nullptr;
     DeleteAutoDriver();
-    delete g_MeshManager;
-    delete g_GameData;
-    delete g_AnimationManager;
+    delete std::exchange(meshes, nullptr);
+    delete std::exchange(gameData, nullptr);
+    delete std::exchange(animations, nullptr);
     particles = nullptr;
     mainScript = nullptr;
     timer = nullptr;
     render = nullptr;
-    ShutDownC();
+    ReleaseBaseServices();
 }
 
-void CPApplication::ShutDownC() {
+void CPApplication::ReleaseBaseServices() {
     music = nullptr;
-    delete g_MaterialManager;
-    delete g_TaskManager;
-    delete g_Settings;
-    delete g_Audio;
+    delete std::exchange(materials, nullptr);
+    delete std::exchange(kernel, nullptr);
+    delete std::exchange(settings, nullptr);
+    delete std::exchange(audio, nullptr);
 }
 
 int ApplicationMain(HINSTANCE instance, int showCommand, const SPRunOptions& options) {
