@@ -44,6 +44,7 @@
 #include "Render/PRender.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSoundCache.h"
 #include "Sound/PMusic.h"
@@ -104,7 +105,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
     if (!StartTestAids())
         return StartFailed("the trace file could not be created");
     g_ScriptManager->LoadScripts();
-    if (!g_ScriptManager->GetScript("main"))
+    if (!g_ScriptManager->GetScript(kMainScript))
         return StartFailed(
             "there is no script \"main\" (Data\\Scripts\\list.dat or the script could not be read)");
     g_Settings->Load("config.cfg");
@@ -332,7 +333,7 @@ void CPApplication::AddStandingTasks() {
     g_TaskManager->AddTask(timer);
     render->DrawLoadingScreen(20);
     // Start-up ends earlier without it.
-    mainScript = g_ScriptManager->GetScript("main");
+    mainScript = g_ScriptManager->GetScript(kMainScript);
     mainScript->priority = PRIORITY_MAIN_SCRIPT;
     WatchMainScriptStart();
     g_TaskManager->AddTask(mainScript);

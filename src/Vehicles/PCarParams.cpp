@@ -2,6 +2,7 @@
 #include "Core/XmlDocument.h"
 #include "Game/PGameObject.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PCar.h"
 
 #include <tinyxml.h>
@@ -78,7 +79,7 @@ float FloatOrZero(const TiXmlElement* element, const char* attribute) {
 void SendToJeep(const std::string& command, const char* params) {
     if (!g_ScriptManager)
         return;
-    if (CPLuaScript* script = g_ScriptManager->GetScript("jeep").Get())
+    if (CPLuaScript* script = g_ScriptManager->GetScript(kJeepScript).Get())
         g_ScriptManager->SendCommandByObject(script, command, params);
 }
 

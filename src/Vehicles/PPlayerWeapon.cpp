@@ -11,6 +11,7 @@
 #include "Particles/PParticlesManager.h"
 #include "Particles/Particle.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PShotSpawner.h"
 #include "Vehicles/WeaponAim.h"
 
@@ -114,7 +115,7 @@ void CPPlayer::UpdateWeapon(const D3DXVECTOR3& target, const CPRefPtr<CPGameObje
     if (weaponEmpty || !firing || refireDelay >= 0 || weaponSlot < 0 || weaponSlot >= 3)
         return;
     FireVolley(aim);
-    SendScriptCommand("gamemenu", "update_game_interface", "");
+    SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
 }
 
 CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
