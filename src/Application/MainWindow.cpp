@@ -8,6 +8,7 @@
 #include "Platform/Sound/SoundBackend.h"
 #include "Render/PRender.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 #include <string>
 
@@ -64,7 +65,7 @@ void OnActivate(WPARAM wParam) {
 
 void OnChar(WPARAM code) {
     if (g_ScriptManager)
-        g_ScriptManager->SendCommandByCategory("interface", "key",
+        g_ScriptManager->SendCommandByCategory(kInterfaceCategory, "key",
                                                std::to_string(static_cast<unsigned>(code)));
 }
 

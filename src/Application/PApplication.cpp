@@ -45,6 +45,7 @@
 #include "Render/PRender.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSoundCache.h"
 #include "Sound/PMusic.h"
@@ -54,6 +55,7 @@
 #include "Vehicles/ShotTable.h"
 
 #include <optional>
+#include <utility>
 
 CPApplication* g_Application = nullptr;
 
@@ -104,7 +106,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
     if (!StartTestAids())
         return StartFailed("the trace file could not be created");
     g_ScriptManager->LoadScripts();
-    if (!g_ScriptManager->GetScript("main"))
+    if (!g_ScriptManager->GetScript(kMainScript))
         return StartFailed(
             "there is no script \"main\" (Data\\Scripts\\list.dat or the script could not be read)");
     g_Settings->Load("config.cfg");
@@ -131,7 +133,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
 
 int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp) {
     if (!OpenMainWindow(instance, showCommand)) {
-        ShutDownC();
+        ReleaseBaseServices();
         return StartFailed("the main window could not be opened");
     }
     startUp.Stage("main window");
@@ -140,13 +142,13 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     g_TaskManager->hWnd = mainWindow;
     g_TaskManager->hInstance = instance;
     if (!StartRender()) {
-        ShutDownC();
+        ReleaseBaseServices();
         return StartFailed("the renderer could not be started");
     }
     startUp.Stage("renderer");
     AddStandingTasks();
     if (!StartInput()) {
-        ShutDownB();
+        SaveAndReleaseServices();
         return StartFailed("the input could not be started (key bindings in Actions.cfg, keyboard, mouse)");
     }
     StartAutoDriver();
@@ -164,7 +166,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
         const CPQuitWatchdog watchdog;
         RunMainLoop();
         RecordTraceEnd();
-        ShutDownA();
+        SaveAndReleaseAll();
     }
     const bool traced = CloseTrace();
     if (!levelStarted)
@@ -240,8 +242,8 @@ bool CPApplication::CloseTrace() {
 }
 
 void CPApplication::CreateSingletons() {
-    new CPSettings();
-    auto* kernel = new CPTaskManager();
+    settings = new CPSettings();
+    kernel = new CPTaskManager();
     kernel->AddRunEndHandler([] {
         if (g_MaterialManager)
             g_MaterialManager->ClearAllItems();
@@ -251,20 +253,20 @@ void CPApplication::CreateSingletons() {
             g_Settings->ReleaseDators();
     });
     AddScriptFunctionTables();
-    new CPScriptManager();
+    scripts = new CPScriptManager();
     ConnectPhysicsToGameObjects();
     ConnectShadowDecalsToTerrain();
     ConnectPhysicsToCars();
     ConnectGameObjectsToParticles();
     ConnectRenderToSky();
     ConnectInterfaceInput();
-    new CPMaterialManager();
-    new CPMeshManager();
-    new CNAudio();
-    new CPAnimationManager();
-    new CPGameData();
+    materials = new CPMaterialManager();
+    meshes = new CPMeshManager();
+    audio = new CNAudio();
+    animations = new CPAnimationManager();
+    gameData = new CPGameData();
     // The car the game starts with, until a script names another.
-    g_GameData->playerName = options.car;
+    gameData->playerName = options.car;
     // Both players exist for the whole run, so the video script functions
     // always find one.
     videoPlayer = std::make_unique<CPAVIPlayer>();
@@ -332,7 +334,7 @@ void CPApplication::AddStandingTasks() {
     g_TaskManager->AddTask(timer);
     render->DrawLoadingScreen(20);
     // Start-up ends earlier without it.
-    mainScript = g_ScriptManager->GetScript("main");
+    mainScript = g_ScriptManager->GetScript(kMainScript);
     mainScript->priority = PRIORITY_MAIN_SCRIPT;
     WatchMainScriptStart();
     g_TaskManager->AddTask(mainScript);
@@ -356,15 +358,16 @@ void CPApplication::WatchMainScriptStart() {
 bool CPApplication::StartInput() {
     input = new CNInput();
     input->priority = PRIORITY_INPUT;
-    new AI_Task();
-    new CPPhysics();
-    ShotTable::Load(ShotTable::kFile, *new CPShotSpawner());
+    drivers = new AI_Task();
+    physics = new CPPhysics();
+    shotSpawner = new CPShotSpawner();
+    ShotTable::Load(ShotTable::kFile, *shotSpawner);
     return g_TaskManager->AddTask(input);
 }
 
 void CPApplication::LoadFonts() {
     render->DrawLoadingScreen(85);
-    auto* fonts = new SPFontManager();
+    fonts = new SPFontManager();
     fonts->LoadAll();
     render->DrawLoadingScreen(100);
 }
@@ -391,7 +394,7 @@ void CPApplication::RunMainLoop() {
     GetLog().Print(0, "Kernel ended after %d frames\n", g_FrameCounter);
 }
 
-void CPApplication::ShutDownA() {
+void CPApplication::SaveAndReleaseAll() {
     // Saved first: nothing the scripts or the level do while they close can
     // lose the player's settings.
     SaveSettings();
@@ -404,17 +407,17 @@ void CPApplication::ShutDownA() {
         g_Level->Stop();
     GameLevel().Delete();
     PlatNoteProgress();
-    delete g_FontManager;
+    delete std::exchange(fonts, nullptr);
     // The registry deletes its scripts: no handle to one may outlive it.
     mainScript = nullptr;
-    delete g_ScriptManager;
+    delete std::exchange(scripts, nullptr);
     PlatNoteProgress();
     if (g_SoundCache)
         g_SoundCache->StopAll();
     ReleaseServices();
 }
 
-void CPApplication::ShutDownB() {
+void CPApplication::SaveAndReleaseServices() {
     SaveSettings();
     ReleaseServices();
 }
@@ -430,27 +433,27 @@ void CPApplication::SaveSettings() {
 }
 
 void CPApplication::ReleaseServices() {
-    delete g_ShotSpawner;
-    delete g_Physics;
-    delete g_AITask;
+    delete std::exchange(shotSpawner, nullptr);
+    delete std::exchange(physics, nullptr);
+    delete std::exchange(drivers, nullptr);
     input = nullptr;
     DeleteAutoDriver();
-    delete g_MeshManager;
-    delete g_GameData;
-    delete g_AnimationManager;
+    delete std::exchange(meshes, nullptr);
+    delete std::exchange(gameData, nullptr);
+    delete std::exchange(animations, nullptr);
     particles = nullptr;
     mainScript = nullptr;
     timer = nullptr;
     render = nullptr;
-    ShutDownC();
+    ReleaseBaseServices();
 }
 
-void CPApplication::ShutDownC() {
+void CPApplication::ReleaseBaseServices() {
     music = nullptr;
-    delete g_MaterialManager;
-    delete g_TaskManager;
-    delete g_Settings;
-    delete g_Audio;
+    delete std::exchange(materials, nullptr);
+    delete std::exchange(kernel, nullptr);
+    delete std::exchange(settings, nullptr);
+    delete std::exchange(audio, nullptr);
 }
 
 int ApplicationMain(HINSTANCE instance, int showCommand, const SPRunOptions& options) {

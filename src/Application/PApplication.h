@@ -7,18 +7,30 @@
 
 #include <memory>
 
+class AI_Task;
+class CNAudio;
 class CNInput;
+class CPAnimationManager;
 class CPAutoDriver;
 class CPCommandTrace;
 class CPFixedFrameClock;
+class CPGameData;
 class CPGlobalTimer;
 class CPLuaScript;
 class CPAVIPlayer;
 class CPAVIPlayer1;
+class CPMaterialManager;
+class CPMeshManager;
 class CPMusic;
 class CPParticlesManager;
+class CPPhysics;
 class CPRender;
+class CPScriptManager;
+class CPSettings;
+class CPShotSpawner;
 class CPStageTimer;
+class CPTaskManager;
+class SPFontManager;
 
 class CPApplication;
 extern CPApplication* g_Application;
@@ -78,15 +90,17 @@ private:
     // The steps from the main window to the end of the shut-down.
     int RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp);
 
-    // The three ways out: after the main loop (A), after a refused input
-    // task (B), after a refused render task or a failed window (C). A and B
-    // save the settings and bindings first; each continues with the
-    // services after it.
-    void ShutDownA();
-    void ShutDownB();
-    void ShutDownC();
+    // The three ways out. After the main loop: the settings and bindings
+    // saved, the race, the fonts and the scripts released, then the
+    // services. After a refused input task: the settings and bindings saved,
+    // then the services. After a refused render task or a failed window: the
+    // base services alone (the music, the materials, the kernel, the
+    // settings and the sound), with which the services end too.
+    void SaveAndReleaseAll();
+    void SaveAndReleaseServices();
     void SaveSettings();
     void ReleaseServices();
+    void ReleaseBaseServices();
 
     SPRunOptions options;
     std::vector<SPAutodriveSwitch> autodriveSwitches;
@@ -97,6 +111,22 @@ private:
     // Destroyed with the application, after the kernel that may list them.
     std::unique_ptr<CPAVIPlayer> videoPlayer;
     std::unique_ptr<CPAVIPlayer1> videoPlayer1;
+    // The singletons the application creates, each published in its global
+    // for the engine to read and deleted by the shut-down step that ends it.
+    // A run that ends before its shut-down (the launcher's Exit, a failed
+    // start) leaves the ones it made to the end of the process.
+    CPSettings* settings = nullptr;
+    CPTaskManager* kernel = nullptr;
+    CPScriptManager* scripts = nullptr;
+    CPMaterialManager* materials = nullptr;
+    CPMeshManager* meshes = nullptr;
+    CNAudio* audio = nullptr;
+    CPAnimationManager* animations = nullptr;
+    CPGameData* gameData = nullptr;
+    AI_Task* drivers = nullptr;
+    CPPhysics* physics = nullptr;
+    CPShotSpawner* shotSpawner = nullptr;
+    SPFontManager* fonts = nullptr;
     CPRefPtr<CPRender> render;
     CPRefPtr<CPGlobalTimer> timer;
     CPRefPtr<CPLuaScript> mainScript;

@@ -1,10 +1,10 @@
 #include "Application/PAutoDriver.h"
 
+#include "Game/ForwardAxis.h"
 #include "Game/PLevel.h"
 #include "Game/PLine.h"
 #include "Input/NInput.h"
 #include "Platform/Input/InputBackend.h"
-#include "Script/Functions/RaceAccess.h"
 #include "Vehicles/PPlayer.h"
 
 #include <algorithm>
@@ -71,13 +71,15 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
     const CPLine* target = nearest;
     for (int i = 0; i < kLookAhead; ++i)
         target = g_Level->IsReversed() ? target->next : target->prev;
-    SPAutoDriveKeys keys = Decide(car.GetPosition(), ForwardOf(car), target->centre, frame);
+    D3DXVECTOR3 forward = ForwardAxis(car);
+    D3DXVec3Normalize(&forward, &forward);
+    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, frame);
     const CPLine* far = target;
     for (int i = 0; i < kBrakeLookAhead; ++i)
         far = g_Level->IsReversed() ? far->next : far->prev;
     // A bend coming up: no nitro, and the brake until the car is slow enough
     // to take it on the racing line.
-    if (std::fabs(HeadingError(car.GetPosition(), ForwardOf(car), far->centre)) > kDeadZone) {
+    if (std::fabs(HeadingError(car.GetPosition(), forward, far->centre)) > kDeadZone) {
         keys.nitro = false;
         keys.down = SpeedOf(car) > kBendSpeed;
         keys.up = keys.up && !keys.down;

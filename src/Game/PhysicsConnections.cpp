@@ -37,7 +37,7 @@ void CandidateTriangles(const CPObject* physics, std::vector<DecalTriangle>& tri
     if (!description || !g_Physics)
         return;
     const CPTerrainGrid& grid = g_Physics->GetTerrainGrid();
-    const int count = std::clamp(description->candidateCount, 0, CPTerrainGrid::CandidateCapacity);
+    const int count = std::clamp(description->candidateCount, 0, CPTerrainGrid::kCandidateCapacity);
     for (int k = 0; k < count; ++k) {
         DecalTriangle triangle;
         if (GridTriangle(grid, description->candidateTriangles[k], triangle))

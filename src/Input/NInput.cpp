@@ -8,6 +8,7 @@
 #include "Input/KeyNames.h"
 #include "Input/PageInputServices.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ void SendToCategory(const char* category, const char* command, const std::string
 }
 
 void SendAction(const std::string& params) {
-    SendToCategory("action_listener", "key_action", params);
+    SendToCategory(kActionListenerCategory, "key_action", params);
 }
 
 // Logs a failed call of the set-up; true when it succeeded.
@@ -285,13 +286,13 @@ void CNInput::UpdateKeys() {
         }
     }
     if (released && g_ScriptManager)
-        g_ScriptManager->SendCommandByName("main", "any_key", "");
+        g_ScriptManager->SendCommandByName(kMainScript, "any_key", "");
 }
 
 void CNInput::ReleaseKey(int code) {
     if (assignMode) {
         assignMode = false;
-        SendToCategory("interface", "key_assign", QuoteField(KeyNameOf(code), ',') + ",false");
+        SendToCategory(kInterfaceCategory, "key_assign", QuoteField(KeyNameOf(code), ',') + ",false");
     }
     SendKeyReactions(code, false);
 }
@@ -308,7 +309,7 @@ void CNInput::SendKeyReactions(int code, bool pressed) {
     if (!key)
         return;
     if (key->word)
-        SendToCategory("action_listener", "standart_action", key->word + std::string(edge));
+        SendToCategory(kActionListenerCategory, "standart_action", key->word + std::string(edge));
     if (const PageBroadcast broadcast = pressed ? key->onPress : key->onRelease)
         (g_PageInputServices.*broadcast)();
 }

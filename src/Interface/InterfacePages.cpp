@@ -4,6 +4,7 @@
 #include "Interface/PInterface.h"
 #include "Interface/PointText.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 std::vector<CPInterface*> g_InterfacePages;
 
@@ -23,7 +24,7 @@ void ForEachPage(Visit&& visit) {
 
 void BroadcastMouseMove(float x, float y) {
     SendCategoryCommand(
-        "interface", "mouse_move",
+        kInterfaceCategory, "mouse_move",
         PointText(x / static_cast<float>(g_ScreenWidth), y / static_cast<float>(g_ScreenHeight)));
     ForEachPage([&](CPInterface& page) { page.OnMouseMove(x, y); });
 }

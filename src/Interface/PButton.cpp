@@ -2,6 +2,7 @@
 
 #include "Interface/PInterface.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 CPButton::CPButton(CPInterface* ownerPage) : CPWindow(ownerPage) {
     for (auto& image : images)
@@ -51,13 +52,13 @@ void CPButton::SetVisible(bool flag) {
 
 bool CPButton::OnMouseOver(float, float) {
     state = kHovered;
-    SendCategoryCommand("interface", "mouse_button_over", name);
+    SendCategoryCommand(kInterfaceCategory, "mouse_button_over", name);
     return true;
 }
 
 bool CPButton::OnMouseOut(float, float) {
     state = kNormal;
-    SendCategoryCommand("interface", "mouse_button_out", name);
+    SendCategoryCommand(kInterfaceCategory, "mouse_button_out", name);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Interface/PointText.h"
 #include "Interface/ScreenScale.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 namespace {
 
@@ -98,12 +99,12 @@ void CPWindow::SetColour(DWORD argb) {
 }
 
 bool CPWindow::OnMouseOver(float, float) {
-    SendCategoryCommand("interface", "mouse_window_over", name);
+    SendCategoryCommand(kInterfaceCategory, "mouse_window_over", name);
     return false;
 }
 
 bool CPWindow::OnMouseOut(float, float) {
-    SendCategoryCommand("interface", "mouse_window_out", name);
+    SendCategoryCommand(kInterfaceCategory, "mouse_window_out", name);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "Core/LiveObjects.h"
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
+#include "Core/RandomFraction.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleServices.h"
 #include "Platform/Random.h"
@@ -19,7 +20,7 @@ constexpr int kMaxEmissionsPerUpdate = 256;
 
 // Uniform in [-extent, extent].
 float RandomSpread(float extent) {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX) * 2 * extent - extent;
+    return RandomFraction() * 2 * extent - extent;
 }
 
 // The rotation that carries +Z onto the (unit) direction; for a direction

@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PObject.h"
 #include "Core/PSettings.h"
+#include "Core/RandomFraction.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbBody.h"
 #include "Physics/Simulator/RbCollisionInfo.h"
@@ -37,11 +38,7 @@ void MarkCollided(const RbBody* body, int materialId) {
 int SparkCount(float wanted) {
     if (!(wanted > 0.0f))
         return 0;
-    return static_cast<int>(std::min(wanted, static_cast<float>(CPContactEffects::FrameSparkBudget)));
-}
-
-float Draw() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
+    return static_cast<int>(std::min(wanted, static_cast<float>(CPContactEffects::kFrameSparkBudget)));
 }
 
 float Degrees(int value) {
@@ -73,8 +70,8 @@ void CPContactEffects::OnCollision(const RbCollisionInfo& info) {
 void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed) {
     CPObject* object = ObjectOf(info.bodyA);
     const RbVector& point = info.worldContactPointA;
-    g_PhysicsServices.deformParts(object, ToD3D(point), GroundDent * speed);
-    if (std::fabs(info.collisionNormal.z) < WallNormalZ)
+    g_PhysicsServices.deformParts(object, ToD3D(point), kGroundDent * speed);
+    if (std::fabs(info.collisionNormal.z) < kWallNormalZ)
         g_PhysicsServices.markScraping(object);
     RbVector v = ToRb(g_PhysicsServices.carVelocity(object));
     RbVector away = RbSafeNormalise({-v.x, -v.y, 0.45f * std::max(std::fabs(v.x), std::fabs(v.y))});
@@ -87,10 +84,10 @@ void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed)
 void CPContactEffects::OnCarContact(const RbCollisionInfo& info, float speed) {
     CPObject* objectA = ObjectOf(info.bodyA);
     CPObject* objectB = ObjectOf(info.bodyB);
-    g_PhysicsServices.deformParts(objectA, ToD3D(info.worldContactPointA), CarDent * speed);
+    g_PhysicsServices.deformParts(objectA, ToD3D(info.worldContactPointA), kCarDent * speed);
     if (objectB)
-        g_PhysicsServices.deformParts(objectB, ToD3D(info.worldContactPointB), CarDent * speed);
-    if (!(timer > CarSparkInterval))
+        g_PhysicsServices.deformParts(objectB, ToD3D(info.worldContactPointB), kCarDent * speed);
+    if (!(timer > kCarSparkInterval))
         return;
     RbVector velocityA = VelocityOf(info.bodyA), velocityB = VelocityOf(info.bodyB);
     bool aFaster = RbLengthSquared(velocityA) > RbLengthSquared(velocityB);
@@ -113,17 +110,17 @@ void CPContactEffects::PlaySlam() {
 }
 
 void CPContactEffects::SpawnSparks(const RbVector& position, const RbVector& direction, int count) {
-    count = std::min(count, FrameSparkBudget - g_FrameParticleCount);
+    count = std::min(count, kFrameSparkBudget - g_FrameParticleCount);
     for (int i = 0; i < count; ++i) {
         ++g_FrameParticleCount;
         SparkParticle spark;
         spark.typeName = "iskra";
         spark.position = ToD3D(position);
-        spark.firstScalar = 0.01f + 0.02f * Draw();
-        spark.acceleration = ToD3D(direction * Draw() + RbVector(0, 0, -9.8f));
+        spark.firstScalar = 0.01f + 0.02f * RandomFraction();
+        spark.acceleration = ToD3D(direction * RandomFraction() + RbVector(0, 0, -9.8f));
         float a = Degrees(PlatRand() % 360);
         float b = Degrees(PlatRand() % 45);
-        float speed = 0.5f + 5.5f * Draw();
+        float speed = 0.5f + 5.5f * RandomFraction();
         spark.velocity =
             ToD3D(direction + RbVector(std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), 0) * speed);
         spark.secondScalar = 0.0f;

@@ -10,14 +10,14 @@ struct RbCollisionInfo;
 // is not reset between races.
 class CPContactEffects {
 public:
-    static constexpr int FrameSparkBudget = 40;
+    static constexpr int kFrameSparkBudget = 40;
     // Car-against-car sparks come at most once per this much frame time.
-    static constexpr float CarSparkInterval = 0.038f;
-    static constexpr float GroundDent = 0.008f;
-    static constexpr float CarDent = 0.08f;
+    static constexpr float kCarSparkInterval = 0.038f;
+    static constexpr float kGroundDent = 0.008f;
+    static constexpr float kCarDent = 0.08f;
     // A ground contact whose normal rises less steeply than this is a wall:
     // the car scrapes along it.
-    static constexpr float WallNormalZ = 0.5f;
+    static constexpr float kWallNormalZ = 0.5f;
 
     // A new frame: its first contact adds the frame time to the timer.
     void BeginFrame() { frameTimeTaken = false; }

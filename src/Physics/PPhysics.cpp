@@ -135,13 +135,13 @@ void CPPhysics::Update() {
     if (!simulator)
         return;
     effects.BeginFrame();
-    float frame = std::min(g_FrameTime, MaxFrameTime);
-    float owed = timeAccumulator + TimeScale * frame;
+    float frame = std::min(g_FrameTime, kMaxFrameTime);
+    float owed = timeAccumulator + kTimeScale * frame;
     if (!(owed > 0.0f))
         return;
-    while (owed >= StepTime) {
-        simulator->Advance(StepTime, 1, nullptr);
-        owed -= StepTime;
+    while (owed >= kStepTime) {
+        simulator->Advance(kStepTime, 1, nullptr);
+        owed -= kStepTime;
     }
     timeAccumulator = owed;
     FreePendingBodies();

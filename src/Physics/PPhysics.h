@@ -22,12 +22,12 @@ extern CPPhysics* g_Physics;
 // into dents, sparks and sounds.
 class CPPhysics : public CPTask {
 public:
-    static constexpr float StepTime = 1.0f / 60.0f;
+    static constexpr float kStepTime = 1.0f / 60.0f;
     // The world's seconds for each second of the frame clock: a body moves
     // this many times its velocity in a second of the game.
-    static constexpr float TimeScale = 2.0f;
+    static constexpr float kTimeScale = 2.0f;
     // The longest frame the world catches up with.
-    static constexpr float MaxFrameTime = 0.05f;
+    static constexpr float kMaxFrameTime = 0.05f;
 
     CPPhysics();
     ~CPPhysics() override;
@@ -120,5 +120,5 @@ private:
     RbSimulator* simulator = nullptr;
     float timeAccumulator = 0.0f;
     // Candidates of a query for a body without a physics description.
-    int scratchCandidates[CPTerrainGrid::CandidateCapacity] = {};
+    int scratchCandidates[CPTerrainGrid::kCandidateCapacity] = {};
 };

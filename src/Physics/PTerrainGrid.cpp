@@ -64,7 +64,7 @@ bool IsFinite(const RbVector& v) {
 // The cell number of a coordinate along one axis: truncated, clamped to the
 // axis in float first so that no value converts out of range; NaN gives 0.
 int AxisCell(float offset, int count) {
-    float cell = offset / CPTerrainGrid::CellSize;
+    float cell = offset / CPTerrainGrid::kCellSize;
     if (!(cell > 0.0f))
         return 0;
     if (cell >= static_cast<float>(count - 1))
@@ -82,16 +82,16 @@ void ChooseAxis(std::vector<float> values, float& low, int& count) {
         low = std::min(low, v);
         high = std::max(high, v);
     }
-    float cells = std::ceil((high - low) / CPTerrainGrid::CellSize);
-    const int widest = CPTerrainGrid::MaxCellsPerAxis;
-    if (cells <= static_cast<float>(widest - CPTerrainGrid::Margin)) {
-        count = static_cast<int>(cells) + CPTerrainGrid::Margin;
+    float cells = std::ceil((high - low) / CPTerrainGrid::kCellSize);
+    const int widest = CPTerrainGrid::kMaxCellsPerAxis;
+    if (cells <= static_cast<float>(widest - CPTerrainGrid::kMargin)) {
+        count = static_cast<int>(cells) + CPTerrainGrid::kMargin;
         return;
     }
     auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     count = widest;
-    low = *middle - 0.5f * widest * CPTerrainGrid::CellSize;
+    low = *middle - 0.5f * widest * CPTerrainGrid::kCellSize;
 }
 
 // The smallest and largest column and row of the cells added.
@@ -179,10 +179,10 @@ void CPTerrainGrid::ChooseExtent() {
     ChooseAxis(std::move(xs), origin.x, columns);
     ChooseAxis(std::move(ys), origin.y, rows);
     origin.z = lowZ;
-    if (columns == MaxCellsPerAxis || rows == MaxCellsPerAxis)
+    if (columns == kMaxCellsPerAxis || rows == kMaxCellsPerAxis)
         GetLog().Print(
             0, "Terrain mesh spans more than %d m; the ground grid covers %d x %d cells around its centre\n",
-            static_cast<int>(MaxCellsPerAxis * CellSize), columns, rows);
+            static_cast<int>(kMaxCellsPerAxis * kCellSize), columns, rows);
 }
 
 void CPTerrainGrid::ListTriangles() {
@@ -217,8 +217,8 @@ void CPTerrainGrid::ListTriangle(int t, std::vector<std::uint64_t>& entries) con
     }
     for (int c = std::max(span.c0 - 1, 0); c < std::min(span.c1 + 1, columns - 1); ++c) {
         for (int r = std::max(span.r0 - 1, 0); r < std::min(span.r1 + 1, rows - 1); ++r) {
-            float x0 = origin.x + CellSize * c, y0 = origin.y + CellSize * r;
-            if (TriangleTouchesCell(x0, y0, x0 + CellSize, y0 + CellSize, corner))
+            float x0 = origin.x + kCellSize * c, y0 = origin.y + kCellSize * r;
+            if (TriangleTouchesCell(x0, y0, x0 + kCellSize, y0 + kCellSize, corner))
                 entries.push_back(static_cast<std::uint64_t>(CellIndex(c, r)) << 32 |
                                   static_cast<std::uint32_t>(t));
         }
@@ -271,7 +271,7 @@ float CPTerrainGrid::GetGroundHeight(const RbVector& point) const {
 bool CPTerrainGrid::AppendCell(int column, int row, int* candidates, int& count) const {
     const int* begin = CellBegin(column, row);
     const int* end = CellEnd(column, row);
-    if (count + (end - begin) >= CandidateCapacity)
+    if (count + (end - begin) >= kCandidateCapacity)
         return false;
     std::copy(begin, end, candidates + count);
     count += static_cast<int>(end - begin);
@@ -281,7 +281,7 @@ bool CPTerrainGrid::AppendCell(int column, int row, int* candidates, int& count)
 bool CPTerrainGrid::AppendRun(int column, int firstRow, int lastRow, int* candidates, int& count) const {
     const int* begin = CellBegin(column, firstRow);
     const int* end = CellEnd(column, lastRow);
-    if (count + (end - begin) < CandidateCapacity) {
+    if (count + (end - begin) < kCandidateCapacity) {
         std::copy(begin, end, candidates + count);
         count += static_cast<int>(end - begin);
         return true;

@@ -23,16 +23,16 @@ struct TerrainMesh {
 // game's ground heights.
 class CPTerrainGrid {
 public:
-    static constexpr float CellSize = 4.0f;
+    static constexpr float kCellSize = 4.0f;
     // Cells added beyond the mesh's extent along each axis.
-    static constexpr int Margin = 10;
+    static constexpr int kMargin = 10;
     // The most cells along one axis (8 km). A mesh spanning more, which in
     // practice means a stray vertex far from the level, gets a grid of this
     // size centred on its median vertex; whatever lies beyond falls into the
     // edge cells' reach and is reported.
-    static constexpr int MaxCellsPerAxis = 2048;
+    static constexpr int kMaxCellsPerAxis = 2048;
     // Room in a candidate buffer; a query fills at most one less.
-    static constexpr int CandidateCapacity = 1000;
+    static constexpr int kCandidateCapacity = 1000;
 
     // Replaces the grid with one over the mesh. Triangles naming a vertex
     // that does not exist or is not finite are kept out of every cell, as is
@@ -49,7 +49,7 @@ public:
     // is nearer than 1000.
     float GetGroundHeight(const RbVector& point) const;
     // Writes the triangles of the cells around the box into the buffer (room
-    // for CandidateCapacity entries), cell by cell: first the cells of five
+    // for kCandidateCapacity entries), cell by cell: first the cells of five
     // sample points of the box, then the rest of the block reaching one cell
     // beyond them, column by column. A cell is taken whole or, once it would
     // reach the capacity, gathering stops. Returns the count.

@@ -8,8 +8,8 @@ CPMaterialManager* g_MaterialManager = nullptr;
 
 CPMaterialManager::CPMaterialManager() {
     g_MaterialManager = this;
-    new CPTextureManager();
-    new CPEffectManager();
+    textures = std::make_unique<CPTextureManager>();
+    effects = std::make_unique<CPEffectManager>();
 }
 
 CPMaterialManager::~CPMaterialManager() {
@@ -22,8 +22,8 @@ CPMaterialManager::~CPMaterialManager() {
     materials.clear();
     for (CPMaterial* material : made)
         delete material;
-    delete g_TextureManager;
-    delete g_EffectManager;
+    textures.reset();
+    effects.reset();
     if (g_MaterialManager == this)
         g_MaterialManager = nullptr;
 }

@@ -3,12 +3,14 @@
 #include "Core/PRefPtr.h"
 #include "Render/PMaterial.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CPMaterialManager;
 extern CPMaterialManager* g_MaterialManager;
 
+class CPEffectManager;
 class CPTextureManager;
 
 // The one material of each (priority, effect, texture list) combination.
@@ -30,4 +32,6 @@ public:
 
 private:
     std::vector<CPRefPtr<CPMaterial>> materials;
+    std::unique_ptr<CPTextureManager> textures;
+    std::unique_ptr<CPEffectManager> effects;
 };

@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Platform/Sound/DirectSound8.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Sound/VolumeLaw.h"
 
 CPMusic* g_Music = nullptr;
@@ -83,7 +84,7 @@ void CPMusic::Update() {
 void CPMusic::OnPieceEnded() {
     loaded = false;
     if (g_ScriptManager)
-        g_ScriptManager->SendCommandByName("main", "stop_music", fileName);
+        g_ScriptManager->SendCommandByName(kMainScript, "stop_music", fileName);
 }
 
 void CPMusic::SetVolume(float newVolume) {

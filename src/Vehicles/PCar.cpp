@@ -134,7 +134,7 @@ void CPCar::SetControls(float throttle, float steeringInput) {
         if (BodyY(velocity) > 0.0f)
             ShowLightPair(reverseLights, backLights);
     }
-    steering = std::clamp(steeringInput, -MaxSteering, MaxSteering);
+    steering = std::clamp(steeringInput, -kMaxSteering, kMaxSteering);
 }
 
 void CPCar::SetBrake(bool on) {

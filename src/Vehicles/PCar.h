@@ -25,12 +25,12 @@ struct RbSensor;
 // faces along -y of its body; wheels 0 and 1 are the front.
 class CPCar final : public CPCarBase, public RbControllerCallback {
 public:
-    static constexpr int MaxWheels = 8;
-    static constexpr float MaxSteering = 0.7f;
-    static constexpr int FrameParticleBudget = 40;
+    static constexpr int kMaxWheels = 8;
+    static constexpr float kMaxSteering = 0.7f;
+    static constexpr int kFrameParticleBudget = 40;
     // The rate, per second, at which a car sliding along a wall loses its
     // speed to it (0.9: about three fifths of it in a second of scraping).
-    static constexpr float ScrapeDrag = 0.9f;
+    static constexpr float kScrapeDrag = 0.9f;
 
     explicit CPCar(CPGameObject* owner);
     // Puts the owner into the physics as a race's car, in the order the world
@@ -77,7 +77,7 @@ public:
     RbRigidBody* GetBody() const;
     int WheelCount() const { return wheelCount; }
 
-    RbSensor* wheelSensors[MaxWheels] = {};
+    RbSensor* wheelSensors[kMaxWheels] = {};
     std::string shadowName;
     bool playerCar = false;
     float frontTravelLimit = 0.0f;
@@ -94,15 +94,15 @@ public:
     float sensorSideOffset = 0.0f;
     float wheelHeight = 0.0f;
     CPGameObject* owner;
-    RbVector dustSpawnPoints[MaxWheels];
-    bool wheelInAir[MaxWheels] = {true, true, true, true, true, true, true, true};
-    float wheelSpin[MaxWheels] = {};
-    float wheelRollingSpeed[MaxWheels] = {};
-    RbVector contactPoints[MaxWheels];
-    RbVector restPositions[MaxWheels];
-    float wheelTravel[MaxWheels] = {};
-    bool wheelOnGround[MaxWheels] = {};
-    CPRefPtr<CPGameObject> wheelParts[MaxWheels];
+    RbVector dustSpawnPoints[kMaxWheels];
+    bool wheelInAir[kMaxWheels] = {true, true, true, true, true, true, true, true};
+    float wheelSpin[kMaxWheels] = {};
+    float wheelRollingSpeed[kMaxWheels] = {};
+    RbVector contactPoints[kMaxWheels];
+    RbVector restPositions[kMaxWheels];
+    float wheelTravel[kMaxWheels] = {};
+    bool wheelOnGround[kMaxWheels] = {};
+    CPRefPtr<CPGameObject> wheelParts[kMaxWheels];
     bool debug = false;
     float slideFactor = 0.0f;
     // A step of the current frame has run the car and spent the frame's

@@ -2,6 +2,7 @@
 #include "Core/XmlDocument.h"
 #include "Game/PGameObject.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PCar.h"
 
 #include <tinyxml.h>
@@ -78,7 +79,7 @@ float FloatOrZero(const TiXmlElement* element, const char* attribute) {
 void SendToJeep(const std::string& command, const char* params) {
     if (!g_ScriptManager)
         return;
-    if (CPLuaScript* script = g_ScriptManager->GetScript("jeep").Get())
+    if (CPLuaScript* script = g_ScriptManager->GetScript(kJeepScript).Get())
         g_ScriptManager->SendCommandByObject(script, command, params);
 }
 
@@ -105,7 +106,7 @@ void CPCar::ReadParams(bool playerCarFlag) {
     float count = static_cast<float>(wheelCount);
     ReadFloat(Element(root, {"physics", "geometry", "wheels"}), "count", count);
     // Wheels beyond the tables' eight (or a count below none) are not built.
-    wheelCount = count > 0.0f ? static_cast<int>(std::min(count, static_cast<float>(MaxWheels))) : 0;
+    wheelCount = count > 0.0f ? static_cast<int>(std::min(count, static_cast<float>(kMaxWheels))) : 0;
     if (const char* fixed = Text(root, {"physics", "geometry", "wheels"}, "fixed")) {
         std::string value = fixed;
         ToLowerString(value);

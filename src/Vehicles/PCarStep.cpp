@@ -1,12 +1,12 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/Simulator/RbSensor.h"
 #include "Physics/VectorConversions.h"
-#include "Platform/Random.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Sound/NSound.h"
@@ -17,11 +17,7 @@
 
 namespace {
 
-constexpr DWORD DebugLineColour = 0xFFFF00FF;
-
-float Draw() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
-}
+constexpr DWORD kDebugLineColour = 0xFFFF00FF;
 
 float Sign(float value) {
     return value > 0.0f ? 1.0f : -1.0f;
@@ -104,7 +100,7 @@ int CPCar::UpdateWheel(int i, RbVector& force, RbVector& torque) {
     const RbVector P = sensor->GetDetectContactPoint();
     const RbVector S = RbTransformPoint(sensor->GetLinePosition(), bodyTransform);
     if (debug && g_Render)
-        g_Render->AddLine(DebugLineColour, ToD3D(S), ToD3D(P));
+        g_Render->AddLine(kDebugLineColour, ToD3D(S), ToD3D(P));
     wheelOnGround[i] = true;
     contactPoints[i] = P;
     wheelInAir[i] = false;
@@ -207,7 +203,7 @@ void CPCar::AddScrapeDrag(const RbRigidBody& body, RbVector& force) {
     if (!scraping)
         return;
     scraping = false;
-    force += RbVector(velocity.x, velocity.y, 0.0f) * (-ScrapeDrag * body.mass);
+    force += RbVector(velocity.x, velocity.y, 0.0f) * (-kScrapeDrag * body.mass);
 }
 
 void CPCar::AddNitro(RbVector& force, float timeStep) {
@@ -245,15 +241,15 @@ void CPCar::RaiseDust(int i) {
     dust.typeName = "pil_";
     dust.position = ToD3D(spot);
     dust.velocity = {0, 0, 0.5f};
-    dust.firstScalar = 0.4f + 0.2f * Draw();
+    dust.firstScalar = 0.4f + 0.2f * RandomFraction();
     dust.secondScalar = 0.5f;
     dust.lifetime = 1.0f;
     dust.flags[0] = 1;
     dust.flags[1] = 0;
-    if (g_FrameParticleCount < FrameParticleBudget) {
+    if (g_FrameParticleCount < kFrameParticleBudget) {
         const float spacing = playerCar ? 1.0f : 5.0f;
         const float distance = RbLengthSquared(dustSpawnPoints[i] - spot);
-        if (distance >= dust.firstScalar * dust.firstScalar * spacing * (1.0f + Draw()) / 2.0f) {
+        if (distance >= dust.firstScalar * dust.firstScalar * spacing * (1.0f + RandomFraction()) / 2.0f) {
             g_PhysicsServices.spawnParticle(dust);
             dustSpawnPoints[i] = spot;
             ++g_FrameParticleCount;
@@ -312,11 +308,11 @@ void CPCar::UpdateGlass() {
         return;
     float g = 0.0f;
     if (nitroReserve > 0.0f && nitroDemand > 0.0f)
-        g = (1.0f + Draw() * nitroReserve * 0.01f) * 0.455f;
+        g = (1.0f + RandomFraction() * nitroReserve * 0.01f) * 0.455f;
     else if (nitroReserve > 0.0f && nitroDemand == 0.0f)
         g = nitroReserve * 0.01f * 0.728f;
     else
-        g = 0.364f + Draw() * 0.364f;
+        g = 0.364f + RandomFraction() * 0.364f;
     const D3DXVECTOR4 parameter(0, 0, 0, -(g * nitroDemand) - 0.09f);
     for (const CPRefPtr<CPGameObject>& pane : glass->children) {
         if (CPRenderObject* mesh = pane->GetRenderObject())

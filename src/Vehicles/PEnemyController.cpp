@@ -1,22 +1,20 @@
 #include "Vehicles/PEnemyController.h"
 
 #include "Core/Log.h"
+#include "Core/RandomFraction.h"
 #include "Game/AnimationRequest.h"
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Physics/PPhysicData.h"
 #include "Platform/Random.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PShotSpawner.h"
 
 #include <cstdio>
 #include <numbers>
 
 EnemyShotLauncher g_EnemyShotLauncher;
-
-float CPEnemyController::RandomFraction() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
-}
 
 CPEnemyController::CPEnemyController(CPGameObject* ownerObject) : owner(ownerObject) {}
 
@@ -111,7 +109,7 @@ void CPEnemyController::TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& 
         char money[64];
         std::snprintf(money, sizeof(money), "%.2f", g_GameData->money);
         if (g_ScriptManager)
-            g_ScriptManager->SendCommandByName("gamemenu", "change_money", money);
+            g_ScriptManager->SendCommandByName(kGameMenuScript, kChangeMoneyCommand, money);
         ++g_GameData->kills;
     }
     if (gibs && damageEffect == "blood1")
@@ -145,7 +143,7 @@ void CPEnemyController::ReportDeath() {
     char place[128];
     std::snprintf(place, sizeof(place), "%.2f,%.2f,%.2f", at.x, at.y, at.z);
     if (g_ScriptManager)
-        g_ScriptManager->SendCommandByCategory("level", "enemy_death", name + "," + place);
+        g_ScriptManager->SendCommandByCategory(kLevelCategory, "enemy_death", name + "," + place);
     deathReported = true;
 }
 

@@ -118,8 +118,6 @@ private:
         D3DXVECTOR3 position;
         D3DXMATRIX turn;
     };
-    // rand() / 32767: 0 to 1 inclusive.
-    static float RandomFraction();
     bool IsInMelee() const;
     Stance GetStance() const;
     void Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow, const char* hitKey,

@@ -2,6 +2,7 @@
 // along a short ray toward the player's car, and shots by weapon kind.
 #include "Vehicles/PEnemyController.h"
 
+#include "Core/RandomFraction.h"
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
 #include "Game/RayQuery.h"
@@ -120,7 +121,7 @@ D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3&
         return at;
     float velocity[4];
     car.GetCarVelocity(velocity);
-    const D3DXVECTOR3 v = D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * CPPhysics::TimeScale;
+    const D3DXVECTOR3 v = D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * CPPhysics::kTimeScale;
     const float meet = MeetingTime(at - from, v, leadSpeed);
     return meet > 0 ? at + v * meet : at;
 }

@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr int ShadowPriority = 120;
+constexpr int kShadowPriority = 120;
 // The human car's impact sound is cut off this often.
-constexpr float SlamInterval = 0.5f;
-// The screen goes black in FadeOutTime and comes back in FadeInTime.
-constexpr float FadeOutTime = 0.1f;
-constexpr float FadeInTime = 0.4f;
+constexpr float kSlamInterval = 0.5f;
+// The screen goes black in kFadeOutTime and comes back in kFadeInTime.
+constexpr float kFadeOutTime = 0.1f;
+constexpr float kFadeInTime = 0.4f;
 constexpr float kFullNitro = 1.0f;
 
 void StopSound(const CPRefPtr<CNSound>& sound) {
@@ -182,7 +182,7 @@ void CPPlayer::UpdateTimers(float dt) {
 void CPPlayer::UpdateCollisionSound(float dt) {
     collided = false;
     slamTime += dt;
-    if (!human || slamTime <= SlamInterval)
+    if (!human || slamTime <= kSlamInterval)
         return;
     if (CPRefPtr<CNSound> slam = g_Audio ? g_Audio->FindSound("slam") : nullptr) {
         slam->Stop();
@@ -197,13 +197,13 @@ void CPPlayer::CreateShadow() {
     DropShadow();
     if (!g_MeshManager)
         return;
-    g_MeshManager->LoadObject(shadow, "shadow.rdf", ShadowPriority);
+    g_MeshManager->LoadObject(shadow, "shadow.rdf", kShadowPriority);
     if (!shadow)
         return;
     const CPCar* physics = GetCar();
     if (CPBaseRenderObject* shadowVisual = shadow->GetVisual(); shadowVisual && g_MaterialManager) {
         CPRefPtr<CPMaterial> material;
-        g_MaterialManager->GetMaterial(material, ShadowPriority, "shadow.fx",
+        g_MaterialManager->GetMaterial(material, kShadowPriority, "shadow.fx",
                                        {physics ? physics->shadowName : std::string()});
         shadowVisual->SetMaterial(material);
     }
@@ -222,7 +222,7 @@ void CPPlayer::SubmitForDrawing(CPRenderBlock& block, CPCamera& camera) {
     if (view && IsBoxInFrustum(view, bounds.min, bounds.max)) {
         block.AddObject(this);
         const D3DXVECTOR3 toEye = position - view->eye;
-        if (shadow && D3DXVec3LengthSq(&toEye) < ShadowDistance * ShadowDistance) {
+        if (shadow && D3DXVec3LengthSq(&toEye) < kShadowDistance * kShadowDistance) {
             BuildShadowDecal(CPRefPtr<CPSceneObject>(shadow.Get()), worldMatrix,
                              CPRefPtr<CPObject>(physicData.Get()));
             block.AddObject(shadow.Get());
@@ -235,8 +235,8 @@ void CPPlayer::SubmitForDrawing(CPRenderBlock& block, CPCamera& camera) {
 void CPPlayer::UpdateFade(float dt) {
     if (fadeOut) {
         fadeTime += dt;
-        SetFade((FadeOutTime - fadeTime) * (1.0f / FadeOutTime));
-        if (fadeTime >= FadeOutTime) {
+        SetFade((kFadeOutTime - fadeTime) * (1.0f / kFadeOutTime));
+        if (fadeTime >= kFadeOutTime) {
             fadeOut = false;
             fadeIn = true;
             SetFade(0.0f);
@@ -244,8 +244,8 @@ void CPPlayer::UpdateFade(float dt) {
         }
     } else if (fadeIn) {
         fadeTime += dt;
-        SetFade(fadeTime * (1.0f / FadeInTime));
-        if (fadeTime >= FadeInTime) {
+        SetFade(fadeTime * (1.0f / kFadeInTime));
+        if (fadeTime >= kFadeInTime) {
             fadeIn = false;
             SetFade(1.0f);
         }

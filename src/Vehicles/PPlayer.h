@@ -34,9 +34,9 @@ enum EPlayerFlags {
 // ground, and draws a blob shadow under itself.
 class CPPlayer : public CPGameObject {
 public:
-    static constexpr float RespawnCoolDown = 1.0f;
+    static constexpr float kRespawnCoolDown = 1.0f;
     // Beyond this distance from the eye the shadow is not drawn.
-    static constexpr float ShadowDistance = 100.0f;
+    static constexpr float kShadowDistance = 100.0f;
 
     CPPlayer();
     // Drops the shadow, the weapon part, the muzzle flashes and the flame

@@ -6,6 +6,7 @@
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PLine.h"
@@ -13,8 +14,8 @@
 #include "Particles/ParticleDesc.h"
 #include "Render/PRender.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PCar.h"
-#include "Vehicles/WeaponAim.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,13 +89,13 @@ void CPPlayer::UpdateGameOver(float dt) {
     if (damage < kDefeatDamage || !(flags & PLAYER_HUMAN))
         return;
     if (!gameOverSent) {
-        SendScriptCommand("game_interface", "show_message", "proigrish!");
-        SendScriptCommand("jeep", "game_over", "");
+        SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "proigrish!");
+        SendScriptCommand(kJeepScript, kGameOverCommand, "");
         gameOverSent = true;
     }
     defeatTime += dt;
     if (defeatTime >= kDefeatReportFrom && defeatTime <= kDefeatReportTo) {
-        SendScriptCommand("main", "defeat", "");
+        SendScriptCommand(kMainScript, "defeat", "");
         defeatTime = kDefeatReported;
     }
 }
@@ -107,13 +108,13 @@ void CPPlayer::UpdateTurnArrowsAndDrift(float) {
     } else {
         if (driftTime > kDriftScoreFrom && g_GameData) {
             const float tenths = std::trunc(driftTime * 10.0f) * 0.1f;
-            SendScriptCommand("game_interface", "bonus_points2",
+            SendScriptCommand(kGameInterfaceScript, "bonus_points2",
                               DriftScore(g_GameData->GetText("drift_time"), tenths));
         }
         turnArrow = arrow;
         driftTime = 0;
     }
-    SendScriptCommand("game_interface", "update_arrows", std::to_string(arrow));
+    SendScriptCommand(kGameInterfaceScript, "update_arrows", std::to_string(arrow));
 }
 
 // -1 or 1 when the track four pieces ahead of the player bends by more than
@@ -138,7 +139,7 @@ void CPPlayer::UpdateEngineTemperature(float dt) {
         engineTemperature = std::max(engineTemperature - dt * engineRecord.coolRate, 0.0f);
     const bool hot = engineTemperature >= kHotEngine;
     if (hot != wasHot)
-        SendScriptCommand("gamemenu", "engine_temp", hot ? "1" : "0");
+        SendScriptCommand(kGameMenuScript, "engine_temp", hot ? "1" : "0");
 }
 
 void CPPlayer::UpdateShadowWorld(float dt) {

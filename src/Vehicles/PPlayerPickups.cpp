@@ -3,6 +3,7 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
+#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Particles/PParticlesManager.h"
@@ -10,11 +11,11 @@
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/VectorConversions.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
 #include "Vehicles/PCar.h"
 #include "Vehicles/PShotSpawner.h"
-#include "Vehicles/WeaponAim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,10 +161,10 @@ void CPPlayer::TakePickup(EBonusKind kind, const CPRefPtr<CPGameObject>& object,
         bonuses.erase(bonuses.begin() + static_cast<std::ptrdiff_t>(entry));
     ApplyPickup(kind);
     if (flags & PLAYER_HUMAN)
-        SendScriptCommand("game_interface", "show_message", look.message);
+        SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, look.message);
     if (kind != BONUS_PORTAL)
         bonuses.erase(bonuses.begin() + static_cast<std::ptrdiff_t>(entry));
-    SendScriptCommand("main", "update_bonus_list", look.item);
+    SendScriptCommand(kMainScript, "update_bonus_list", look.item);
 }
 
 void CPPlayer::ApplyPickup(EBonusKind kind) {
@@ -202,7 +203,7 @@ void CPPlayer::ChangeAbilities(int change) {
     if (change == 0)
         return;
     abilities += change;
-    SendScriptCommand("game_interface", "redraw_abilities", "");
+    SendScriptCommand(kGameInterfaceScript, "redraw_abilities", "");
 }
 
 void CPPlayer::EnterShadowWorld() {

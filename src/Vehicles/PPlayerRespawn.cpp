@@ -14,11 +14,11 @@
 namespace {
 
 // A car steeper than 70 degrees is put back on its wheels.
-constexpr float MaxTilt = 1.2217305f;
-constexpr float SearchRadius = 20.0f;
+constexpr float kMaxTilt = 1.2217305f;
+constexpr float kSearchRadius = 20.0f;
 // A candidate point is taken by a car whose box reaches within this of it.
-constexpr float BlockingRadius = 5.0f;
-constexpr float DropHeight = 2.0f;
+constexpr float kBlockingRadius = 5.0f;
+constexpr float kDropHeight = 2.0f;
 
 bool IsFalling(const float v[4]) {
     return (v[0] * v[0] + v[1] * v[1]) * 1.5f < v[2] * v[2] && v[2] < -5.0f;
@@ -53,14 +53,14 @@ void CPPlayer::Respawn(bool force) {
         ReportNoRespawn(!g_Level ? "no level" : !body ? "no rigid body" : "no racing line");
         return;
     }
-    respawnCoolDown = RespawnCoolDown;
+    respawnCoolDown = kRespawnCoolDown;
     wedged = false;
     if (IsCameraTarget()) {
         fadeTime = 0.0f;
         fadeOut = true;
         fadeIn = false;
     }
-    float radius = SearchRadius;
+    float radius = kSearchRadius;
     CPLine* nearest = path->firstLine;
     path->FindClosestLine(position, radius, 0, nearest);
     StopBody();
@@ -71,8 +71,8 @@ void CPPlayer::Respawn(bool force) {
             break;
         }
     }
-    point.z += DropHeight;
-    radius = SearchRadius;
+    point.z += kDropHeight;
+    radius = kSearchRadius;
     float heading = path->FindClosestLine(point, radius, 0, nearest);
     if (g_Level->IsReversed())
         heading += std::numbers::pi_v<float>;
@@ -86,7 +86,7 @@ bool CPPlayer::NeedsRespawn(bool force) const {
         return false;
     float v[4];
     GetCarVelocity(v);
-    return IsOffTerrain() || force || wedged || IsFalling(v) || std::fabs(Tilt()) > MaxTilt;
+    return IsOffTerrain() || force || wedged || IsFalling(v) || std::fabs(Tilt()) > kMaxTilt;
 }
 
 // The watch restarts whenever the throttle is let go or the car is locked,
@@ -135,7 +135,7 @@ bool CPPlayer::IsBlocked(const D3DXVECTOR3& candidate) const {
 }
 
 bool CPPlayer::Blocks(const CPPlayer& other, const D3DXVECTOR3& candidate) const {
-    return Overlap(other.bounds, bounds) || other.bounds.IntersectsSphere(candidate, BlockingRadius);
+    return Overlap(other.bounds, bounds) || other.bounds.IntersectsSphere(candidate, kBlockingRadius);
 }
 
 void CPPlayer::StopBody() {

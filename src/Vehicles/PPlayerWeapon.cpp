@@ -4,11 +4,14 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
+#include "Core/RandomFraction.h"
+#include "Game/ForwardAxis.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/Particle.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PShotSpawner.h"
 #include "Vehicles/WeaponAim.h"
 
@@ -112,16 +115,14 @@ void CPPlayer::UpdateWeapon(const D3DXVECTOR3& target, const CPRefPtr<CPGameObje
     if (weaponEmpty || !firing || refireDelay >= 0 || weaponSlot < 0 || weaponSlot >= 3)
         return;
     FireVolley(aim);
-    SendScriptCommand("gamemenu", "update_game_interface", "");
+    SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
 }
 
 CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
                                              const CPRefPtr<CPGameObject>& targetObject) {
     D3DXVECTOR3 muzzle;
     D3DXVec3TransformCoord(&muzzle, &weaponPart->position, &worldMatrix);
-    const D3DXVECTOR3 back(0, -1, 0);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &worldMatrix);
+    const D3DXVECTOR3 forward = ForwardAxis(worldMatrix);
     const bool bodied = targetObject && targetObject->physicData && targetObject->physicData->rigidBody;
     D3DXVECTOR3 aim = target - muzzle;
     if (bodied)

@@ -1,7 +1,7 @@
 #include "Vehicles/WeaponAim.h"
 
 #include "Core/GeometryFunctions.h"
-#include "Platform/Random.h"
+#include "Core/RandomFraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,6 @@ D3DXMATRIX TurnAboutSideAxis(const D3DXVECTOR3& d, float angle) {
 }
 
 } // namespace
-
-float RandomFraction() {
-    return static_cast<float>(PlatRand()) / static_cast<float>(PLAT_RAND_MAX);
-}
 
 float AimYaw(const D3DXVECTOR3& aim, const D3DXVECTOR3& forward) {
     D3DXVECTOR2 a(aim.x, aim.y), f(forward.x, forward.y);

@@ -24,6 +24,3 @@ D3DXVECTOR3 ConeDirection(const D3DXVECTOR3& axis, float coneAngle);
 // direction; a half turn about z for (0, 1, 0), and `current` for a
 // zero direction.
 D3DXQUATERNION FacingRotation(const D3DXVECTOR3& direction, const D3DXQUATERNION& current);
-
-// A random fraction from 0 to 1 inclusive.
-float RandomFraction();

@@ -29,6 +29,7 @@
 #include "Script/PScriptManager.h"
 #include "Sound/NAudio.h"
 #include "Sound/PMusic.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/AI_Task.h"
 
 #include <gtest/gtest.h>
@@ -158,8 +159,6 @@ protected:
         PlatSetSoundBackendKind(PlatSoundBackendKind::Default);
         DeleteLeftovers();
         PlatResetMessageQueue();
-        g_AppExiting = false;
-        g_AppActive = true;
         fs::current_path(oldDirectory);
         fs::remove_all(folder);
     }
@@ -256,6 +255,9 @@ protected:
         }
     }
 
+    ScopedGlobal<bool> appExiting{g_AppExiting};
+    ScopedGlobal<bool> appActive{g_AppActive};
+    ScopedGlobal<int> screenWidth{g_ScreenWidth};
     fs::path oldDirectory;
     fs::path folder;
     Calls calls;

@@ -5,6 +5,7 @@
 #include "Core/PSettings.h"
 #include "Platform/Scripted/DialogScript.h"
 #include "Support/DialogChecks.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,8 @@ const char* const kPage = "file:///game/Data/launcher/index.html";
 
 class LauncherDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        g_LauncherPageUrl = kPage;
-    }
-    void TearDown() override {
-        PlatSetDialogScript(nullptr);
-        g_LauncherPageUrl.clear();
-        g_FullScreen = 0;
-    }
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void TearDown() override { PlatSetDialogScript(nullptr); }
 
     // Shows the launcher and lets its web host go, as the application does.
     INT_PTR Run(PlatDialogScript& script) {
@@ -45,6 +39,8 @@ protected:
         return result;
     }
 
+    ScopedGlobal<std::string> launcherPageUrl{g_LauncherPageUrl, kPage};
+    ScopedGlobal<int> fullScreen{g_FullScreen};
     TempGameRoot root;
     CPSettings settings;
 };
@@ -87,7 +83,7 @@ TEST_F(LauncherDialogTest, EachWayOutGivesItsResultAndScreenMode) {
 }
 
 TEST_F(LauncherDialogTest, OptionsOkWritesTheSettingsWhileTheLauncherStaysOpen) {
-    g_Bloom = 1;
+    const ScopedGlobal bloom(g_Bloom, 1);
     PlatDialogScript script{{PlatClick(IDC_OPTIONS), PlatClick(IDC_BLOOM), PlatClick(IDOK),
                              PlatInspect([](HWND) { EXPECT_TRUE(std::filesystem::exists("config.cfg")); }),
                              PlatClick(IDC_EXIT)},
@@ -97,7 +93,6 @@ TEST_F(LauncherDialogTest, OptionsOkWritesTheSettingsWhileTheLauncherStaysOpen) 
     EXPECT_EQ(Run(script), IDC_EXIT);
     EXPECT_EQ(g_Bloom, 0);
     EXPECT_NE(TempGameRoot::ReadFile("config.cfg").find("bloom = 0\r\n"), std::string::npos);
-    g_Bloom = 1;
 }
 
 TEST_F(LauncherDialogTest, TitledAndCentred) {

@@ -8,6 +8,7 @@
 #include "Render/PDeviceListener.h"
 #include "Render/PRender.h"
 #include "Script/PScriptManager.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,6 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         PlatResetMessageQueue();
         SetCallRecorder([this](const std::string& call) { calls.push_back(call); });
-        g_AppActive = true;
-        g_AppExiting = false;
         timer->priority = PRIORITY_TIMER;
         ASSERT_TRUE(kernel.AddTask(timer));
         ASSERT_EQ(CreateMainWindow(nullptr, SW_SHOWNORMAL, &window, true, 640, 480, "Kestrovar"), S_OK);
@@ -44,9 +43,6 @@ protected:
         PlatReleaseWindows();
         PlatResetMessageQueue();
         SetCallRecorder({});
-        g_AppActive = true;
-        g_AppExiting = false;
-        g_FullScreen = 0;
     }
 
     void Deliver(UINT message, WPARAM wParam) {
@@ -63,6 +59,9 @@ protected:
     int Resets() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "device lost")); }
     bool ClockSuspended() const { return kernel.IsSuspended(timer.Get()); }
 
+    ScopedGlobal<bool> appActive{g_AppActive, true};
+    ScopedGlobal<bool> appExiting{g_AppExiting, false};
+    ScopedGlobal<int> fullScreen{g_FullScreen};
     CPGlobalTimer timerTask;
     CPRefPtr<CPGlobalTimer> timer{&timerTask};
     CPTaskManager kernel;

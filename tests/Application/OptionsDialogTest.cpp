@@ -4,6 +4,7 @@
 #include "Core/PSettings.h"
 #include "Platform/Scripted/DialogScript.h"
 #include "Support/DialogChecks.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -107,15 +108,13 @@ SPDisplayMode Mode(int width, int height) {
 class OptionsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void TearDown() override { PlatSetDialogScript(nullptr); }
+
     // The settings go back to what the program had: the cases after this
     // one in the same process save them.
-    void TearDown() override {
-        PlatSetDialogScript(nullptr);
-        g_DisplayModes.clear();
-        SetCurrent(saved);
-    }
-
-    const Settings saved = Current();
+    ScopedGlobal<int> screenWidth{g_ScreenWidth}, screenHeight{g_ScreenHeight}, screenBPP{g_ScreenBPP};
+    ScopedGlobal<int> bloom{g_Bloom}, lensFlare{g_LensFlare}, dust{g_Dust}, blur{g_Blur};
+    ScopedGlobal<std::vector<SPDisplayMode>> displayModes{g_DisplayModes};
     TempGameRoot root;
     CPSettings settings;
 };
@@ -246,10 +245,10 @@ TEST_F(OptionsDialogTest, OpensInTheMiddleOfTheScreen) {
 
 TEST(DisplayModes, TheHeadlessDisplayGivesItsLargeModesOnceEach) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const ScopedGlobal displayModes(g_DisplayModes);
     EnumDisplayModes();
     EXPECT_EQ(g_DisplayModes, (std::vector<SPDisplayMode>{Mode(1920, 1080), Mode(1680, 1050),
                                                           Mode(1280, 1024), Mode(1024, 768)}));
-    g_DisplayModes.clear();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleServices.h"
 #include "Physics/PhysicsServices.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,9 @@ namespace {
 class ParticleConnectionsTest : public ::testing::Test {
 protected:
     ParticleConnectionsTest() { ConnectGameObjectsToParticles(); }
-    ~ParticleConnectionsTest() override {
-        g_ParticleServices = ParticleServices();
-        g_PhysicsServices = PhysicsServices();
-    }
+
+    ScopedGlobal<ParticleServices> particleServices{g_ParticleServices};
+    ScopedGlobal<PhysicsServices> physicsServices{g_PhysicsServices};
     CPParticlesManager manager;
 };
 

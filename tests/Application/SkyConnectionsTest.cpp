@@ -3,6 +3,7 @@
 #include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Render/PRender.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 // The sky's sun shines as the level's sun light while a level is loaded,
 // and as a light of the sky's own otherwise.
 TEST(SkyConnectionsTest, TheSunBecomesTheLevelsSunLight) {
-    const SkyServices saved = g_SkyServices;
+    const ScopedGlobal skyServices(g_SkyServices);
     ConnectRenderToSky();
     CPRender render;
     const D3DXVECTOR3 down(0.0f, 0.6f, -0.8f);
@@ -31,7 +32,6 @@ TEST(SkyConnectionsTest, TheSunBecomesTheLevelsSunLight) {
         EXPECT_FLOAT_EQ(render.lights[1].Direction.z, -0.8f);
         EXPECT_FLOAT_EQ(render.lights[1].Diffuse.r, 0.9f);
     }
-    g_SkyServices = saved;
 }
 
 } // namespace

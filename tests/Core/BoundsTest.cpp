@@ -2,6 +2,7 @@
 #include "Core/BoundingBox.h"
 #include "Core/GeometryFunctions.h"
 #include "Platform/Random.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ TEST(AxisAlignedBox, SegmentsAgreeWithASlabOracle) {
 }
 
 TEST(AxisAlignedBox, ShadowCornersGrowTheBoxAndCornersAtInfinityAreLeftOut) {
-    const D3DXMATRIX saved = g_ShadowMatrix;
+    const ScopedGlobal shadowMatrix(g_ShadowMatrix);
 
     // A directional light along (0.5, 0, 1) onto the plane z = -2: the top
     // corners fall 3 units and move 1.5 units towards -x.
@@ -393,8 +394,6 @@ TEST(AxisAlignedBox, ShadowCornersGrowTheBoxAndCornersAtInfinityAreLeftOut) {
     }
     EXPECT_EQ(box.min, D3DXVECTOR3(0, 0, 0));
     EXPECT_EQ(box.max, D3DXVECTOR3(2, 2, 2)); // (2, 2, 2) / 2 = (1, 1, 1) stays inside
-
-    g_ShadowMatrix = saved;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Core/PackFiles.h"
 
 #include "Support/PackFixtures.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ using namespace std::string_literals;
 
 class FileReaderTest : public testing::Test {
 protected:
-    FileReaderTest() { g_PackFiles.clear(); }
-    ~FileReaderTest() override { g_PackFiles.clear(); }
-
+    ScopedGlobal<std::vector<PackFile>> packFiles{g_PackFiles, {}};
     TempGameRoot root;
 };
 

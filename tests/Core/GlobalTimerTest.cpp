@@ -1,6 +1,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
 #include "Platform/Win32Time.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,16 @@ class GlobalTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatSetClockSource(&clock);
-        g_TimeScale = 1.0f;
         timer.priority = PRIORITY_TIMER;
     }
-    void TearDown() override {
-        PlatSetClockSource(nullptr);
-        g_TimeScale = 1.0f;
-    }
+    void TearDown() override { PlatSetClockSource(nullptr); }
 
+    // The time scale the timer reads and the frame clock it publishes.
+    ScopedGlobal<float> timeScale{g_TimeScale, 1.0f};
+    ScopedGlobal<float> frameTime{g_FrameTime};
+    ScopedGlobal<double> gameTime{g_GameTime};
+    ScopedGlobal<int32_t> frameCounter{g_FrameCounter};
+    ScopedGlobal<int32_t> frameParticleCount{g_FrameParticleCount};
     FakeClock clock;
     CPGlobalTimer timer;
     CPTaskManager kernel;

@@ -4,6 +4,7 @@
 #include "Platform/Random.h"
 
 #include "Support/PackFixtures.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,9 @@ namespace {
 class PackFilesTest : public testing::Test {
 protected:
     PackFilesTest() {
-        g_PackFiles.clear();
         GetLog().SetSink([this](std::string_view text) { log += text; });
     }
-    ~PackFilesTest() override {
-        GetLog().SetSink({});
-        g_PackFiles.clear();
-    }
+    ~PackFilesTest() override { GetLog().SetSink({}); }
 
     static std::string ReadThrough(const std::string& path, HRESULT expected = S_OK) {
         CPFileReader reader(path, false);
@@ -42,6 +39,7 @@ protected:
         return nullptr;
     }
 
+    ScopedGlobal<std::vector<PackFile>> packFiles{g_PackFiles, {}};
     TempGameRoot root;
     std::string log;
 };

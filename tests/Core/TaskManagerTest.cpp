@@ -3,6 +3,7 @@
 #include "Core/PTaskManager.h"
 #include "Platform/Win32Messages.h"
 #include "Platform/Win32Time.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,11 @@ class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Journal.clear();
-        g_AppActive = true;
         PlatResetMessageQueue();
     }
     void TearDown() override {
         PlatSetEventSource(nullptr);
         PlatResetMessageQueue();
-        g_AppActive = true;
     }
 
     ScriptedTask& Make(const std::string& name, int priority) {
@@ -86,8 +85,9 @@ protected:
         EXPECT_EQ(kernel.Run(), 0);
     }
 
-    // Declared first so that the kernel lets go of its handles before the
-    // tasks are deleted.
+    ScopedGlobal<bool> appActive{g_AppActive, true};
+    // Declared before the kernel so that it lets go of its handles before
+    // the tasks are deleted.
     std::map<std::string, std::unique_ptr<ScriptedTask>> tasks;
     CPTaskManager kernel;
 };
@@ -325,7 +325,7 @@ TEST_F(KernelTest, InactiveLoopRunsNothingAndTakesOneMessagePerPass) {
     Add("a", 10).action = [] { g_AppActive = false; };
     for (WPARAM c : {'x', 'y', 'z'})
         PostMessage(window, WM_CHAR, c, 0);
-    g_FrameTime = 0.5f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.5f);
 
     EXPECT_EQ(kernel.Run(), 0);
     // The first pass runs the task (active); after it messages come one per

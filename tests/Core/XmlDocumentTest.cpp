@@ -3,6 +3,7 @@
 #include "Core/PackFiles.h"
 
 #include "Support/PackFixtures.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ namespace {
 
 class XmlDocumentTest : public testing::Test {
 protected:
-    XmlDocumentTest() { g_PackFiles.clear(); }
-    ~XmlDocumentTest() override { g_PackFiles.clear(); }
-
+    ScopedGlobal<std::vector<PackFile>> packFiles{g_PackFiles, {}};
     TempGameRoot root;
     TiXmlDocument document;
 };

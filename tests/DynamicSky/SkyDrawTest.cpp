@@ -3,6 +3,7 @@
 #include "DynamicSky/SkySprite.h"
 #include "Platform/Graphics/Texture9.h"
 #include "Render/PVertexObjectRenderer.h"
+#include "Support/ScopedGlobal.h"
 
 namespace {
 
@@ -122,11 +123,10 @@ TEST_F(SkyDrawTest, AnObjectDrawsOncePerPassOrOnceWithoutEffect) {
         MeshVertex vertex{};
         object.UploadGeometry({vertex, vertex, vertex}, {0, 1, 2}, false);
         scene.Recording().ClearCalls();
-        IDirect3DDevice9* device = g_VertexObjectRenderer.device;
+        const ScopedGlobal device(g_VertexObjectRenderer.device);
         if (!test.device)
             g_VertexObjectRenderer.device = nullptr;
         EXPECT_EQ(object.Render(), test.result) << test.effect << test.useAlt;
-        g_VertexObjectRenderer.device = device;
         EXPECT_EQ(scene.Recording().GetDraws().size(), test.draws) << test.effect << test.useAlt;
     }
 }

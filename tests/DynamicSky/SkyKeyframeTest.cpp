@@ -1,4 +1,5 @@
 #include "DynamicSky/SkyFixture.h"
+#include "Support/ScopedGlobal.h"
 
 namespace {
 
@@ -7,7 +8,6 @@ class SkyKeyframeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // No sun yet: the dome takes no highlight on the first update.
-        g_SunPosition = D3DXVECTOR3(0, 0, 0);
         WriteCloudFile("clouds.set", CloudSetText({WeatherText{}, WeatherText{}}));
         WriteCloudFile("layer.cl", LayerText(D3DXVECTOR3(0, 0, 200)));
     }
@@ -38,6 +38,7 @@ protected:
         ASSERT_TRUE(sky.Load("sky.txt"));
     }
 
+    ScopedGlobal<D3DXVECTOR3> sunPosition{g_SunPosition, D3DXVECTOR3(0, 0, 0)};
     TempGameRoot root;
     SkyLogCapture log;
     Skyscape sky;

@@ -1,5 +1,6 @@
 #include "DynamicSky/SkyFixture.h"
 #include "Render/PPerspectiveCamera.h"
+#include "Support/ScopedGlobal.h"
 
 #include <cstdlib>
 
@@ -53,7 +54,6 @@ protected:
 
     void TearDown() override {
         scene->render->levelCamera = nullptr;
-        g_MainCamera = nullptr;
         SetSkyFactory({});
         scene.reset();
     }
@@ -84,6 +84,7 @@ protected:
 
     std::unique_ptr<RenderTestScene> scene;
     CPPerspectiveCamera camera;
+    ScopedGlobal<CPPerspectiveCamera*> mainCamera{g_MainCamera};
     SkyLogCapture log;
 };
 

@@ -1,4 +1,5 @@
 #include "DynamicSky/SkyFixture.h"
+#include "Support/ScopedGlobal.h"
 
 #include <numbers>
 
@@ -9,7 +10,6 @@ namespace {
 class SkyscapeDomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_SunPosition = D3DXVECTOR3(0, 0, 0);
         WriteCloudFile("clouds.set", CloudSetText({WeatherText{}, WeatherText{}}));
         WriteCloudFile("layer.cl", LayerText(D3DXVECTOR3(0, 0, 200)));
     }
@@ -23,6 +23,7 @@ protected:
         return sky.vertices[static_cast<size_t>(ring * (sky.domeSegments + 1))].diffuse;
     }
 
+    ScopedGlobal<D3DXVECTOR3> sunPosition{g_SunPosition, D3DXVECTOR3(0, 0, 0)};
     TempGameRoot root;
     SkyLogCapture log;
     Skyscape sky;

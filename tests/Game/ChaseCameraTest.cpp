@@ -4,6 +4,7 @@
 #include "Game/PCamera.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +39,7 @@ public:
 // The frame clock and the time scale for one test.
 class ChaseCameraTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedFrameTime = g_FrameTime;
-        savedTimeScale = g_TimeScale;
-        g_FrameTime = 0.05f;
-        g_TimeScale = 1;
-        camera.SetTarget(&target);
-    }
-    void TearDown() override {
-        g_FrameTime = savedFrameTime;
-        g_TimeScale = savedTimeScale;
-    }
+    void SetUp() override { camera.SetTarget(&target); }
     const CPPerspectiveCamera& Main() const { return *camera.GetMainCamera(); }
     D3DXVECTOR3 ViewDirection() const {
         const D3DXVECTOR3 view = Main().target - Main().eye;
@@ -71,8 +62,8 @@ protected:
         }
     }
 
-    float savedFrameTime = 0;
-    float savedTimeScale = 1;
+    ScopedGlobal<float> frameTime{g_FrameTime, 0.05f};
+    ScopedGlobal<float> timeScale{g_TimeScale, 1};
     FakeTarget target;
     CPCamera camera;
 };

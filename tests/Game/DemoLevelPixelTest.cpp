@@ -13,6 +13,7 @@
 #include "Render/PSky.h"
 #include "Render/RenderPriority.h"
 #include "Render/RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/AI_Task.h"
 #include "Vehicles/CarConnections.h"
 
@@ -86,12 +87,12 @@ TEST(DemoLevelPixelTest, TheRoadRunsUnderTheCarAndTheGroundIsGrass) {
     ASSERT_TRUE(scene.started);
     scene.render->SetLevelCamera(RENDER_DEFAULT_CAMERA, &menuCamera);
     CopyDemoLevelData();
-    const PhysicsServices saved = g_PhysicsServices;
+    const ScopedGlobal services(g_PhysicsServices);
     ConnectPhysicsToGameObjects();
     ConnectPhysicsToCars();
-    const ScopedSetting<int> weightDiv(g_WeightDiv, 1);
-    const ScopedSetting<float> plane(g_Plane, 0.5f);
-    const ScopedSetting<int> bloom(g_Bloom, 0);
+    const ScopedGlobal<int> weightDiv(g_WeightDiv, 1);
+    const ScopedGlobal<float> plane(g_Plane, 0.5f);
+    const ScopedGlobal<int> bloom(g_Bloom, 0);
     {
         CPPhysics physics;
         AI_Task drivers;
@@ -128,7 +129,6 @@ TEST(DemoLevelPixelTest, TheRoadRunsUnderTheCarAndTheGroundIsGrass) {
         }
         level->Stop();
     }
-    g_PhysicsServices = saved;
 }
 
 // A race frame of the demo level with its sky leaves no pixel undrawn: the
@@ -139,14 +139,14 @@ TEST(DemoLevelPixelTest, TheRoadRunsUnderTheCarAndTheGroundIsGrass) {
 TEST(DemoLevelPixelTest, TheSkyReachesTheGroundAtEveryHeadingAndAspect) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     constexpr D3DCOLOR kMarker = 0xffff00ff;
-    const PhysicsServices saved = g_PhysicsServices;
+    const ScopedGlobal services(g_PhysicsServices);
     ConnectPhysicsToGameObjects();
     ConnectPhysicsToCars();
     SetSkyFactory([] { return std::make_unique<Skyscape>(); });
-    const ScopedSetting<int> weightDiv(g_WeightDiv, 1);
-    const ScopedSetting<float> plane(g_Plane, 0.5f);
-    const ScopedSetting<int> bloom(g_Bloom, 0);
-    const ScopedSetting<int> distance(g_Distance, 400);
+    const ScopedGlobal<int> weightDiv(g_WeightDiv, 1);
+    const ScopedGlobal<float> plane(g_Plane, 0.5f);
+    const ScopedGlobal<int> bloom(g_Bloom, 0);
+    const ScopedGlobal<int> distance(g_Distance, 400);
     struct Screen {
         int width, height;
     };
@@ -191,5 +191,4 @@ TEST(DemoLevelPixelTest, TheSkyReachesTheGroundAtEveryHeadingAndAspect) {
         level->Stop();
     }
     SetSkyFactory(nullptr);
-    g_PhysicsServices = saved;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
@@ -8,6 +9,7 @@
 #include "Game/PhysicsConnections.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/AI_Task.h"
 #include "Vehicles/CarConnections.h"
@@ -28,20 +30,19 @@ protected:
         std::filesystem::current_path(std::filesystem::path(KV_BUILD_DATA).parent_path());
         ConnectPhysicsToGameObjects();
         ConnectPhysicsToCars();
-        g_WeightDiv = 1;
         physics = std::make_unique<CPPhysics>();
         data.playerName = "buggy";
     }
     void TearDown() override {
         physics.reset();
-        g_WeightDiv = 0;
-        g_PhysicsServices = saved;
         std::filesystem::current_path(previous);
     }
 
     TestScripts scripts{{"game_interface", "jeep"}};
     const std::filesystem::path previous = std::filesystem::current_path();
-    const PhysicsServices saved = g_PhysicsServices;
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
+    ScopedGlobal<float> frameTime{g_FrameTime};
     std::unique_ptr<CPPhysics> physics;
     AI_Task drivers;
     CPGameData data;

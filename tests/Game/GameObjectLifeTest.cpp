@@ -8,6 +8,7 @@
 #include "Render/PRenderObject.h"
 
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Support/TestScripts.h"
 
@@ -116,9 +117,8 @@ TEST_F(GameObjectLife, ANodeTrackPlacesItsObjectUnderTheParent) {
     track.SetKeys(keys, {1, 1, 1});
     door.AddAnimation("open", &track);
 
-    g_FrameTime = 0.25f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.25f);
     track.Update();
-    g_FrameTime = 0;
     // The blended key is the door's transform under the root; the handle
     // follows.
     EXPECT_FLOAT_EQ(door.worldMatrix._43, 0.5f);
@@ -137,7 +137,7 @@ TEST_F(GameObjectLife, ATrackEndingInALongFrameRestsOnItsLastKeyAndThenLetsThePo
     door.AddAnimation("open", &track);
     ASSERT_TRUE(track.Start());
 
-    g_FrameTime = 0.5f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.5f);
     track.Update();
     EXPECT_FLOAT_EQ(door.worldMatrix._41, 0.5f);
     door.SetPosition({50, 0, 0});
@@ -146,7 +146,6 @@ TEST_F(GameObjectLife, ATrackEndingInALongFrameRestsOnItsLastKeyAndThenLetsThePo
 
     g_FrameTime = 5;
     track.Update();
-    g_FrameTime = 0;
     EXPECT_FALSE(track.running);
     EXPECT_FLOAT_EQ(door.worldMatrix._41, 2.0f) << "the pose stops at the last key";
 

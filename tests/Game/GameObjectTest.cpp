@@ -6,6 +6,7 @@
 #include "Physics/PPhysicData.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PRenderObject.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(GameObject, UpdateRecomputesOnlyDirtyObjectsAndMovedChildrenLeaveParentBoun
 }
 
 TEST(GameObject, BoundsHoldTheSubtreeAndGrowByTheShadow) {
-    const D3DXMATRIX savedShadow = g_ShadowMatrix;
+    const ScopedGlobal shadowMatrix(g_ShadowMatrix);
     const D3DXVECTOR4 light(0.5f, 0, -1, 0);
     const D3DXPLANE ground(0, 0, -1, 0.5f);
     D3DXMatrixShadow(&g_ShadowMatrix, &light, &ground);
@@ -115,7 +116,6 @@ TEST(GameObject, BoundsHoldTheSubtreeAndGrowByTheShadow) {
     EXPECT_NEAR(root.bounds.center.z, 5, kEps);
     // No part boxes anywhere: the inverted empty box.
     EXPECT_EQ(root.partsBounds.min, D3DXVECTOR3(1000000, 1000000, 1000000));
-    g_ShadowMatrix = savedShadow;
 }
 
 TEST(GameObject, FindChildSearchesTheIndexThenEachSubtreeAndGetPartOnlyTheIndex) {
@@ -331,8 +331,7 @@ TEST(GameObject, ApplyMaterialGivesEachPartItsOwnFireMaterial) {
 
 TEST(GameObject, StartAnimationReachesEveryAnimatedPartAndRestartDecides) {
     VisualTree model;
-    const double savedTime = g_GameTime;
-    g_GameTime = 10;
+    const ScopedGlobal gameTime(g_GameTime, 10);
     AnimationRequest request;
     request.name = "wave";
     request.startOffset = 0.5f;
@@ -349,7 +348,6 @@ TEST(GameObject, StartAnimationReachesEveryAnimatedPartAndRestartDecides) {
     request.name = "missing";
     model.root.StartAnimation(request, true);
     EXPECT_EQ(model.animated->animationName, "wave");
-    g_GameTime = savedTime;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/RenderTestScene.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -148,9 +149,8 @@ TEST_F(LevelBranchTest, DetailLevelsFollowTheDistanceFromTheMainCamera) {
     leaf.SetObjects(list);
 
     CPPerspectiveCamera eye;
-    CPPerspectiveCamera* savedCamera = g_MainCamera;
-    g_MainCamera = &eye;
-    const ScopedSetting<int> viewDistance(g_Distance, 200);
+    const ScopedGlobal<CPPerspectiveCamera*> mainCamera(g_MainCamera, &eye);
+    const ScopedGlobal<int> viewDistance(g_Distance, 200);
     struct Case {
         float distance;
         CPMaterial* drawn;
@@ -176,7 +176,6 @@ TEST_F(LevelBranchTest, DetailLevelsFollowTheDistanceFromTheMainCamera) {
     eye.eye = D3DXVECTOR3(30, 0, 0);
     leaf.DrawLeaf();
     EXPECT_EQ(Submitted(), std::set<CPMaterial*>{full.Get()});
-    g_MainCamera = savedCamera;
 }
 
 TEST_F(LevelBranchTest, CullingDrawsTheLeavesInFrontOfTheCameraAndCountsTheirObjects) {
@@ -188,7 +187,7 @@ TEST_F(LevelBranchTest, CullingDrawsTheLeavesInFrontOfTheCameraAndCountsTheirObj
     CPLevelBranch root;
     root.SetObjects(list);
     root.Build();
-    const ScopedSetting<int> width(g_ScreenWidth, 64);
+    const ScopedGlobal<int> width(g_ScreenWidth, 64);
     CPPerspectiveCamera camera;
     camera.eye = D3DXVECTOR3(0, 0, 0);
     camera.target = D3DXVECTOR3(1, 0, 0);
@@ -264,7 +263,7 @@ TEST_F(LevelBranchTest, StaticObjectsGoToTheStaticBlockWhenTheSettingIsOn) {
     CPRenderBlock staticBlock;
     ASSERT_TRUE(staticBlock.Create(true, 1, 1000, 1000));
     scene.render->staticBlock = &staticBlock;
-    const ScopedSetting<int> setting(g_StaticSetting, 1);
+    const ScopedGlobal<int> setting(g_StaticSetting, 1);
     staticBlock.Lock();
     CPLevelBranch root;
     root.SetObjects(list);
@@ -352,7 +351,7 @@ TEST_F(LevelBranchTest, TwentyThousandGeometricallySpacedObjectsBuildWithinTheDe
     EXPECT_GT(expected, 1u);
 
     // Culling marks the leaves in a bitmap of over 300 words.
-    const ScopedSetting<int> width(g_ScreenWidth, 64);
+    const ScopedGlobal<int> width(g_ScreenWidth, 64);
     CPPerspectiveCamera camera;
     camera.eye = centre + D3DXVECTOR3(0, 0, 1);
     camera.target = camera.eye + D3DXVECTOR3(1, 0, 0);
@@ -402,7 +401,7 @@ TEST_F(LevelBranchTest, CullingDrawsWhatTheEightCornerRuleAtEveryNodeKeepsInTheT
     odd.SetObjects(list);
     odd.Build();
 
-    const ScopedSetting<int> width(g_ScreenWidth, 64);
+    const ScopedGlobal<int> width(g_ScreenWidth, 64);
     struct View {
         D3DXVECTOR3 eye;
         D3DXVECTOR3 target;

@@ -7,6 +7,7 @@
 #include "Sound/NSound.h"
 #include "Sound/VolumeLaw.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PCar.h"
 #include "Vehicles/PPlayer.h"
 #include "soundtool/SoundSynth.h"
@@ -238,14 +239,12 @@ protected:
                                     std::string(bytes.begin(), bytes.end()));
         PlatSetSoundBackendKind(PlatSoundBackendKind::Loopback);
         ASSERT_EQ(audio.Init(nullptr), S_OK);
-        savedVolume = g_SoundVolume;
         g_SoundVolume = 0.8f;
     }
     void TearDown() override {
         LevelScene::TearDown();
         audio.Release();
         PlatSetSoundBackendKind(PlatSoundBackendKind::Default);
-        g_SoundVolume = savedVolume;
     }
 
     // The loudness of the mix over a fifth of a second, after a short
@@ -262,7 +261,7 @@ protected:
     }
 
     CNAudio audio;
-    float savedVolume = 0;
+    ScopedGlobal<float> soundVolume{g_SoundVolume};
 };
 
 TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {

@@ -3,6 +3,7 @@
 #include "Game/PLevel.h"
 #include "Render/PRender.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PPlayer.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ protected:
         level.GetScenery().SetExtent(3000, 3000);
         level.GetScenery().CreateGrid();
     }
-    void TearDown() override { g_QuadLevels = 0; }
 
+    ScopedGlobal<int> quadLevels{g_QuadLevels};
     ObjectTree tree;
     CPPlayer player;
     LevelOwner owner;

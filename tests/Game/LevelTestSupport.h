@@ -10,6 +10,7 @@
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Render/PRenderObject.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Vehicles/AI_Task.h"
 #include "Vehicles/CarConnections.h"
@@ -130,13 +131,8 @@ inline std::vector<TrackLineEntry> RingLines() {
 class LevelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = g_PhysicsServices;
         ConnectPhysicsToGameObjects();
         ConnectPhysicsToCars();
-        g_WeightDiv = 1;
-        g_Plane = 0;
-        g_QuadLevels = 0;
-        g_Rolling = 0;
         data.playerName = "buggy";
         data.playerType = 9;
     }
@@ -144,11 +140,6 @@ protected:
         level = nullptr;
         owner.reset();
         physics.DestroyWorld();
-        g_PhysicsServices = saved;
-        g_WeightDiv = 0;
-        g_Plane = 0.5f;
-        g_QuadLevels = 0;
-        g_Rolling = 0;
     }
 
     static void WriteLevel(const std::string& name, const std::vector<LevelRecord>& records,
@@ -167,7 +158,11 @@ protected:
     }
 
     TempGameRoot root;
-    PhysicsServices saved;
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
+    ScopedGlobal<float> plane{g_Plane, 0};
+    ScopedGlobal<int> quadLevels{g_QuadLevels, 0};
+    ScopedGlobal<int> rolling{g_Rolling, 0};
     CPPhysics physics;
     AI_Task drivers;
     CPGameData data;

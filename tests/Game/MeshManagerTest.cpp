@@ -9,6 +9,7 @@
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
 #include "Render/PSprite.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -325,14 +326,12 @@ TEST_F(MeshManagerTest, LightsLevelsAndParticleSystemsOfAMeshModel) {
                                       "psystem=steam,nowhere,0,0,0,1,vapour\n"
                                       "psystem=snow,body,0,0,0,1,flakes\n"
                                       "psystem=deep,body,0,0,0,1,x\n");
-    const int weather = g_Weather;
-    g_Weather = 0;
+    const ScopedGlobal noWeather(g_Weather, 0);
     // Emitters other tests let go of leave the list before it is counted.
     DeleteReleasedObjectEmitters();
     const std::vector<std::unique_ptr<CPParticleSystem>>& emitters = ObjectEmitters();
     const std::size_t emittersBefore = emitters.size();
     const CPRefPtr<CPGameObject> root = scene.Load("box.rdf");
-    g_Weather = weather;
     ASSERT_TRUE(root);
     EXPECT_EQ(Names(root), (std::vector<std::string>{"body", "lamp", "l1", "smoke", "l3", "deep"}));
 

@@ -12,6 +12,7 @@
 #include "Render/PRenderObject.h"
 #include "Render/ShadowDecal.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,10 @@ namespace {
 class PhysicsConnections : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedServices = g_PhysicsServices;
-        savedSource = g_DecalTerrainSource;
         ConnectPhysicsToGameObjects();
         ConnectShadowDecalsToTerrain();
-        g_WeightDiv = 1;
     }
-    void TearDown() override {
-        physics.DestroyWorld();
-        g_PhysicsServices = savedServices;
-        g_DecalTerrainSource = savedSource;
-        g_WeightDiv = 0;
-        g_FrameTime = 0.0f;
-        g_FrameParticleCount = 0;
-    }
+    void TearDown() override { physics.DestroyWorld(); }
 
     void CreateWorld(const TerrainMesh& terrain) {
         ASSERT_TRUE(physics.BuildTerrainGrid(terrain));
@@ -45,8 +36,11 @@ protected:
     }
     void LoadCar(CPGameObject& car) { AddBodyToPhysics(physics, car); }
 
-    PhysicsServices savedServices;
-    decltype(g_DecalTerrainSource) savedSource;
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
+    ScopedGlobal<decltype(g_DecalTerrainSource)> decalSource{g_DecalTerrainSource};
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
+    ScopedGlobal<float> frameTime{g_FrameTime};
+    ScopedGlobal<int32_t> frameParticleCount{g_FrameParticleCount};
     CPPhysics physics;
 };
 

@@ -6,6 +6,7 @@
 #include "Physics/PhysicsServices.h"
 #include "Physics/Simulator/RbSimulator.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PCar.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ namespace {
 class PhysicsObjects : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = g_PhysicsServices;
         ConnectPhysicsToGameObjects();
-        g_WeightDiv = 1;
         TerrainMesh floor;
         floor.positions = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}};
         floor.indices = {0, 1, 2, 0, 2, 3};
@@ -29,9 +28,6 @@ protected:
     void TearDown() override {
         tree.Clear();
         physics.DestroyWorld();
-        g_PhysicsServices = saved;
-        g_WeightDiv = 0;
-        g_FrameTime = 0.0f;
     }
 
     // A 2 x 4.5 x 1 car of 1200 kg with one box shape, its underside 0.1
@@ -60,7 +56,9 @@ protected:
             physics.Update();
     }
 
-    PhysicsServices saved;
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
+    ScopedGlobal<float> frameTime{g_FrameTime};
     CPPhysics physics;
     ObjectTree tree;
 };

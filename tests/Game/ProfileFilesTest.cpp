@@ -1,6 +1,7 @@
 #include "Core/PSettings.h"
 #include "Game/ProfileFileReader.h"
 #include "Support/GameDataFixture.h"
+#include "Support/ScopedGlobal.h"
 
 #include <array>
 #include <string>
@@ -9,9 +10,7 @@ namespace {
 
 class ProfileFilesTest : public GameDataFixture {
 protected:
-    ~ProfileFilesTest() override { g_CamSpeed = savedCamSpeed; }
-
-    int savedCamSpeed = g_CamSpeed;
+    ScopedGlobal<int> camSpeed{g_CamSpeed};
 };
 
 TEST_F(ProfileFilesTest, PlayerFileFillsBothConfigurationsInItsOwnOrder) {

@@ -5,6 +5,7 @@
 #include "Platform/Win32Time.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PSky.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PCar.h"
 
 #include <cmath>
@@ -154,8 +155,8 @@ TEST_F(RaceCamera, GhostFollowsTheBestRunBetweenSamples) {
 TEST_F(RaceCamera, FlareShowsOnlyForASunOnScreenAndInFront) {
     RecordingFlare flare;
     level->SetLensFlare(&flare);
-    g_ScreenWidth = 800;
-    g_ScreenHeight = 600;
+    const ScopedGlobal screenWidth(g_ScreenWidth, 800);
+    const ScopedGlobal screenHeight(g_ScreenHeight, 600);
     Frame();
     const CPPerspectiveCamera& view = *level->GetCamera()->GetMainCamera();
     D3DXVECTOR3 look = view.target - view.eye;
@@ -178,6 +179,7 @@ TEST_F(RaceCamera, FlareShowsOnlyForASunOnScreenAndInFront) {
         {behind, false, screen(behind)},
         {ahead, true, screen(ahead)},
     };
+    const ScopedGlobal sunPosition(g_SunPosition);
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.sun.x << " " << row.sun.y << " " << row.sun.z);
         flare.visible.reset();
@@ -189,11 +191,9 @@ TEST_F(RaceCamera, FlareShowsOnlyForASunOnScreenAndInFront) {
         EXPECT_EQ(flare.position, row.position);
         EXPECT_EQ(flare.renders, 1);
     }
-    g_LensFlare = 0;
+    const ScopedGlobal lensFlare(g_LensFlare, 0);
     Frame(0);
     EXPECT_EQ(flare.renders, 1) << "the setting switches the flare off";
-    g_LensFlare = 1;
-    g_SunPosition = D3DXVECTOR3(0, 0, 0);
     level->SetLensFlare(nullptr);
 }
 

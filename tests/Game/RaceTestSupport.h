@@ -5,6 +5,7 @@
 #include "Game/LevelTestSupport.h"
 #include "Particles/PParticlesManager.h"
 #include "Render/PRender.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/PPlayer.h"
 
@@ -69,6 +70,7 @@ protected:
         return *D3DXQuaternionRotationAxis(&turn, &axis, angle);
     }
 
+    ScopedGlobal<float> frameTime{g_FrameTime};
     CPTaskManager kernel;
     CPRender render;
     CPParticlesManager particles;

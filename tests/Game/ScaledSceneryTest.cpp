@@ -5,6 +5,7 @@
 #include "Game/RayQuery.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 #include "meshtool/MeshWriter.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST_F(ScaledScenery, TheFlameBurnsAtTheScaledTorchsTop) {
 // The view's edge runs through the crate at y = 1: its centre is out of
 // view, its far half in.
 TEST_F(ScaledScenery, CullingKeepsACrateHalfInView) {
-    const ScopedSetting<int> width(g_ScreenWidth, 64);
+    const ScopedGlobal<int> width(g_ScreenWidth, 64);
     CPPerspectiveCamera camera;
     camera.eye = D3DXVECTOR3(-10, 6.5f, 2);
     camera.target = D3DXVECTOR3(0, 6.5f, 2);

@@ -5,6 +5,7 @@
 #include "Input/PageInputServices.h"
 #include "Platform/Scripted/ScriptedInput.h"
 #include "Script/PScriptManager.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ protected:
     void TearDown() override {
         input.reset();
         scripts.reset();
-        g_PageInputServices = {};
         PlatSetInputBackendKind(PlatInputBackendKind::Sdl);
         Devices().Reset();
         GetLog().SetSink({});
@@ -102,6 +102,7 @@ protected:
         pages.keyRight = [] { Broadcast("keyRight"); };
     }
 
+    ScopedGlobal<PageInputServices> pageInput{g_PageInputServices};
     TempGameRoot root;
     std::unique_ptr<CPScriptManager> scripts;
     std::unique_ptr<CNInput> input;

@@ -1,6 +1,7 @@
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
 #include "InputFixture.h"
+#include "Support/ScopedGlobal.h"
 
 #include <functional>
 #include <utility>
@@ -142,6 +143,7 @@ TEST_F(InputPassTest, PassesSendTheirCommandsAndBroadcastsInOrder) {
           {.expected = {"mouseUp 1 50 0", "key_action mouse1|1", "mouseMove 50 0", "key_action fire|0",
                         "any_key"}}}},
     };
+    const ScopedGlobal mouseSetting(g_MouseSetting);
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         Devices().Reset();
@@ -154,15 +156,13 @@ TEST_F(InputPassTest, PassesSendTheirCommandsAndBroadcastsInOrder) {
             EXPECT_EQ(Pass(), scenario.passes[i].expected);
         }
     }
-    g_MouseSetting = 0.0f;
 }
 
 TEST_F(InputPassTest, PointerPositionIsTruncated) {
     StartInput(kBindings);
-    g_MouseSetting = -0.5f;
+    const ScopedGlobal mouseSetting(g_MouseSetting, -0.5f);
     Devices().Move(7, 3);
     Pass();
-    g_MouseSetting = 0.0f;
     int x = -1, y = -1;
     input->GetMousePosition(x, y);
     EXPECT_EQ(x, 3);
@@ -174,7 +174,7 @@ TEST_F(InputPassTest, DevicesFollowTheApplicationFocus) {
     StartInput(kBindings);
     ASSERT_NE(g_Joystick, nullptr);
     Devices().SetKey(57, true);
-    g_AppActive = false;
+    const ScopedGlobal appActive(g_AppActive, false);
     EXPECT_EQ(Pass(), Log{});
     EXPECT_FALSE(Devices().IsAcquired(PlatInputDevice::Keyboard));
     EXPECT_FALSE(Devices().IsAcquired(PlatInputDevice::Mouse));

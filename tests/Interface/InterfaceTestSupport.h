@@ -5,6 +5,7 @@
 #include "Interface/PInterface.h"
 #include "Interface/SPFontManager.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Support/TestScripts.h"
 #include "uitool/FontFileWriter.h"
@@ -33,8 +34,6 @@ inline FontFileLayout TestFontLayout() {
 class InterfaceScene {
 public:
     InterfaceScene() {
-        g_ScreenWidth = 1024;
-        g_ScreenHeight = 768;
         scripts.Observe(
             [this](const std::string& target, const std::string& command, const std::string& params, bool) {
                 const std::string category = "category:";
@@ -42,10 +41,6 @@ public:
                 log.push_back((toCategory ? target.substr(category.size()) : target) + ":" + command + "(" +
                               params + ")");
             });
-    }
-    ~InterfaceScene() {
-        g_ScreenWidth = 640;
-        g_ScreenHeight = 480;
     }
     InterfaceScene(const InterfaceScene&) = delete;
     InterfaceScene& operator=(const InterfaceScene&) = delete;
@@ -61,6 +56,8 @@ public:
     // The log since the last call.
     std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
 
+    ScopedGlobal<int> screenWidth{g_ScreenWidth, 1024};
+    ScopedGlobal<int> screenHeight{g_ScreenHeight, 768};
     TempGameRoot root;
     std::vector<std::string> log;
     TestScripts scripts{{"menu", "second"}};

@@ -3,6 +3,7 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/RenderPriority.h"
 #include "Render/RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 namespace {
 
@@ -123,12 +124,12 @@ TEST_F(ParticleFillTest, BillboardsFaceTheMainCameraOrTheMenuCamera) {
     manager.Spawn(desc);
     for (const bool raceCamera : {true, false}) {
         SCOPED_TRACE(raceCamera ? "the race camera" : "the menu camera");
+        const ScopedGlobal mainCamera(g_MainCamera);
         if (raceCamera)
             g_MainCamera = &camera;
         else
             scene.render->SetLevelCamera(RENDER_DEFAULT_CAMERA, CPRefPtr<CPBaseCamera>(&camera));
         const FilledQuads quads = FillObject(*type);
-        g_MainCamera = nullptr;
         // Looking along +Y with Z up, the camera's right is -X: the quad spans X
         // and Z in the plane y = 0.
         ExpectNear(At(quads.vertices[0]), {1, 0, -1});

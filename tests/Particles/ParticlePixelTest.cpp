@@ -2,6 +2,7 @@
 #include "Render/RenderTestScene.h"
 
 #include "Render/PRenderBlock.h"
+#include "Support/ScopedGlobal.h"
 
 #include <cstdlib>
 
@@ -63,11 +64,9 @@ TEST(ParticlePixelTest, SparksFadingParticlesAndStreaksCoverTheirPixels) {
     manager.particleTypes.Find("streak")->get()->particles[0].previousPosition =
         D3DXVECTOR3(-0.6f, 0.5f, 0.5f);
 
-    const float savedFrameTime = g_FrameTime;
-    g_FrameTime = 0;
+    const ScopedGlobal frameTime(g_FrameTime, 0);
     manager.Update();
     scene.render->Update();
-    g_FrameTime = savedFrameTime;
     const std::vector<uint32_t> pixels = scene.BackBufferPixels();
     ASSERT_EQ(pixels.size(), std::size_t(kSize * kSize));
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kSize + x)]; };

@@ -4,6 +4,7 @@
 #include "Particles/ObjectEmitters.h"
 #include "Particles/ParticleServices.h"
 #include "Platform/Random.h"
+#include "Support/ScopedGlobal.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ protected:
         g_ParticleServices.damageTopOwner = [this](CPObject*, float amount) { damage.push_back(amount); };
         g_ParticleServices.applyTopOwnerMaterial = [this](CPObject*) { ++materials; };
     }
-    ~ParticleSystemTest() override { g_ParticleServices = ParticleServices(); }
 
     ParticleSystemDef& AddDefinition(const std::string& name, const std::string& typeName,
                                      const D3DXVECTOR3& direction, int cone) {
@@ -38,6 +38,7 @@ protected:
         return definition;
     }
 
+    ScopedGlobal<ParticleServices> services{g_ParticleServices};
     CPParticleRenderObject* type;
     D3DXMATRIX ownerWorld = PlatIdentityMatrix();
     std::vector<float> damage;

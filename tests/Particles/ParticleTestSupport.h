@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/PSpotRenderObject.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 // a frame time the test sets; both are put back afterwards.
 class ParticleTest : public ::testing::Test {
 protected:
-    ~ParticleTest() override { g_FrameTime = savedFrameTime; }
-
     CPParticleRenderObject* AddType(const std::string& name) {
         auto& slot = manager.particleTypes[name];
         slot = std::make_unique<CPParticleRenderObject>();
@@ -41,7 +40,7 @@ protected:
     }
 
     CPParticlesManager manager;
-    float savedFrameTime = g_FrameTime;
+    ScopedGlobal<float> frameTime{g_FrameTime};
 };
 
 // The vertices and indices an object writes, filled from base vertex `base`.

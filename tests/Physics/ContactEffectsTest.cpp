@@ -9,6 +9,7 @@
 #include "Platform/Sound/SoundBackend.h"
 #include "RbTestWorld.h"
 #include "Sound/NAudio.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "soundtool/SoundSynth.h"
 #include "soundtool/SoundWriter.h"
@@ -41,9 +42,6 @@ struct DentCall {
 class ContactEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_FrameTime = 0.02f;
-        g_FrameParticleCount = 0;
-        g_ParticleSystems = 25;
         PlatSRand(1);
         auto car = [](CPObject* object) { return static_cast<FakeCar*>(object); };
         g_PhysicsServices.carVelocity = [car](CPObject* o) { return car(o)->velocity; };
@@ -61,9 +59,6 @@ protected:
     void TearDown() override {
         audio.reset();
         PlatSetSoundBackendKind(PlatSoundBackendKind::Default);
-        g_PhysicsServices = PhysicsServices();
-        g_FrameParticleCount = 0;
-        g_FrameTime = 0.0f;
     }
 
     // A contact of car A's geometry with the ground at the impact speed.
@@ -109,6 +104,11 @@ protected:
         PlatRenderSoundMix(mix.data(), frames);
     }
 
+    ScopedGlobal<int32_t> frameCounter{g_FrameCounter, 100};
+    ScopedGlobal<float> frameTime{g_FrameTime, 0.02f};
+    ScopedGlobal<int32_t> frameParticleCount{g_FrameParticleCount, 0};
+    ScopedGlobal<int> particleSystems{g_ParticleSystems, 25};
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
     TempGameRoot root;
     std::unique_ptr<CNAudio> audio;
 

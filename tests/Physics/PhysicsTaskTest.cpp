@@ -4,6 +4,7 @@
 #include "Physics/PPhysics.h"
 #include "Physics/Simulator/RbSimulator.h"
 #include "Platform/Win32Messages.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ namespace {
 
 class PhysicsTaskTest : public ::testing::Test {
 protected:
-    void TearDown() override { g_FrameTime = 0.0f; }
-
     // Runs one update with the frame time and returns the steps taken.
     int StepsFor(float frameTime) {
         g_FrameTime = frameTime;
@@ -23,6 +22,7 @@ protected:
         return physics.GetSimulator()->StepCounter() - before;
     }
 
+    ScopedGlobal<float> frameTime{g_FrameTime};
     CPPhysics physics;
 };
 
@@ -41,11 +41,9 @@ TEST_F(PhysicsTaskTest, TheWorldRunsAtTwiceTheFrameClockInFixedSteps) {
 }
 
 TEST_F(PhysicsTaskTest, WorldHasTheLevelsMaterialsAndReportsCarContacts) {
-    g_PhysicsFriction = 0.7f;
-    g_PhysicsRestitution = 0.25f;
+    const ScopedGlobal friction(g_PhysicsFriction, 0.7f);
+    const ScopedGlobal restitution(g_PhysicsRestitution, 0.25f);
     ASSERT_TRUE(physics.CreateWorld());
-    g_PhysicsFriction = 0.2f;
-    g_PhysicsRestitution = 0.0f;
     RbSimulator* world = physics.GetSimulator();
     for (int material : {0, 1}) {
         float friction, restitution, density;

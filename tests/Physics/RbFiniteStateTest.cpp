@@ -108,7 +108,7 @@ TEST(RbFiniteState, DegenerateSetUpsStayFinite) {
         SCOPED_TRACE(c.name);
         RbWorldPtr world(RbMakeSceneWorld({}));
         world->GetCollisionTable().Set(0, 0, 3);
-        world->GetCollisionTable().Set(0, RbCollisionTable::Terrain, 3);
+        world->GetCollisionTable().Set(0, RbCollisionTable::kTerrain, 3);
         world->SetCollisionCallback([](RbCollisionInfo* info) {
             EXPECT_TRUE(RbIsFinite(info->relativeVelocity));
             EXPECT_TRUE(RbIsFinite(info->collisionNormal));

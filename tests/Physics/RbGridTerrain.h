@@ -53,5 +53,5 @@ private:
 
     static inline RbGridTerrain* current = nullptr;
     CPTerrainGrid grid;
-    int buffer[CPTerrainGrid::CandidateCapacity] = {};
+    int buffer[CPTerrainGrid::kCandidateCapacity] = {};
 };

@@ -77,7 +77,7 @@ TEST(RbPool, ReserveAgainStartsAFreshBlockAndCountsBytes) {
     ASSERT_TRUE(pool.Reserve(5));
     EXPECT_EQ(pool.FreeCount(), 5);
     EXPECT_EQ(pool.UsedCount(), 0);
-    const std::size_t header = RbPool<Element>::HeaderSize;
+    const std::size_t header = RbPool<Element>::kHeaderSize;
     EXPECT_EQ(pool.DefaultAllocator().AllocatedBytes(),
               2 * sizeof(Element) + header + 5 * sizeof(Element) + header);
 }

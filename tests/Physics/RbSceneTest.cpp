@@ -91,7 +91,7 @@ TEST(RbScene, RestitutionHalfReboundsAtHalfTheImpactSpeed) {
     Scene scene(0.5f);
     scene.terrain.AddFloor(20);
     scene.terrain.Install(*scene.world);
-    scene.world->GetCollisionTable().Set(0, RbCollisionTable::Terrain, 3);
+    scene.world->GetCollisionTable().Set(0, RbCollisionTable::kTerrain, 3);
     scene.world->SetCollisionCallback(&RecordFirstContact);
     RbRigidBody* body = scene.world->CreateRigidBody();
     RbGeometry* cylinder = body->AddGeometry();

@@ -33,7 +33,7 @@ std::vector<int> CellList(const CPTerrainGrid& grid, int c, int r) {
 }
 
 std::vector<int> QueryList(const CPTerrainGrid& grid, const RbVector& boxMin, const RbVector& boxMax) {
-    std::vector<int> candidates(CPTerrainGrid::CandidateCapacity, -7);
+    std::vector<int> candidates(CPTerrainGrid::kCandidateCapacity, -7);
     int count = grid.Query(boxMin, boxMax, candidates.data());
     candidates.resize(static_cast<std::size_t>(count));
     return candidates;
@@ -252,8 +252,8 @@ TEST(TerrainGrid, AFarOutlierVertexNeitherBlowsUpTheGridNorLosesTheLevel) {
         CPTerrainGrid grid;
         ASSERT_TRUE(grid.Build(b.mesh));
         GetLog().SetSink({});
-        EXPECT_LE(grid.Columns(), CPTerrainGrid::MaxCellsPerAxis);
-        EXPECT_LE(grid.Rows(), CPTerrainGrid::MaxCellsPerAxis);
+        EXPECT_LE(grid.Columns(), CPTerrainGrid::kMaxCellsPerAxis);
+        EXPECT_LE(grid.Rows(), CPTerrainGrid::kMaxCellsPerAxis);
         EXPECT_NE(log.find("spans more than"), std::string::npos) << log;
         EXPECT_FLOAT_EQ(grid.GetGroundHeight({99, -99, 0}), 2.0f) << far;
         std::vector<int> under = QueryList(grid, {50, -60, 0}, {51, -59, 3});

@@ -2,6 +2,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Render/PAnimatedObject.h"
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
 #include "meshtool/MeshWriter.h"
 
@@ -33,7 +34,6 @@ protected:
         object.AddAnimation("wave", TenFrames(animation));
         target.Start();
     }
-    ~AnimatedObjectTest() override { g_GameTime = 0; }
 
     // The commands the target script received since the last call, by name;
     // each must carry the target's handle.
@@ -65,6 +65,7 @@ protected:
         return vertices[0].z;
     }
 
+    ScopedGlobal<double> gameTime{g_GameTime};
     // Everything the object refers to outlives it.
     CPAnimation animation{"wave&flags"};
     CPAnimation still{"still&flags"};

@@ -3,6 +3,7 @@
 #include "Render/PPartAnimation.h"
 #include "Render/PartAnimationFile.h"
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "meshtool/MeshWriter.h"
 
@@ -148,6 +149,7 @@ TEST(PartAnimation, TracksMoveTheirOwnerThroughTheKeys) {
         {{1, 1}, true, {0.5f}, 0, 0.0f, 1, true, inf},
         {{}, false, {0.5f}, 0, 0.0f, 1, true, inf},
     };
+    const ScopedGlobal frameTime(g_FrameTime);
     for (const TrackRun& run : runs) {
         TestSceneObject owner;
         CPPartAnimation track(&owner);
@@ -176,7 +178,6 @@ TEST(PartAnimation, TracksMoveTheirOwnerThroughTheKeys) {
             EXPECT_EQ(owner.hierarchyUpdates, static_cast<int>(owner.trackMatrices.size())) << label;
         }
     }
-    g_FrameTime = 0;
 }
 
 TEST(PartAnimation, BlendsEveryElementAndCopiesOnlyTheTrack) {
@@ -187,7 +188,7 @@ TEST(PartAnimation, BlendsEveryElementAndCopiesOnlyTheTrack) {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     track.SetKeys({identity, turned, identity}, {2, 2, 2});
-    g_FrameTime = 0.5f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.5f);
     track.Update();
     ASSERT_EQ(owner.trackMatrices.size(), 1u);
     for (int k = 0; k < 16; ++k)
@@ -204,7 +205,6 @@ TEST(PartAnimation, BlendsEveryElementAndCopiesOnlyTheTrack) {
     EXPECT_EQ(copy.durations, track.durations);
     EXPECT_EQ(copy.keys.size(), 3u);
     EXPECT_TRUE(copy.loop);
-    g_FrameTime = 0;
 }
 
 // The bytes of a track file: per track its name, then its keys as a

@@ -1,4 +1,5 @@
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(BloomTest, MissingPiecesSkipTheirPasses) {
     bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };
     // Without the "blur" setting at creation there is no blur effect or mask.
     {
-        const ScopedSetting<int> noBlur(g_Blur, 0);
+        const ScopedGlobal<int> noBlur(g_Blur, 0);
         bloom.OnLostDevice();
         bloom.Create(scene.render->GetDevice());
     }

@@ -1,5 +1,6 @@
 #include "Core/PSettings.h"
 #include "Render/PPerspectiveCamera.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ struct BoxCase {
 // |x| < y, |z| < y between y = 1 and y = 10.
 class CameraTest : public ::testing::Test {
 protected:
-    CameraTest() : savedWidth(g_ScreenWidth), savedHeight(g_ScreenHeight) {
-        g_ScreenWidth = g_ScreenHeight = 100;
+    CameraTest() {
         camera.eye = D3DXVECTOR3(0, 0, 0);
         camera.target = D3DXVECTOR3(0, 1, 0);
         camera.up = D3DXVECTOR3(0, 0, 1);
@@ -36,10 +36,6 @@ protected:
         camera.farPlane = 10;
         camera.viewDirty = camera.projectionDirty = true;
         camera.UpdateMatrices();
-    }
-    ~CameraTest() override {
-        g_ScreenWidth = savedWidth;
-        g_ScreenHeight = savedHeight;
     }
 
     bool Sees(const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax) {
@@ -51,8 +47,8 @@ protected:
             EXPECT_EQ(Sees(c.boxMin, c.boxMax), c.seen) << c.name;
     }
 
-    int savedWidth;
-    int savedHeight;
+    ScopedGlobal<int> screenWidth{g_ScreenWidth, 100};
+    ScopedGlobal<int> screenHeight{g_ScreenHeight, 100};
     CPPerspectiveCamera camera;
 };
 

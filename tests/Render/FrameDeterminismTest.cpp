@@ -2,6 +2,7 @@
 
 #include "Render/PPerspectiveCamera.h"
 #include "Support/ResultHash.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +68,15 @@ std::uint64_t RunFixedFrame() {
     terrain.staticBuffers = scene.render->GetStaticBuffers("Terrain", terrain.sourceVertices.data(),
                                                            terrain.indices.data(), 4, 6);
 
-    const ScopedSetting<int> bloom(g_Bloom, 1);
+    const ScopedGlobal<int> bloom(g_Bloom, 1);
     // A moving car, so that the blur smears.
     scene.render->bloom.playerCarVelocity = [] { return D3DXVECTOR3(10, 0, 0); };
-    g_MainCamera = &camera;
+    const ScopedGlobal mainCamera(g_MainCamera, &camera);
     scene.render->SetFade(0.5f);
     for (const auto& mesh : meshes)
         scene.render->GetRenderBlock()->AddRenderObject(mesh.get());
     scene.Recording().ClearCalls();
     scene.render->Update();
-    g_MainCamera = nullptr;
     EXPECT_GE(scene.Recording().GetDraws().size(), 3u);
     return HashCalls(scene.Recording().GetCalls());
 }

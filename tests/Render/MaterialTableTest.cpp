@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Render/PEffectManager.h"
 #include "Render/PTextureManager.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(MaterialTableTest, TexturesByTheirSpecs) {
 }
 
 TEST_F(MaterialTableTest, TexLodDropsTheFinestLevelsOfMipMappedTextures) {
-    g_TexLod = 1;
+    const ScopedGlobal texLod(g_TexLod, 1);
     EXPECT_EQ(Texture("grass.tga")->texture->GetLOD(), 1u);
     EXPECT_EQ(Texture("wall.tga,nomip")->texture->GetLOD(), 0u);
     g_TexLod = -1;

@@ -2,6 +2,7 @@
 
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PQuadTree.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ protected:
         return ids;
     }
 
-    ScopedSetting<int> levels{g_QuadLevels, 1};
-    ScopedSetting<int> distance{g_Distance, 1000};
+    ScopedGlobal<int> levels{g_QuadLevels, 1};
+    ScopedGlobal<int> distance{g_Distance, 1000};
     RenderTestScene scene;
     std::unique_ptr<CPPerspectiveCamera> camera = std::make_unique<CPPerspectiveCamera>();
     std::vector<std::unique_ptr<LevelObject>> objects;

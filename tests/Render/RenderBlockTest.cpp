@@ -1,4 +1,5 @@
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
     }
 
     // The post passes draw too: these tests count the draws of the batches.
-    ScopedSetting<int> noPostPasses{g_Bloom, 0};
+    ScopedGlobal<int> noPostPasses{g_Bloom, 0};
     RenderTestScene scene;
     std::vector<std::unique_ptr<CPRenderObject>> meshes;
 };

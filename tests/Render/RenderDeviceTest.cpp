@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Render/RenderPriority.h"
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(RenderDevice, TheTextureFilterFollowsAnisoAndStaysWithinTheAdaptersMaximum)
     ASSERT_EQ(scene.render->maxAnisotropy, 16);
     for (const Case& c : cases) {
         const std::string name = "aniso " + std::to_string(c.aniso);
-        ScopedSetting<float> aniso(g_Aniso, c.aniso);
+        ScopedGlobal<float> aniso(g_Aniso, c.aniso);
         scene.render->SetTextureFilter();
         const CPRender& render = *scene.render;
         const DWORD filter = c.maxAnisotropy ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
@@ -66,7 +67,7 @@ TEST(RenderDevice, TheStartLinesAreReadableText) {
     std::string log;
     GetLog().SetSink([&](std::string_view text) { log += text; });
     {
-        ScopedSetting<int> fullScreen(g_FullScreen, 1);
+        ScopedGlobal<int> fullScreen(g_FullScreen, 1);
         RenderTestScene scene(PlatGraphicsBackendKind::Recording, 64, 48);
     }
     GetLog().SetSink({});
@@ -90,10 +91,10 @@ TEST(RenderDevice, PresentationParametersAndDisplayModesOfEachMode) {
         {"full screen 32-bit", 1, 32, FALSE, D3DFMT_A8R8G8B8, D3DPRESENTFLAG_DISCARDDEPTHSTENCIL, 8},
     };
     for (const Case& c : cases) {
-        ScopedSetting<int> fullScreen(g_FullScreen, c.fullScreen);
-        ScopedSetting<int> bpp(g_ScreenBPP, c.bpp);
+        ScopedGlobal<int> fullScreen(g_FullScreen, c.fullScreen);
+        ScopedGlobal<int> bpp(g_ScreenBPP, c.bpp);
         // Antialiasing asked for: never in a window, and not offered here.
-        ScopedSetting<int> contrast(g_Contrast, 1);
+        ScopedGlobal<int> contrast(g_Contrast, 1);
         RenderTestScene scene(PlatGraphicsBackendKind::Recording, 640, 480);
         ASSERT_TRUE(scene.started) << c.name;
         const CPRender& render = *scene.render;
@@ -113,7 +114,7 @@ TEST(RenderDevice, PresentationParametersAndDisplayModesOfEachMode) {
         EXPECT_EQ(render.displayModes[0].height, 480) << c.name;
     }
     // Full screen lists the four sizes in 16 then 32 bits.
-    ScopedSetting<int> fullScreen(g_FullScreen, 1);
+    ScopedGlobal<int> fullScreen(g_FullScreen, 1);
     RenderTestScene scene(PlatGraphicsBackendKind::Recording, 640, 480);
     std::vector<std::string> listed;
     for (const CPRender::DisplayMode& mode : scene.render->displayModes)
@@ -124,7 +125,7 @@ TEST(RenderDevice, PresentationParametersAndDisplayModesOfEachMode) {
 }
 
 TEST(RenderDevice, DefaultStatesAreTheFramesStartingPoint) {
-    ScopedSetting<int> distance(g_Distance, 500);
+    ScopedGlobal<int> distance(g_Distance, 500);
     RenderTestScene scene(PlatGraphicsBackendKind::Recording, 64, 48);
     ASSERT_TRUE(scene.started);
     const CPRender& render = *scene.render;
@@ -201,7 +202,7 @@ TEST(RenderDevice, EachDefaultStatesCallRegistersANewScreenCamera) {
 
 TEST(RenderDevice, TheScreenGridIsFilledOnlyWithBlur) {
     for (const int blur : {0, 1}) {
-        ScopedSetting<int> blurSetting(g_Blur, blur);
+        ScopedGlobal<int> blurSetting(g_Blur, blur);
         RenderTestScene scene(PlatGraphicsBackendKind::Recording, 64, 48);
         ASSERT_TRUE(scene.started);
         const CPRender& render = *scene.render;

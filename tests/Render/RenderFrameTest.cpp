@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/RenderPriority.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F(RenderFrameTest, SettingsChooseThePostPasses) {
         {1, 0, {"draw 20", "draw 120", "bloom", "draw 200"}},
     };
     for (const Case& c : cases) {
-        const ScopedSetting<int> bloom(g_Bloom, c.bloom), blur(g_Blur, c.blur);
+        const ScopedGlobal<int> bloom(g_Bloom, c.bloom), blur(g_Blur, c.blur);
         meshes.clear();
         for (int level : {20, 120, 200})
             AddMesh(level);
@@ -188,7 +189,7 @@ TEST_F(RenderFrameTest, BatchesDrawFromTheirBuffersWithTheirStates) {
     SubmitAll();
 
     // Only the batches draw.
-    const ScopedSetting<int> noPostPasses(g_Bloom, 0);
+    const ScopedGlobal<int> noPostPasses(g_Bloom, 0);
     EXPECT_EQ(RunFrame(scene), (std::vector<std::string>{"draw 16", "draw 17", "draw 20"}));
     const auto draws = scene.Recording().GetDraws();
     ASSERT_EQ(draws.size(), 3u);
@@ -240,7 +241,7 @@ TEST_F(RenderFrameTest, AStaticMeshThatOutlivesTheLevelStillDraws) {
     EXPECT_EQ(copyCapacity(), 0u);
     SubmitAll();
 
-    const ScopedSetting<int> noPostPasses(g_Bloom, 0);
+    const ScopedGlobal<int> noPostPasses(g_Bloom, 0);
     EXPECT_EQ(RunFrame(scene), (std::vector<std::string>{"draw 17"}));
     ASSERT_NE(scenery->staticBuffers->vertexBuffer, nullptr);
     const auto draws = scene.Recording().GetDraws();
@@ -262,7 +263,7 @@ TEST_F(RenderFrameTest, TextureGroupOutlivesItsItemsForTenFrames) {
         const auto& groups = scene.render->levels.at(20).effectGroups;
         return !groups.empty() && !groups.front()->textureGroups.empty();
     };
-    g_FrameCounter = 1;
+    ScopedGlobal frameCounter(g_FrameCounter, 1);
     SubmitAll();
     scene.render->Update();
     EXPECT_TRUE(material->queued);
@@ -282,11 +283,10 @@ TEST_F(RenderFrameTest, TextureGroupOutlivesItsItemsForTenFrames) {
     SubmitAll();
     EXPECT_EQ(RunFrame(scene), (std::vector<std::string>{"draw 20", "blur"}));
     EXPECT_TRUE(nodeAlive());
-    g_FrameCounter = 0;
 }
 
 TEST_F(RenderFrameTest, FadeQuadAndLightsOfTheFrame) {
-    const ScopedSetting<int> noPostPasses(g_Bloom, 0);
+    const ScopedGlobal<int> noPostPasses(g_Bloom, 0);
     scene.render->SetFade(0.5f);
     EXPECT_EQ(scene.render->fade, 128.0f);
     RunFrame(scene);
@@ -367,10 +367,9 @@ TEST_F(RenderFrameTest, TheMainCameraPublishedByItsOwnerDrivesTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_MainCamera = c.published;
+        const ScopedGlobal mainCamera(g_MainCamera, c.published);
         SubmitAll();
         ASSERT_EQ(RunFrame(scene), (std::vector<std::string>{"draw 20", "blur"}));
-        g_MainCamera = nullptr;
         const PlatRecordedCall& draw = *scene.Recording().GetDraws().front();
         EXPECT_TRUE(SameMatrix(draw.state.Transform(D3DTS_VIEW), c.view));
         EXPECT_TRUE(SameMatrix(draw.state.Transform(D3DTS_PROJECTION), c.projection));
@@ -389,10 +388,9 @@ TEST_F(RenderFrameTest, TheMainCameraPublishedByItsOwnerDrivesTheFrame) {
           Case{"the race camera again", &camera, menuCamera.view, menuCamera.projection,
                camera.viewProjection}}) {
         SCOPED_TRACE(c.name);
-        g_MainCamera = c.published;
+        const ScopedGlobal mainCamera(g_MainCamera, c.published);
         SubmitAll();
         RunFrame(scene);
-        g_MainCamera = nullptr;
         const PlatRecordedCall& draw = *scene.Recording().GetDraws().front();
         EXPECT_TRUE(SameMatrix(draw.state.Transform(D3DTS_VIEW), c.view));
         EXPECT_TRUE(SameMatrix(draw.state.Transform(D3DTS_PROJECTION), c.projection));
@@ -404,9 +402,8 @@ TEST_F(RenderFrameTest, TheMainCameraPublishedByItsOwnerDrivesTheFrame) {
 TEST_F(RenderFrameTest, ProjectToScreenOfDirectionsSeenFromTheEye) {
     CPPerspectiveCamera camera;
     LookAlongY(camera, D3DXVECTOR3(5, 5, 1));
-    g_MainCamera = &camera;
+    const ScopedGlobal mainCamera(g_MainCamera, &camera);
     scene.render->Update();
-    g_MainCamera = nullptr;
     D3DXVECTOR3 ahead, behind;
     const D3DXVECTOR3 forward(0, 1, 0), backward(0, -1, 0);
     scene.render->ProjectToScreen(&ahead, &forward);

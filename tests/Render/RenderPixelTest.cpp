@@ -1,4 +1,5 @@
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ protected:
         const auto right = Quad(material, 0.05f, 0.95f);
         scene->render->GetRenderBlock()->AddRenderObject(left.get());
         scene->render->GetRenderBlock()->AddRenderObject(right.get());
-        const ScopedSetting<int> noPostPasses(g_Bloom, 0);
+        const ScopedGlobal<int> noPostPasses(g_Bloom, 0);
         scene->render->Update();
     }
     void RunPass(int (CPBloom::*pass)()) {

@@ -6,6 +6,7 @@
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneObject.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "imagetool/EnginePictures.h"
 
@@ -21,9 +22,8 @@
 // effects' pictures.
 class RenderTestScene {
 public:
-    RenderTestScene(PlatGraphicsBackendKind kind, int width, int height) {
-        g_ScreenWidth = width;
-        g_ScreenHeight = height;
+    RenderTestScene(PlatGraphicsBackendKind kind, int width, int height)
+        : screenWidth(g_ScreenWidth, width), screenHeight(g_ScreenHeight, height) {
         for (const auto& effect : std::filesystem::directory_iterator(KV_SOURCE_DIR "/data/effects"))
             std::filesystem::copy_file(effect.path(), CopyTarget("Data/Effects", effect.path()));
         WritePicture("Data/Textures/error.tga", Image(2, 2, 0xffff00ff));
@@ -38,8 +38,6 @@ public:
     ~RenderTestScene() {
         delete render;
         delete materials;
-        g_ScreenWidth = 640;
-        g_ScreenHeight = 480;
     }
     RenderTestScene(const RenderTestScene&) = delete;
     RenderTestScene& operator=(const RenderTestScene&) = delete;
@@ -70,6 +68,7 @@ public:
         return material;
     }
 
+    ScopedGlobal<int> screenWidth, screenHeight;
     TempGameRoot root;
     CPMaterialManager* materials = nullptr;
     CPRender* render = nullptr;
@@ -81,20 +80,6 @@ private:
         std::filesystem::create_directories(folder);
         return folder / file.filename();
     }
-};
-
-// Sets a setting for the guard's life and puts the old value back after.
-template <class T>
-class ScopedSetting {
-public:
-    ScopedSetting(T& setting, T value) : setting(setting), old(setting) { setting = value; }
-    ~ScopedSetting() { setting = old; }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    T& setting;
-    T old;
 };
 
 // A game object as the renderer sees it: a world matrix, a position and

@@ -1,5 +1,6 @@
 #include "Render/ShadowDecal.h"
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@ struct DecalFixture {
             {-1.1f, -0.6f, 2}, {1.1f, -0.6f, 2}, {1.1f, 0.6f, 3}, {-1.1f, 0.6f, 2}};
         square = {Triangle(0, 1, 2, points), Triangle(0, 2, 3, points)};
     }
-    ~DecalFixture() {
-        g_DecalTerrainSource = [](const CPObject*, std::vector<DecalTriangle>&) {};
-    }
 
     void Build(const std::vector<DecalTriangle>& triangles, const D3DXMATRIX& world) {
         g_DecalTerrainSource = [triangles](const CPObject*, std::vector<DecalTriangle>& found) {
@@ -38,6 +36,7 @@ struct DecalFixture {
         BuildShadowDecal(&shadow, world, nullptr);
     }
 
+    ScopedGlobal<decltype(g_DecalTerrainSource)> decalSource{g_DecalTerrainSource};
     TestSceneObject shadow;
     CPRenderObject mesh{nullptr};
     std::vector<DecalTriangle> square;

@@ -2,6 +2,7 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PSprite.h"
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 // The main camera at `eye` looking at the origin.
 class MainCameraAt {
 public:
-    explicit MainCameraAt(const D3DXVECTOR3& eye) {
+    explicit MainCameraAt(const D3DXVECTOR3& eye) : mainCamera(g_MainCamera, &camera) {
         camera.eye = eye;
         camera.target = D3DXVECTOR3(0, 0, 0);
         camera.fov = 1.0f;
@@ -21,13 +22,10 @@ public:
         camera.farPlane = 1000;
         camera.viewDirty = camera.projectionDirty = true;
         camera.UpdateMatrices();
-        g_MainCamera = &camera;
     }
-    ~MainCameraAt() { g_MainCamera = nullptr; }
-    MainCameraAt(const MainCameraAt&) = delete;
-    MainCameraAt& operator=(const MainCameraAt&) = delete;
 
     CPPerspectiveCamera camera;
+    ScopedGlobal<CPPerspectiveCamera*> mainCamera;
 };
 
 D3DXVECTOR3 AtAngle(float angle) {

@@ -5,6 +5,7 @@
 #include "Render/PFadeVertexEffect.h"
 #include "Render/PFlickVertexEffect.h"
 #include "Render/PMovingTexVertexEffect.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,8 @@ std::unique_ptr<CPVertexEffect> Make(const std::string& keyword, const std::vect
 std::vector<MeshVertex> ApplyAfter(CPVertexEffect& effect, float seconds) {
     const std::vector<MeshVertex> source = Quad();
     std::vector<MeshVertex> result(source.size());
-    g_FrameTime = seconds;
+    const ScopedGlobal frameTime(g_FrameTime, seconds);
     effect.Apply(result.data(), source.data(), static_cast<int>(source.size()));
-    g_FrameTime = 0;
     return result;
 }
 
@@ -52,7 +52,7 @@ int Alpha(const MeshVertex& vertex) {
 class VertexEffectTest : public ::testing::Test {
 protected:
     void SetUp() override { PlatSRand(1); }
-    void TearDown() override { g_FrameTime = 0; }
+    ScopedGlobal<float> frameTime{g_FrameTime};
 };
 
 TEST_F(VertexEffectTest, TheFactoryTakesExactlyTheNumbersEachKindNeeds) {

@@ -4,6 +4,7 @@
 #include "Render/PAVIPlayer1.h"
 #include "Render/PTextureManager.h"
 #include "RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 #include "videotool/AviWriter.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,13 @@ uint32_t TexelAt(const CPAVIPlayer& player, int x, int y) {
 
 // Steps the player's clock by `seconds` in one frame.
 void Advance(CPAVIPlayer& player, float seconds) {
-    g_FrameTime = seconds;
+    const ScopedGlobal frameTime(g_FrameTime, seconds);
     player.Update();
-    g_FrameTime = 0;
 }
 
 class VideoPlayer : public ::testing::Test {
 protected:
-    ~VideoPlayer() override { g_ScreenBPP = 32; }
+    ScopedGlobal<int> screenBPP{g_ScreenBPP};
     RenderTestScene scene{PlatGraphicsBackendKind::Recording, 64, 48};
 };
 

@@ -3,6 +3,7 @@
 #include "Render/PAVIPlayer.h"
 #include "RenderTestScene.h"
 #include "Sound/SoundFixture.h"
+#include "Support/ScopedGlobal.h"
 #include "soundtool/SoundSynth.h"
 #include "videotool/AviWriter.h"
 #include "videotool/Mpeg4AviEncoder.h"
@@ -37,7 +38,6 @@ protected:
         ASSERT_TRUE(scene->started);
         WriteVideo("tone.avi", ToneVideo(0.4f));
         WriteVideo("mute.avi", ToneVideo(0));
-        g_FrameTime = 0;
     }
     void TearDown() override {
         player.reset();
@@ -71,6 +71,7 @@ protected:
         return level;
     }
 
+    ScopedGlobal<float> frameTime{g_FrameTime, 0};
     std::unique_ptr<RenderTestScene> scene;
     std::unique_ptr<CPAVIPlayer> player;
 };
@@ -131,7 +132,6 @@ TEST_F(VideoSound, WithoutASoundTrackTheFrameTimesChooseTheFrame) {
     EXPECT_EQ(Shown(), 0xFF0000u) << "the mix alone does not move a silent video";
     g_FrameTime = 0.15f;
     player->Update();
-    g_FrameTime = 0;
     EXPECT_EQ(Shown(), 0x00FF00u);
 }
 

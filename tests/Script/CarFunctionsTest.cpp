@@ -5,6 +5,7 @@
 #include "Core/PSettings.h"
 #include "Physics/PPhysicData.h"
 #include "Physics/Simulator/RbRigidBody.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PCar.h"
 #include "Vehicles/PEnemyController.h"
 
@@ -222,13 +223,13 @@ TEST_F(CarFunctions, GameSpeedNeverRunsBackwards) {
         const char* factor;
         float scale;
     };
+    const ScopedGlobal timeScale(g_TimeScale);
     for (const Case& c :
          {Case{"2", 2.0f}, Case{"-1", 0.0f}, Case{"0/0", 0.0f}, Case{"0.5", 0.5f}, Case{"1/0", 0.5f}}) {
         ASSERT_EQ(lua.Run(std::string("SetTemp(") + c.factor + ")"), "");
         EXPECT_EQ(g_TimeScale, c.scale) << c.factor;
         EXPECT_EQ(lua.Eval("GetTemp()"), lua.Eval(std::to_string(c.scale)));
     }
-    g_TimeScale = 1;
 }
 
 TEST_F(CarFunctions, KillingTwiceOrWithoutPhysicsOnlyClearsTheFlags) {

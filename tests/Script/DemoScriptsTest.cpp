@@ -14,6 +14,7 @@
 #include "Platform/Win32Messages.h"
 #include "Render/PAVIPlayer.h"
 #include "Render/RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 #include "uitool/PageFileWriter.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ TEST_F(DemoScriptsTest, MainLoadsAndShowsTheDemoCar) {
     const std::size_t emptyFrameDraws = scene.Recording().GetDraws().size();
     CopyDemoModels();
     CPMeshManager meshes;
-    g_WeightDiv = 1;
+    const ScopedGlobal weightDiv(g_WeightDiv, 1);
     log.clear();
     CPLuaScript& main = Script("main");
     ASSERT_TRUE(main.Start());
@@ -186,7 +187,6 @@ TEST_F(DemoScriptsTest, MainLoadsAndShowsTheDemoCar) {
     EXPECT_EQ(scene.Recording().GetDraws().size(), emptyFrameDraws + parts.size());
     // The car goes with the scripts, while the renderer still stands.
     manager.reset();
-    g_WeightDiv = 0;
 }
 
 // The options page's script: a binding button waits for the next key, and
@@ -196,7 +196,7 @@ TEST_F(DemoScriptsTest, OptionsAssignAKeyAndStepTheVolume) {
     TempGameRoot::WriteFile("Actions.cfg", "up;Accelerate;Up;false\r\ndown;Reverse;Down;false\r\n");
     CNInput input;
     ASSERT_EQ(input.LoadActions("Actions.cfg"), 0);
-    g_SoundVolume = 0.5f;
+    const ScopedGlobal soundVolume(g_SoundVolume, 0.5f);
     CPLuaScript& options = Script("options");
     ASSERT_TRUE(options.Start());
     const auto send = [&](const char* command, const char* params) {
@@ -218,7 +218,6 @@ TEST_F(DemoScriptsTest, OptionsAssignAKeyAndStepTheVolume) {
     EXPECT_FLOAT_EQ(g_SoundVolume, 0.4f);
     EXPECT_FALSE(options.IsFinished());
     EXPECT_EQ(LogBesidesPages(), "");
-    g_SoundVolume = 0.5f;
 }
 
 // The page objects the renderer's main block holds for this frame.
@@ -244,7 +243,7 @@ TEST_F(DemoScriptsTest, MainPlaysTheIntroWhenTheGameHasOneAndAKeySkipsIt) {
     TempGameRoot::WriteFile("Data/Interface/intro1024.int", intro.Contents());
     CPAVIPlayer player;
     CPTaskManager kernel;
-    g_AVIPlayer = &player;
+    const ScopedGlobal aviPlayer(g_AVIPlayer, &player);
     CPLuaScript& main = Script("main");
     ASSERT_TRUE(main.Start());
     for (int frame = 0; frame < 3; ++frame) {
@@ -262,7 +261,6 @@ TEST_F(DemoScriptsTest, MainPlaysTheIntroWhenTheGameHasOneAndAKeySkipsIt) {
     EXPECT_FALSE(player.running) << "skipped";
     EXPECT_TRUE(SubmittedPages(*scene.render).empty());
     EXPECT_FALSE(main.IsFinished());
-    g_AVIPlayer = nullptr;
     // The pages go with the scripts, while the renderer still stands.
     manager.reset();
 }
@@ -275,7 +273,7 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     CPInterface& page = messagePage.page;
     CPLuaScript& messages = Script("game_interface");
     ASSERT_TRUE(messages.Start());
-    const float savedFrameTime = g_FrameTime;
+    const ScopedGlobal frameTime(g_FrameTime);
     const auto frame = [&](float seconds) {
         g_FrameTime = seconds;
         messages.Update();
@@ -299,7 +297,6 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     EXPECT_EQ(text("message"), "");
     EXPECT_FALSE(messages.IsFinished());
     EXPECT_EQ(LogBesidesPages(), "");
-    g_FrameTime = savedFrameTime;
 }
 
 // The engine ends a time trial with "finish!" for a new best lap and
@@ -381,7 +378,7 @@ TEST_F(DemoScriptsTest, DisplayShowsANewPlaceOnceItHolds) {
     CPGameData data;
     CPLuaScript& display = Script("gamemenu");
     ASSERT_TRUE(display.Start());
-    const float savedFrameTime = g_FrameTime;
+    const ScopedGlobal frameTime(g_FrameTime);
     const auto frame = [&](float seconds, const char* place = nullptr) {
         if (place)
             manager->SendCommandByName("gamemenu", "hud_place", place);
@@ -401,7 +398,6 @@ TEST_F(DemoScriptsTest, DisplayShowsANewPlaceOnceItHolds) {
     EXPECT_EQ(frame(0.1f, "4/4"), "Place 4/4") << "a new race shows its first place at once";
     EXPECT_FALSE(display.IsFinished());
     EXPECT_EQ(log, "");
-    g_FrameTime = savedFrameTime;
 }
 
 } // namespace

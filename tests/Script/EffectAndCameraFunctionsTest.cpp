@@ -12,6 +12,7 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/RenderTestScene.h"
 #include "Support/FixedClock.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Vehicles/PBoltShot.h"
 #include "Vehicles/PPlayer.h"
@@ -105,8 +106,7 @@ TEST_F(EffectFunctionsTest, SetBonusDrawsFromTheClockSeededGenerator) {
 // and deletes them when their flight ends or the race stops.
 class SpawnerBoltTest : public ::testing::Test {
 protected:
-    ~SpawnerBoltTest() override { g_FrameTime = 0; }
-
+    ScopedGlobal<float> frameTime{g_FrameTime};
     CPShotSpawner spawner;
     LuaRunner lua;
 };
@@ -350,7 +350,7 @@ TEST(RenderSwitchFunctionsTest, BlurLightLinesAndTheDefaultCamera) {
     lua.Run("SetRadialBlur(0.25) SetLightCoeff(1.5)");
     EXPECT_EQ(render.radialBlurAmount, 0.25f);
     EXPECT_EQ(render.lightCoeff, 1.5f);
-    g_Plane = 0.5f;
+    const ScopedGlobal plane(g_Plane, 0.5f);
     lua.Run("SetBrightness(3)");
     EXPECT_EQ(lua.Values("GetBrightness()"), "0.5");
 

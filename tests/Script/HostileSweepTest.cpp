@@ -4,6 +4,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Interface/PInterface.h"
 #include "Platform/Win32Shell.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,6 @@ protected:
         ASSERT_EQ(lua.Run("names = " + SweptNames()), "");
     }
     void TearDown() override {
-        // SetTemp swept with hostile numbers leaves the game's speed at 0.
-        g_TimeScale = 1;
         PlatSetShellRecorder({});
         GetLog().SetSink({});
         RaceScene::TearDown();
@@ -119,6 +118,8 @@ protected:
     }
 
     CPInterface page;
+    // SetTemp swept with hostile numbers leaves the game's speed at 0.
+    ScopedGlobal<float> timeScale{g_TimeScale};
 };
 
 } // namespace

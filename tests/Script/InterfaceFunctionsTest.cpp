@@ -7,6 +7,7 @@
 #include "Interface/PButton.h"
 #include "Render/PRenderObject.h"
 #include "Script/PLuaScript.h"
+#include "Support/ScopedGlobal.h"
 #include "uitool/PageFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -181,9 +182,8 @@ TEST_F(InterfaceFunctionsTest, TextsKeepTheirFontAndStopWhenTheGameEnds) {
     EXPECT_EQ(Run("SetTextPosition(page, 'title', 5, 6)"), "");
     EXPECT_EQ(Values("GetTextPosition(page, 'title')"), "5,6");
 
-    g_AppExiting = true;
+    const ScopedGlobal exiting(g_AppExiting, true);
     EXPECT_EQ(Run("SetText(page, 'title', 'late') SetTextString(page, 'title', 'KEY')"), "");
-    g_AppExiting = false;
     EXPECT_EQ(title.text, "");
 }
 

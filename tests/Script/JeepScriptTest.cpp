@@ -5,6 +5,7 @@
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PPlayer.h"
 
 #include <filesystem>
@@ -248,8 +249,7 @@ TEST_F(JeepScriptTest, AWeaponStepShowsOnTheDisplayAtOnce) {
 // a player's car that has not left its grid place by more than 3 units;
 // then it fires its bursts at the car close ahead.
 TEST_F(JeepAimTest, AComputerCarHoldsItsFireAtTheStartAndAtACarOnItsGrid) {
-    const float savedFrameTime = g_FrameTime;
-    g_FrameTime = 0.1f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.1f);
     // Whether the gun fires in any of the frames of a tenth of a second.
     const auto firesWithin = [&](int frames) {
         bool fired = false;
@@ -280,5 +280,4 @@ TEST_F(JeepAimTest, AComputerCarHoldsItsFireAtTheStartAndAtACarOnItsGrid) {
     EXPECT_FALSE(firesWithin(26)) << "within 3 s of go";
     EXPECT_TRUE(firesWithin(35));
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
-    g_FrameTime = savedFrameTime;
 }

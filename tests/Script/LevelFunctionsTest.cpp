@@ -52,7 +52,6 @@ TEST_F(RaceLevelFunctions, UpdateTrasserNamesTheCarTheBoltHits) {
               "0,true");
     EXPECT_EQ(spawner.ScriptBoltCount(), 0u);
     EXPECT_EQ(level.Cars().size(), 2u);
-    g_FrameTime = 0;
 }
 
 TEST_F(RaceLevelFunctions, LapClocksReadTheLapList) {

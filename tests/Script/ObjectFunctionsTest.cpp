@@ -18,6 +18,7 @@
 #include "Script/Functions/ObjectFunctions.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptCall.h"
+#include "Support/ScopedGlobal.h"
 
 #include <cmath>
 #include <limits>
@@ -137,7 +138,7 @@ TEST_F(ObjectFunctionsTest, TextAndNumberHelpers) {
     EXPECT_EQ(Eval("type(CheckString(5))"), "string");
     EXPECT_EQ(Eval("CheckString('a', 'b')"), "b");
     EXPECT_NE(Run("CheckString({})"), "");
-    g_FrameTime = 0.25f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.25f);
     EXPECT_EQ(Eval("GetDeltaTime()"), "0.25");
 }
 
@@ -399,9 +400,8 @@ TEST_F(GameObjectFunctionsTest, LoadRenderObjectBuildsModelsTheScriptManagerKeep
     EXPECT_EQ(ResolveHandle(StringToAddress(handle)), nullptr) << "deleted with the script manager";
     ScriptFixture::Load("me t_system\n");
     EXPECT_EQ(Eval("LoadRenderObject('crate.rdf', 20) ~= StringToPointer('0')"), "true");
-    g_MeshManager = nullptr;
+    const ScopedGlobal<CPMeshManager*> noMeshManager(g_MeshManager, nullptr);
     EXPECT_EQ(Eval("LoadRenderObject('crate.rdf', 20) == StringToPointer('0')"), "true") << "no mesh manager";
-    g_MeshManager = &meshes;
 }
 
 // Every object function, called with no arguments, with tables, with
@@ -430,6 +430,7 @@ TEST_F(GameObjectFunctionsTest, EveryFunctionSurvivesBadArguments) {
     std::set<std::string> names;
     // With the renderer and without one.
     CPRender* const renderer = g_Render;
+    const ScopedGlobal publishedRender(g_Render);
     for (CPRender* current : {renderer, static_cast<CPRender*>(nullptr)}) {
         g_Render = current;
         for (const ScriptFunction& entry : ObjectFunctions()) {
@@ -448,7 +449,6 @@ TEST_F(GameObjectFunctionsTest, EveryFunctionSurvivesBadArguments) {
             lua_pop(L, 1);
         }
     }
-    g_Render = renderer;
     EXPECT_EQ(names.size(), 30u);
 }
 

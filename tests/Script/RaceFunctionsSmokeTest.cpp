@@ -2,6 +2,7 @@
 
 #include "Core/PGlobalTimer.h"
 #include "Interface/PInterface.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ protected:
         }
         g_TimeScale = 1;
     }
+
+    ScopedGlobal<float> timeScale{g_TimeScale};
 };
 
 } // namespace

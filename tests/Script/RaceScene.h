@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
 #include "Game/LevelOwner.h"
 #include "Game/LevelTestSupport.h"
@@ -7,6 +8,7 @@
 #include "Particles/PParticlesManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/PPlayer.h"
 
@@ -70,8 +72,6 @@ class RaceScene : public LevelScene {
 protected:
     void SetUp() override {
         LevelScene::SetUp();
-        savedWidth = g_ScreenWidth;
-        savedHeight = g_ScreenHeight;
         WriteLevel("ring", RingRace());
         scripts["main"].Start();
         scripts["gamemenu"].Start();
@@ -80,8 +80,6 @@ protected:
         if (g_Level && g_Level->IsRunning())
             g_Level->Stop();
         GameLevel().Delete();
-        g_ScreenWidth = savedWidth;
-        g_ScreenHeight = savedHeight;
         LevelScene::TearDown();
     }
 
@@ -99,6 +97,7 @@ protected:
     CPParticlesManager particles;
     TestScripts scripts{{"main", "gamemenu"}};
     LuaRunner lua;
-    int savedWidth = 0;
-    int savedHeight = 0;
+    ScopedGlobal<float> frameTime{g_FrameTime};
+    ScopedGlobal<int> screenWidth{g_ScreenWidth};
+    ScopedGlobal<int> screenHeight{g_ScreenHeight};
 };

@@ -4,6 +4,7 @@
 #include "Render/PAVIPlayer1.h"
 #include "Script/PScriptManager.h"
 #include "Sound/SoundFixture.h"
+#include "Support/ScopedGlobal.h"
 
 namespace {
 
@@ -78,10 +79,10 @@ TEST_F(SoundFunctionsTest, StopSoundsStopsLiveSoundsWithOrWithoutTheCache) {
     EXPECT_FALSE(Named("flat").IsPlaying());
     EXPECT_FALSE(Named("two").IsPlaying());
 
-    CNSoundCache* cache = g_SoundCache;
-    g_SoundCache = nullptr;
-    EXPECT_EQ(Run("PlaySpecialSound('flat') StopSounds()"), "");
-    g_SoundCache = cache;
+    {
+        const ScopedGlobal<CNSoundCache*> noCache(g_SoundCache, nullptr);
+        EXPECT_EQ(Run("PlaySpecialSound('flat') StopSounds()"), "");
+    }
     EXPECT_FALSE(Named("flat").IsPlaying());
 }
 
@@ -116,8 +117,8 @@ TEST_F(SoundFunctionsTest, VideosRunAsTasksOfThePlayers) {
     CPAVIPlayer first;
     CPAVIPlayer1 second;
     CPTaskManager tasks;
-    g_AVIPlayer = &first;
-    g_AVIPlayer1 = &second;
+    const ScopedGlobal firstPlayer(g_AVIPlayer, &first);
+    const ScopedGlobal secondPlayer(g_AVIPlayer1, &second);
     EXPECT_EQ(Run("PlayVideo('missing.avi', true) PlayVideo1('missing.avi')"), "");
     EXPECT_TRUE(first.scriptFlag);
     EXPECT_TRUE(second.scriptFlag);
@@ -128,8 +129,6 @@ TEST_F(SoundFunctionsTest, VideosRunAsTasksOfThePlayers) {
     EXPECT_FALSE(first.running);
     EXPECT_FALSE(second.running);
     EXPECT_NE(Run("PlayVideo1()"), "") << "the name is required";
-    g_AVIPlayer = nullptr;
-    g_AVIPlayer1 = nullptr;
 }
 
 TEST_F(SoundFunctionsTest, WithoutPlayersVideoCallsOnlyLogOnce) {

@@ -8,6 +8,7 @@
 #include "Platform/Win32Shell.h"
 #include "Script/PScriptManager.h"
 #include "Support/PackFixtures.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "imagetool/ImageWriter.h"
 
@@ -44,11 +45,9 @@ protected:
             opened.push_back(verb + " " + target);
         });
     }
-    void TearDown() override {
-        PlatSetShellRecorder({});
-        g_PackFiles.clear();
-    }
+    void TearDown() override { PlatSetShellRecorder({}); }
 
+    ScopedGlobal<std::vector<PackFile>> packFiles{g_PackFiles};
     TempGameRoot root;
     CNInput input;
     std::vector<std::string> opened;
@@ -80,7 +79,7 @@ TEST_F(SystemFunctionsTest, SetActionTakesEffectOnceWrittenAndReadBack) {
     EXPECT_EQ(Run("LoadActions('other.cfg')"), "");
     EXPECT_EQ(input.keyBindings[Key("A")].text, "left");
 
-    g_FrameTime = 0.5f;
+    const ScopedGlobal frameTime(g_FrameTime, 0.5f);
     EXPECT_EQ(Run("SetActions(false) SetAssignKey() SetMouse(3.5)"), "");
     EXPECT_FALSE(input.actionsEnabled);
     EXPECT_TRUE(input.assignMode);

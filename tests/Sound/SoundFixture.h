@@ -6,6 +6,7 @@
 #include "Sound/NAudio.h"
 #include "Sound/NSoundCache.h"
 #include "Sound/PMusic.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "soundtool/SoundSynth.h"
 #include "soundtool/SoundWriter.h"
@@ -59,15 +60,12 @@ protected:
     void SetUp() override {
         GetLog().SetSink([this](std::string_view text) { log += text; });
         PlatSetSoundBackendKind(PlatSoundBackendKind::Loopback);
-        g_SoundVolume = 1;
-        g_MusicVolume = 1;
     }
     void TearDown() override {
         music.reset();
         audio.reset();
         PlatSetSoundBackendKind(PlatSoundBackendKind::Default);
         GetLog().SetSink({});
-        g_SoundVolume = g_MusicVolume = 0.5f;
     }
 
     void StartAudio() {
@@ -98,6 +96,8 @@ protected:
         return mix;
     }
 
+    ScopedGlobal<float> soundVolume{g_SoundVolume, 1};
+    ScopedGlobal<float> musicVolume{g_MusicVolume, 1};
     TempGameRoot root;
     std::string log;
     std::unique_ptr<CPMusic> music;

@@ -2,6 +2,7 @@
 #include "Core/PackFiles.h"
 
 #include "Support/PackFixtures.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Support/ToolRun.h"
 
@@ -59,12 +60,11 @@ TEST(PackTool, ABuiltPackServesTheEnginesDataPaths) {
     std::filesystem::create_directories("Data");
     ASSERT_EQ(Packtool("build src/Data Data/game1.dat").exitCode, 0);
 
-    g_PackFiles.clear();
+    const ScopedGlobal packFiles(g_PackFiles, {});
     ASSERT_EQ(MountPackFiles(), S_OK);
     CPFileReader reader("data\\textures\\load.tga", false);
     ASSERT_EQ(reader.Load(), S_OK);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize()), "image");
-    g_PackFiles.clear();
 }
 
 // The files a leave-out list names stay out of the pack, at any depth when

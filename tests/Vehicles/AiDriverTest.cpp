@@ -315,14 +315,12 @@ TEST_F(AiTask, EachMainDriverStepsEveryFifthFrameWithTheTimeItGathered) {
         for (int index = 5; index < 10; ++index)
             EXPECT_EQ(Steps(index), 0) << "extra driver " << index;
     }
-    g_FrameTime = kFrame;
 }
 
 TEST_F(AiTask, AStalledFrameCountsAsAQuarterSecond) {
     g_FrameTime = 5.0f;
     drivers.Update();
     EXPECT_NEAR(Steps(0), 15, 1);
-    g_FrameTime = kFrame;
 }
 
 TEST_F(AiTask, StatesAndPathsReachTheAddressedDriverOnly) {

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Physics/Simulator/RbSensor.h"
 #include "Physics/Simulator/RbSimulator.h"
+#include "Support/ScopedGlobal.h"
 
 #include <string>
 
@@ -13,11 +14,9 @@ class CarSetup : public ::testing::Test {
 protected:
     void SetUp() override {
         GetLog().SetSink([this](std::string_view text) { log += text; });
-        g_WeightDiv = 1;
     }
     void TearDown() override {
         GetLog().SetSink(nullptr);
-        g_WeightDiv = 0;
         car.reset();
         if (world)
             RbSimulator::Destroy(world);
@@ -53,6 +52,7 @@ protected:
         return *car;
     }
 
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
     ObjectTree tree;
     RbSimulator* world = nullptr;
     std::unique_ptr<CPCar> car;

@@ -10,6 +10,7 @@
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/VectorConversions.h"
 #include "Support/GameTestSupport.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/CarConnections.h"
 #include "Vehicles/PCar.h"
 
@@ -40,11 +41,8 @@ inline std::string CarXml(const std::string& physicsParams = "", const std::stri
 class CarScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = g_PhysicsServices;
         ConnectPhysicsToGameObjects();
         ConnectPhysicsToCars();
-        g_WeightDiv = 1;
-        g_FrameTime = kFrame;
     }
     // The cars go before their wheels, which they hold.
     void TearDown() override {
@@ -52,10 +50,6 @@ protected:
             tree.Delete(*car);
         tree.Clear();
         physics.DestroyWorld();
-        g_PhysicsServices = saved;
-        g_WeightDiv = 0;
-        g_FrameTime = 0.0f;
-        g_Dust = 1;
     }
 
     void BuildGround(float slope = 0.0f) {
@@ -108,7 +102,12 @@ protected:
         return -RbDot(body->GetVelocity(), body->GetTransform().row[1]);
     }
 
-    PhysicsServices saved;
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
+    ScopedGlobal<float> frameTime{g_FrameTime, kFrame};
+    ScopedGlobal<int32_t> frameCounter{g_FrameCounter};
+    ScopedGlobal<int32_t> frameParticleCount{g_FrameParticleCount};
+    ScopedGlobal<int> dust{g_Dust};
     CPPhysics physics;
     ObjectTree tree;
     std::vector<CPGameObject*> carObjects;

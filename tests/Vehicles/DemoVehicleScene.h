@@ -7,6 +7,7 @@
 #include "Render/PRenderBlock.h"
 #include "Render/RenderTestScene.h"
 #include "Render/ShadowDecal.h"
+#include "Support/ScopedGlobal.h"
 #include "Vehicles/PPlayer.h"
 
 #include <filesystem>
@@ -27,22 +28,14 @@ public:
             std::filesystem::create_directories(target.parent_path());
             std::filesystem::copy_file(std::filesystem::path(KV_BUILD_DATA) / file, target);
         }
-        savedServices = g_PhysicsServices;
-        savedDecalSource = g_DecalTerrainSource;
         ConnectPhysicsToGameObjects();
         ConnectPhysicsToCars();
         ConnectShadowDecalsToTerrain();
-        g_WeightDiv = 1;
-        g_FrameTime = kFrame;
     }
     ~DemoVehicleScene() {
         for (CPPlayer* vehicle : vehicles)
             CPMeshManager::DeleteModel(vehicle);
         physics.DestroyWorld();
-        g_PhysicsServices = savedServices;
-        g_DecalTerrainSource = savedDecalSource;
-        g_WeightDiv = 0;
-        g_FrameTime = 0.0f;
     }
     DemoVehicleScene(const DemoVehicleScene&) = delete;
     DemoVehicleScene& operator=(const DemoVehicleScene&) = delete;
@@ -116,6 +109,10 @@ public:
     std::vector<CPPlayer*> vehicles;
 
 private:
-    PhysicsServices savedServices;
-    decltype(g_DecalTerrainSource) savedDecalSource;
+    ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
+    ScopedGlobal<decltype(g_DecalTerrainSource)> decalSource{g_DecalTerrainSource};
+    ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
+    ScopedGlobal<float> frameTime{g_FrameTime, kFrame};
+    ScopedGlobal<int32_t> frameCounter{g_FrameCounter};
+    ScopedGlobal<int32_t> frameParticleCount{g_FrameParticleCount};
 };

@@ -6,6 +6,7 @@
 #include "Render/PAnimation.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/PEnemyController.h"
@@ -80,7 +81,6 @@ protected:
         scripts["jeep"].Start();
     }
     void TearDown() override {
-        g_EnemyShotLauncher = nullptr;
         enemy.enemyController.reset();
         VehicleScene::TearDown();
         audio.Release();
@@ -120,6 +120,7 @@ protected:
                                  CPAnimation{"fire_out"}, CPAnimation{"death1"},  CPAnimation{"death2"}};
     CPGameObject enemy{"enemy"};
     std::vector<Launched> launched;
+    ScopedGlobal<EnemyShotLauncher> shotLauncher{g_EnemyShotLauncher};
 };
 
 TEST_F(EnemyController, FiresByWeaponKindFromTheMuzzleAtThePlayer) {

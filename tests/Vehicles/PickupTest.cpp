@@ -3,6 +3,7 @@
 
 #include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
+#include "Support/ScopedGlobal.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,6 @@ protected:
     void TearDown() override {
         data.heldObjects.clear();
         VehicleScene::TearDown();
-        g_GameTime = 0;
     }
 
     static void SetBox(CPGameObject& object, const D3DXVECTOR3& centre, const D3DXVECTOR3& half) {
@@ -54,6 +54,7 @@ protected:
         return object;
     }
 
+    ScopedGlobal<double> gameTime{g_GameTime};
     // The objects outlive the bonus list and the level.
     std::vector<std::unique_ptr<CPGameObject>> objects;
     CPGameData data;

@@ -2,6 +2,7 @@
 
 #include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -184,8 +185,7 @@ constexpr uint32_t kGrey = 0xff808080;
 // blur runs just before the shadows' level and would blend the frame.
 std::vector<uint32_t> DemoCarFrame(bool withShadow) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const int bloom = g_Bloom;
-    g_Bloom = 0;
+    const ScopedGlobal noBloom(g_Bloom, 0);
     DemoVehicleScene demo(PlatGraphicsBackendKind::OpenGL, kPixelSize, kPixelSize);
     EXPECT_TRUE(demo.scene.started);
     EXPECT_TRUE(demo.BuildWorld());
@@ -204,7 +204,6 @@ std::vector<uint32_t> DemoCarFrame(bool withShadow) {
     else
         block.AddObject(&vehicle);
     demo.scene.render->Update();
-    g_Bloom = bloom;
     return demo.scene.BackBufferPixels();
 }
 

@@ -61,7 +61,7 @@ TEST_F(VehicleScene, WhatPutsAVehicleBackOnTheTrack) {
         CPPlayer& vehicle = AddVehicle(kBeside);
         c.prepare(vehicle);
         vehicle.Respawn(c.force);
-        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::RespawnCoolDown, c.respawns);
+        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::kRespawnCoolDown, c.respawns);
         const D3DXVECTOR3 moved = vehicle.GetPosition() - kBeside;
         EXPECT_EQ(D3DXVec3Length(&moved) > 1.0f, c.respawns);
         vehicles.clear();
@@ -100,7 +100,7 @@ TEST_F(VehicleScene, ACarWedgedWithTheThrottleHeldIsPutBack) {
             vehicle.WatchForWedge(1.0f / 60);
             vehicle.Respawn(false);
         }
-        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::RespawnCoolDown, c.wedged);
+        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::kRespawnCoolDown, c.wedged);
         EXPECT_FALSE(vehicle.wedged) << "the verdict is spent by the respawn or never given";
         vehicles.clear();
     }

@@ -6,6 +6,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLine.h"
 #include "Render/PRender.h"
+#include "Support/ScopedGlobal.h"
 
 #include <string>
 #include <vector>
@@ -21,10 +22,6 @@ protected:
         car = &AddVehicle({0, 0, 1});
         level.AddCar(car);
     }
-    void TearDown() override {
-        g_ParticleSystems = 25;
-        VehicleScene::TearDown();
-    }
 
     // Runs the updates at the frame time; the frame clock reads it too.
     void Run(int frames, float dt) {
@@ -33,6 +30,7 @@ protected:
             car->Update(dt);
     }
 
+    ScopedGlobal<int> particleSystems{g_ParticleSystems};
     CPGameData data;
     CPRender render;
     RaceLog log;

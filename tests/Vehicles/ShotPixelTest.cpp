@@ -4,6 +4,7 @@
 #include "Game/PCamera.h"
 #include "Particles/PParticlesManager.h"
 #include "Render/RenderTestScene.h"
+#include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,6 @@ class ShotPixels : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        bloom = g_Bloom;
-        g_Bloom = 0;
-        g_FrameTime = kFrame;
         scene = std::make_unique<RenderTestScene>(PlatGraphicsBackendKind::OpenGL, kWidth, kHeight);
         ASSERT_TRUE(scene->started);
         std::filesystem::create_directories("Data/Textures");
@@ -54,10 +52,6 @@ protected:
                                            std::filesystem::copy_options::overwrite_existing);
         LoadShots(spawner, ReadText(KV_SOURCE_DIR "/data/shots.dat"));
         particles.ReadParticleTypes("particles.dat", ReadText(KV_SOURCE_DIR "/data/particles.dat"), false);
-    }
-    void TearDown() override {
-        g_Bloom = bloom;
-        g_FrameTime = 0;
     }
 
     // Frames of the shots and particles, each drawn; the lit pixels of the
@@ -79,7 +73,8 @@ protected:
         return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), IsLit));
     }
 
-    int bloom = 0;
+    ScopedGlobal<int> bloom{g_Bloom, 0};
+    ScopedGlobal<float> frameTime{g_FrameTime, kFrame};
     // The renderer's levels hold the render cameras: the camera outlives it.
     CPCamera camera;
     std::unique_ptr<RenderTestScene> scene;

@@ -8,6 +8,7 @@
 #include "Platform/Sound/SoundBackend.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/PBoltShot.h"
@@ -26,8 +27,7 @@ std::vector<std::string> BoltRow(const std::string& sound = "morgrave.wav,3d") {
 
 class ShotSpawner : public ::testing::Test {
 protected:
-    void TearDown() override { g_FrameTime = 0; }
-
+    ScopedGlobal<float> frameTime{g_FrameTime};
     CPShotSpawner spawner;
     RaceLog log;
 };

@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PMeshManager.h"
+#include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
 #include "Vehicles/PPlayer.h"
 #include "Vehicles/WeaponAim.h"
@@ -22,7 +23,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 class WeaponFiring : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_FrameTime = 0.05f;
         std::string table;
         for (const char* name : {"trasser11", "trasser12", "trasser13", "srocket1", "gauss1", "plazma"})
             table += TracerRow(name);
@@ -35,7 +35,6 @@ protected:
         vehicle.AddChild(bare);
         vehicle.UpdateHierarchy();
     }
-    void TearDown() override { g_FrameTime = 0; }
 
     void AddWeaponPart(const std::string& weapon) {
         CPGameObject* part = Keep(new CPGameObject(weapon));
@@ -85,6 +84,7 @@ protected:
         return volleys;
     }
 
+    ScopedGlobal<float> frameTime{g_FrameTime, 0.05f};
     // The parts outlive the vehicle, which holds them.
     std::vector<std::unique_ptr<CPGameObject>> parts;
     CPGameData data;

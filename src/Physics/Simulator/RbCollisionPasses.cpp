@@ -65,8 +65,8 @@ RbReachBox BodyReach(const RbBody& body, const RbMatrix4& transform, const RbVec
 // hit, decides whatever an earlier one did; dropping the earlier ones changes
 // nothing. Short lists only: the search is quadratic.
 std::size_t KeepLastListings(int* list, std::size_t count) {
-    constexpr std::size_t Longest = 64;
-    if (count > Longest)
+    constexpr std::size_t kLongest = 64;
+    if (count > kLongest)
         return count;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -147,7 +147,7 @@ void RbSimulator::CheckTerrain(RbRigidBody* body) {
         TestCandidates(*body, transform, candidateCount, triangleCount, record);
     if (record.hasContact)
         HandleContact(body, &terrainBody, record,
-                      collisionTable.Get(body->collisionGroup, RbCollisionTable::Terrain),
+                      collisionTable.Get(body->collisionGroup, RbCollisionTable::kTerrain),
                       terrainContactInfo);
     terrainBody.localBounds.MakeTriangleSet(nullptr, nullptr, nullptr, nullptr, 0);
     terrainCandidates = nullptr;

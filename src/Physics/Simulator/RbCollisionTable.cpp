@@ -1,18 +1,18 @@
 #include "Physics/Simulator/RbCollisionTable.h"
 
 void RbCollisionTable::Reset() {
-    for (int a = 0; a < GroupCount; ++a) {
+    for (int a = 0; a < kGroupCount; ++a) {
         terrain[a] = 1;
-        for (int b = 0; b < GroupCount; ++b)
+        for (int b = 0; b < kGroupCount; ++b)
             pairs[a][b] = 1;
     }
 }
 
 void RbCollisionTable::Set(int a, int b, int code) {
-    if (!IsGroup(a) || !IsGroup(b) || (a == Terrain && b == Terrain))
+    if (!IsGroup(a) || !IsGroup(b) || (a == kTerrain && b == kTerrain))
         return;
-    if (a == Terrain || b == Terrain) {
-        terrain[a == Terrain ? b : a] = code;
+    if (a == kTerrain || b == kTerrain) {
+        terrain[a == kTerrain ? b : a] = code;
         return;
     }
     pairs[a][b] = code;
@@ -20,9 +20,9 @@ void RbCollisionTable::Set(int a, int b, int code) {
 }
 
 int RbCollisionTable::Get(int a, int b) const {
-    if (!IsGroup(a) || !IsGroup(b) || (a == Terrain && b == Terrain))
+    if (!IsGroup(a) || !IsGroup(b) || (a == kTerrain && b == kTerrain))
         return 0;
-    if (a == Terrain || b == Terrain)
-        return terrain[a == Terrain ? b : a];
+    if (a == kTerrain || b == kTerrain)
+        return terrain[a == kTerrain ? b : a];
     return pairs[a][b];
 }

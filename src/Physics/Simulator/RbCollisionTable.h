@@ -5,8 +5,8 @@
 // bit 1: report it to the collision callback.
 class RbCollisionTable {
 public:
-    static constexpr int GroupCount = 64;
-    static constexpr int Terrain = -1;
+    static constexpr int kGroupCount = 64;
+    static constexpr int kTerrain = -1;
 
     RbCollisionTable() { Reset(); }
 
@@ -19,8 +19,8 @@ public:
     int Get(int a, int b) const;
 
 private:
-    static bool IsGroup(int g) { return g >= Terrain && g < GroupCount; }
+    static bool IsGroup(int g) { return g >= kTerrain && g < kGroupCount; }
 
-    int pairs[GroupCount][GroupCount];
-    int terrain[GroupCount];
+    int pairs[kGroupCount][kGroupCount];
+    int terrain[kGroupCount];
 };

@@ -7,7 +7,7 @@
 namespace {
 
 // Candidate geometries of a body with several, when both bodies have several.
-constexpr int CandidateCapacity = 100;
+constexpr int kCandidateCapacity = 100;
 
 // The best contact so far and the geometries that produced it.
 struct BestContact {
@@ -55,11 +55,11 @@ void TestAgainstEach(BestContact& best, RbGeometry* single, const PlacedBody& si
 }
 
 // The geometries of one body that touch the other body's bounds box, in list
-// order; at most CandidateCapacity of them.
+// order; at most kCandidateCapacity of them.
 int GatherCandidates(RbGeometry** out, const PlacedBody& owner, RbGeometry& otherBounds,
                      const RbMatrix4& otherBoundsTransform, bool ownerIsA, const RbVector& motion) {
     int count = 0;
-    for (RbGeometry* g = owner.body->geometries.head; g && count < CandidateCapacity; g = g->poolNext) {
+    for (RbGeometry* g = owner.body->geometries.head; g && count < kCandidateCapacity; g = g->poolNext) {
         RbMatrix4 placed = owner.Place(*g);
         bool touches = ownerIsA ? Touches(g, placed, &otherBounds, otherBoundsTransform, motion)
                                 : Touches(&otherBounds, otherBoundsTransform, g, placed, motion);
@@ -72,8 +72,8 @@ int GatherCandidates(RbGeometry** out, const PlacedBody& owner, RbGeometry& othe
 void TestCandidates(BestContact& best, const PlacedBody& a, const PlacedBody& b, RbGeometry& boundsA,
                     const RbMatrix4& boundsTransformA, RbGeometry& boundsB, const RbMatrix4& boundsTransformB,
                     const RbVector& motion) {
-    RbGeometry* candidatesA[CandidateCapacity];
-    RbGeometry* candidatesB[CandidateCapacity];
+    RbGeometry* candidatesA[kCandidateCapacity];
+    RbGeometry* candidatesB[kCandidateCapacity];
     int countA = GatherCandidates(candidatesA, a, boundsB, boundsTransformB, true, motion);
     int countB = GatherCandidates(candidatesB, b, boundsA, boundsTransformA, false, motion);
     for (int i = 0; i < countA; ++i) {

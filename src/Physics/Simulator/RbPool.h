@@ -35,14 +35,14 @@ public:
             allocator = with;
         std::size_t bytes = 0;
         if (__builtin_mul_overflow(static_cast<std::size_t>(count), sizeof(T), &bytes) ||
-            __builtin_add_overflow(bytes, HeaderSize, &bytes))
+            __builtin_add_overflow(bytes, kHeaderSize, &bytes))
             return false;
         auto* block = static_cast<unsigned char*>(allocator->Allocate(bytes, 0));
         if (!block)
             return false;
         std::int32_t header = count;
         std::memcpy(block, &header, sizeof(header));
-        elements = reinterpret_cast<T*>(block + HeaderSize);
+        elements = reinterpret_cast<T*>(block + kHeaderSize);
         capacity = count;
         for (int i = 0; i < count; ++i) {
             new (&elements[i]) T();
@@ -54,7 +54,7 @@ public:
     void Release() {
         if (elements) {
             std::destroy_n(elements, capacity);
-            allocator->Free(reinterpret_cast<unsigned char*>(elements) - HeaderSize);
+            allocator->Free(reinterpret_cast<unsigned char*>(elements) - kHeaderSize);
         }
         elements = nullptr;
         freeList = {};
@@ -105,7 +105,7 @@ public:
 
     // The block starts with the element count, padded so that the elements
     // that follow keep their alignment.
-    static constexpr std::size_t HeaderSize = alignof(T) > 4 ? alignof(T) : 4;
+    static constexpr std::size_t kHeaderSize = alignof(T) > 4 ? alignof(T) : 4;
 
 private:
     T* elements = nullptr;

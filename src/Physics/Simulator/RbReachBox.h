@@ -16,8 +16,8 @@
 // NaN anywhere rules nothing out.
 class RbReachBox {
 public:
-    static constexpr float Margin = 0.01f;
-    static constexpr float RelativeMargin = 1e-5f;
+    static constexpr float kMargin = 0.01f;
+    static constexpr float kRelativeMargin = 1e-5f;
 
     // An empty box, which the first Include replaces.
     RbReachBox() = default;
@@ -71,7 +71,7 @@ public:
         float largest = 0.0f;
         for (int i = 0; i < 3; ++i)
             largest = std::max(largest, std::max(std::fabs(lo[i]), std::fabs(hi[i])));
-        const float margin = Margin + RelativeMargin * largest;
+        const float margin = kMargin + kRelativeMargin * largest;
         grown.lo = lo - margin;
         grown.hi = hi + margin;
         // The fourth floats then rule nothing out, whatever a vertex holds

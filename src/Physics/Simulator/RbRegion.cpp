@@ -138,9 +138,9 @@ void RbRegion::AddOverlapPair(RbBody* a, RbBody* b, std::uint8_t bit) {
     RbPairSlot& slot = SlotOf(a, b);
     std::uint8_t old = slot.overlapBits;
     slot.overlapBits = static_cast<std::uint8_t>(old ^ bit);
-    if (old == AllAxes && slot.pair) {
+    if (old == kAllAxes && slot.pair) {
         ReturnPair(slot, slot.pair);
-    } else if (slot.overlapBits == AllAxes &&
+    } else if (slot.overlapBits == kAllAxes &&
                simulator->GetCollisionTable().Get(a->collisionGroup, b->collisionGroup) != 0) {
         if (RbOverlapPair* pair = TakePair(slot)) {
             pair->bodyA = a;
@@ -159,7 +159,7 @@ void RbRegion::InitPairBits(RbBody* added, RbBody* other) {
     RbPairSlot& slot = SlotOf(added, other);
     slot.overlapBits = bits;
     slot.pair = nullptr;
-    if (bits != AllAxes)
+    if (bits != kAllAxes)
         return;
     RbOverlapPair* pair = TakePair(slot);
     if (!pair)

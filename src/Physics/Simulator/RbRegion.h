@@ -17,7 +17,7 @@ class RbSimulator;
 class RbRegion {
 public:
     // The overlap bits of a pair that overlaps on x, y and z.
-    static constexpr std::uint8_t AllAxes = 7;
+    static constexpr std::uint8_t kAllAxes = 7;
 
     bool Initialise(RbSimulator* owner);
 

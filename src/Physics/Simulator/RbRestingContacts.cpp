@@ -14,15 +14,15 @@ namespace {
 
 // Record refresh limits: a record whose normal turned along gravity, whose
 // gap exceeds 0.01 or whose tangential drift exceeds sqrt(0.001) is dropped.
-constexpr float MaxRestGap = 0.01f;
-constexpr float MaxRestDrift = 0.001f;
+constexpr float kMaxRestGap = 0.01f;
+constexpr float kMaxRestDrift = 0.001f;
 // Row build drops a record drifting further than sqrt(0.025).
-constexpr float MaxRowDrift = 0.025f;
+constexpr float kMaxRowDrift = 0.025f;
 // Two points resting on a line through the centre, or one under it.
-constexpr float MaxCentreOffset = 0.005f;
+constexpr float kMaxCentreOffset = 0.005f;
 // The drift test: own point and support point apart by more than sqrt(0.002).
-constexpr float MaxPointDrift = 0.002f;
-constexpr int IdleWindowSteps = 60;
+constexpr float kMaxPointDrift = 0.002f;
+constexpr int kIdleWindowSteps = 60;
 
 } // namespace
 
@@ -87,7 +87,7 @@ int RbRigidBody::CheckRestingContacts() {
             continue;
         record.Update();
         if (RbDot(record.worldNormal, simulator->GravityDirection()) > 0.0f ||
-            record.normalSeparation > MaxRestGap || record.tangentialDrift > MaxRestDrift) {
+            record.normalSeparation > kMaxRestGap || record.tangentialDrift > kMaxRestDrift) {
             record.Drop();
             restBlock.validPointCount = 0;
         } else {
@@ -137,7 +137,7 @@ int RbRigidBody::BuildRestRows(bool link) {
             continue;
         }
         record.Update();
-        if (record.tangentialDrift <= MaxRowDrift) {
+        if (record.tangentialDrift <= kMaxRowDrift) {
             candidates[candidateCount++] = k;
         } else {
             record.Drop();
@@ -153,7 +153,7 @@ int RbRigidBody::BuildRestRows(bool link) {
     }
     for (int i = 0; i < candidateCount; ++i) {
         RbRestRecord& record = block.records[candidates[i]];
-        if (record.normalSeparation > MaxRestGap)
+        if (record.normalSeparation > kMaxRestGap)
             continue;
         AddRestRow(*this, record, link);
         block.validPoints[block.validPointCount++] = candidates[i];
@@ -187,12 +187,12 @@ int RbRigidBody::CheckRestPoints() const {
         RbVector a = project(listed(0));
         RbVector e = RbSafeNormalise(project(listed(1)) - a);
         RbVector foot = a - e * RbDot(a, e);
-        return RbLengthSquared(foot) < MaxCentreOffset * MaxCentreOffset ? 2 : 0;
+        return RbLengthSquared(foot) < kMaxCentreOffset * kMaxCentreOffset ? 2 : 0;
     }
     case 1: {
         const RbRestRecord& record = listed(0);
         if (record.state != kRbNoSupport && record.IsSupportSettled() &&
-            RbLengthSquared(project(record)) < MaxCentreOffset * MaxCentreOffset)
+            RbLengthSquared(project(record)) < kMaxCentreOffset * kMaxCentreOffset)
             return 1;
         return 0;
     }
@@ -214,7 +214,7 @@ bool RbRigidBody::CheckRestDrift() {
             return false;
         }
         RbVector own = RbTransformPoint(record.localPoint, transform);
-        if (RbLengthSquared(own - record.UpdateSupportFrame()) > MaxPointDrift) {
+        if (RbLengthSquared(own - record.UpdateSupportFrame()) > kMaxPointDrift) {
             record.Drop();
             block.validPointCount = 0;
             return false;
@@ -234,9 +234,9 @@ static float RotationAngle(const RbVector& q, const RbVector& reference) {
 }
 
 bool RbRigidBody::IsIdle() {
-    if (idleReferenceSteps < IdleWindowSteps)
+    if (idleReferenceSteps < kIdleWindowSteps)
         return false;
-    float window = IdleWindowSteps * simulator->StepTime();
+    float window = kIdleWindowSteps * simulator->StepTime();
     bool moved = std::sqrt(RbLengthSquared(GetPosition() - idleReferencePosition)) / window > idleDistance ||
                  RbSafeLength(velocity - idleReferenceVelocity) / window > 5.0f ||
                  RotationAngle(orientation, idleReferenceOrientation) / window > 10.0f ||

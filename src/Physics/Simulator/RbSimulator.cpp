@@ -134,14 +134,14 @@ RbBodyLists& RbSimulator::ListsOf(const RbBody* body) {
 }
 
 bool RbSimulator::SetMaterial(int index, float friction, float restitution) {
-    if (index < 0 || index >= MaterialCount)
+    if (index < 0 || index >= kMaterialCount)
         return false;
     materials[index] = {friction, restitution, 0.0f};
     return true;
 }
 
 bool RbSimulator::GetMaterial(int index, float& friction, float& restitution, float& density) const {
-    if (index < 0 || index >= MaterialCount)
+    if (index < 0 || index >= kMaterialCount)
         return false;
     friction = materials[index].friction;
     restitution = materials[index].restitution;

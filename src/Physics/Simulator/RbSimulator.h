@@ -33,7 +33,7 @@ struct RbBodyLists {
 // of terrain triangles near a body.
 class RbSimulator {
 public:
-    static constexpr int MaterialCount = 256;
+    static constexpr int kMaterialCount = 256;
 
     // A new world, or null when a count is invalid or memory cannot be had.
     // A null allocator uses the world's own; gravity null means none.
@@ -178,7 +178,7 @@ private:
     float restSpeedLimit = 1.0f;
     int historySlot = 0;
     int logLevel = 0;
-    RbMaterial materials[MaterialCount];
+    RbMaterial materials[kMaterialCount];
     RbDefaultAllocator defaultAllocator;
     RbAllocator* allocator = &defaultAllocator;
     RbPool<RbController> controllerPool;

@@ -10,9 +10,9 @@ namespace {
 
 // Resting rows: depth cap, allowed penetration per unit of gravity, and the
 // share of the remaining penetration removed per step.
-constexpr float MaxRestingDepth = 0.05f;
-constexpr float AllowedPenetration = 0.001f;
-constexpr float CorrectionFactor = 0.5f;
+constexpr float kMaxRestingDepth = 0.05f;
+constexpr float kAllowedPenetration = 0.001f;
+constexpr float kCorrectionFactor = 0.5f;
 
 RbRigidBody* RigidSide(RbBody* body) {
     return body && body->isRigid ? static_cast<RbRigidBody*>(body) : nullptr;
@@ -110,12 +110,12 @@ float RbSolveRestingRow(RbSimulator& world, RbCollisionResult& row) {
         p = RbContactImpulse(world, row, positionPass);
         row.frameVelocity.z = 0.0f;
     }
-    if (row.depth > MaxRestingDepth)
-        row.depth = MaxRestingDepth;
-    float excess = row.depth - AllowedPenetration * world.GravityLength();
+    if (row.depth > kMaxRestingDepth)
+        row.depth = kMaxRestingDepth;
+    float excess = row.depth - kAllowedPenetration * world.GravityLength();
     float result = 0.0f;
     if (row.depth > 0.0f && excess > 0.0f && positionPass) {
-        float correction = CorrectionFactor * excess * world.InverseStepTime();
+        float correction = kCorrectionFactor * excess * world.InverseStepTime();
         if (correction > row.frameVelocity.z) {
             float e = correction - 0.5f * row.frameVelocity.z;
             const RbMatrix3& inverse = row.inverseCollisionMatrix;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const StackFullMessage = "Stacking Buffer full Error. Please contact techincal support\n";
+const char* const kStackFullMessage = "Stacking Buffer full Error. Please contact techincal support\n";
 
 RbRigidBody* RigidSupport(const RbRestRecord& filled) {
     return filled.support->isRigid ? static_cast<RbRigidBody*>(filled.support) : nullptr;
@@ -17,7 +17,7 @@ RbRigidBody* RigidSupport(const RbRestRecord& filled) {
 RbStackInfo* RbSimulator::TakeStackInfo(RbRigidBody* body, int supportOnly) {
     RbStackInfo* info = stackInfoPool.Take();
     if (!info) {
-        Log(1, "%s", StackFullMessage);
+        Log(1, "%s", kStackFullMessage);
         return nullptr;
     }
     info->header = nullptr;
@@ -31,7 +31,7 @@ RbStackInfo* RbSimulator::TakeStackInfo(RbRigidBody* body, int supportOnly) {
 RbStackHeader* RbSimulator::AllocStackHeader(RbStackInfo* info) {
     RbStackHeader* header = stackHeaderPool.Take();
     if (!header) {
-        Log(1, "%s", StackFullMessage);
+        Log(1, "%s", kStackFullMessage);
         return nullptr;
     }
     stackHeaders.Append(header);
