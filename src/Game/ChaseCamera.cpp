@@ -4,6 +4,7 @@
 #include "Core/PSettings.h"
 #include "Core/XmlDocument.h"
 #include "Game/CarDescription.h"
+#include "Game/ForwardAxis.h"
 #include "Game/PSpline.h"
 #include "Game/RaceRules.h"
 #include "Platform/Random.h"
@@ -35,9 +36,8 @@ constexpr float kViewVolume[3] = {0.3f, 0.35f, 0.4f};
 void CarAxes(const CPGameObject& car, D3DXVECTOR3& forward, D3DXVECTOR3& up) {
     D3DXMATRIX rotation;
     D3DXMatrixRotationQuaternion(&rotation, &car.GetOrientation());
-    const D3DXVECTOR3 ahead(0, -1, 0);
     const D3DXVECTOR3 top(0, 0, 1);
-    D3DXVec3TransformNormal(&forward, &ahead, &rotation);
+    forward = ForwardAxis(rotation);
     D3DXVec3TransformNormal(&up, &top, &rotation);
 }
 

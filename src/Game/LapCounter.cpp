@@ -5,6 +5,7 @@
 #include "Game/PLine.h"
 #include "Game/PSpline.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Vehicles/PPlayer.h"
 
 #include <algorithm>
@@ -129,9 +130,9 @@ void LapCounter::CompletePlayerLap() {
     if (data.roundCount < data.lapCount)
         TakePlace(kPlayerPlace);
     else if (data.roundCount == data.lapCount)
-        SendScriptCommand("game_interface", "show_message", "posledniy_krug!");
+        SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "posledniy_krug!");
     else
-        SendScriptCommand("game_interface", "show_message", "krug_proiden!");
+        SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "krug_proiden!");
 }
 
 void LapCounter::TakePlace(int who) {

@@ -140,15 +140,6 @@ void CPLevel::CreateNamedObject(const std::string& baseName, const LevelRecord& 
     rules.AddSequenceCheckpoint(std::atoi(baseName.substr(3, end - 3).c_str()), object);
 }
 
-D3DXVECTOR3 CPLevel::ForwardOf(const CPGameObject& car) {
-    D3DXMATRIX rotation;
-    D3DXMatrixRotationQuaternion(&rotation, &car.GetOrientation());
-    const D3DXVECTOR3 ahead(0, -1, 0);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &ahead, &rotation);
-    return forward;
-}
-
 void CPLevel::SetPlayer(const CPRefPtr<CPPlayer>& car) {
     player = car;
 }

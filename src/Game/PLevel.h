@@ -247,8 +247,6 @@ private:
     // Lets go of every counted member, then deletes what the level made.
     void ReleaseMembers();
     void DeleteOwned();
-    // The car's forward direction (its -y axis).
-    static D3DXVECTOR3 ForwardOf(const CPGameObject& car);
 
     // The race rules of the pass.
     void UpdateRaceResult();

@@ -5,6 +5,7 @@
 #include "Core/PSettings.h"
 #include "Core/PStageTimer.h"
 #include "Core/PTokenizer.h"
+#include "Core/RandomFraction.h"
 #include "Core/XmlDocument.h"
 #include "Game/CarDescription.h"
 #include "Game/LevelFile.h"
@@ -273,7 +274,7 @@ void CPLevel::AddScenery(const CPRefPtr<CPGameObject>& object, const LevelRecord
     if (object->physicData && object->visualKind == VISUAL_ANIMATED) {
         AnimationRequest idle;
         idle.name = "idle";
-        idle.startOffset = static_cast<float>(PlatRand()) / PLAT_RAND_MAX;
+        idle.startOffset = RandomFraction();
         idle.speed = 0.8f + 0.4f * static_cast<float>(PlatRand()) / PLAT_RAND_MAX;
         object->StartAnimation(idle, false);
     }

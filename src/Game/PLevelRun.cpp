@@ -15,6 +15,7 @@
 #include "Render/PRender.h"
 #include "Render/RenderPriority.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
 #include "Vehicles/AI_Task.h"
@@ -100,8 +101,8 @@ void CPLevel::SendStartCommands() {
         return;
     char money[64];
     std::snprintf(money, sizeof(money), "%.2f", g_GameData ? g_GameData->money : 0.0f);
-    g_ScriptManager->SendCommandByName("gamemenu", "set_money", money);
-    g_ScriptManager->SendCommandByName("gamemenu", "init_game_interface", "");
+    g_ScriptManager->SendCommandByName(kGameMenuScript, "set_money", money);
+    g_ScriptManager->SendCommandByName(kGameMenuScript, "init_game_interface", "");
 }
 
 void CPLevel::ResetLapRecords() {

@@ -4,6 +4,7 @@
 // frame with the sun's lens flare.
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Game/ForwardAxis.h"
 #include "Game/LensFlareView.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -103,7 +104,7 @@ void CPLevel::FeedComputerCars(float dt) {
     int index = 0;
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (extraCarsActive || index < kMainCars) {
-            const D3DXVECTOR3 forward = ForwardOf(*car);
+            const D3DXVECTOR3 forward = ForwardAxis(*car);
             const CPCar* physics = car->GetCar();
             const float speed =
                 physics ? (physics->throttleForce < 0 ? physics->speed : -physics->speed) : 0.0f;

@@ -5,6 +5,7 @@
 #include "Game/PGameData.h"
 #include "Platform/Win32Time.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
 #include "Vehicles/PCar.h"
@@ -20,7 +21,7 @@ constexpr float kFullNitro = 100.0f;
 constexpr float kRaceLength = 600.0f;
 
 void SendToInterface(const std::string& command, const std::string& params) {
-    SendScriptCommand("game_interface", command, params);
+    SendScriptCommand(kGameInterfaceScript, command, params);
 }
 
 void FillNitro(CPPlayer& car) {
@@ -82,7 +83,7 @@ void RaceRules::ShowCurrentCheckpoint() {
     } else {
         shownCheckpoint = currentCheckpoint->second;
         shownCheckpoint->SetVisible(true);
-        SendCategoryCommand("main", "say_show", "");
+        SendCategoryCommand(kMainCategory, "say_show", "");
     }
     if (checkpointMarker)
         checkpointMarker->SetTarget(shownCheckpoint);
@@ -129,8 +130,8 @@ void RaceRules::JudgePlaces(const int (&places)[3]) {
 
 void RaceRules::EndRace(const char* message) {
     raceOver = true;
-    SendToInterface("show_message", message);
-    SendScriptCommand("jeep", "game_over", "");
+    SendToInterface(kShowMessageCommand, message);
+    SendScriptCommand(kJeepScript, kGameOverCommand, "");
     resultSent = true;
 }
 
@@ -157,7 +158,7 @@ float RaceRules::AdvanceClocks(float dt) {
 void RaceRules::CheckCountdown() {
     if (countdown < 0 && !failedSent) {
         countdown = 0;
-        SendCategoryCommand("main", "level_failed", "");
+        SendCategoryCommand(kMainCategory, "level_failed", "");
         failedSent = true;
     }
 }
