@@ -13,7 +13,7 @@
 -- fights no more.
 
 local handlers = {}
--- Each guard's handle and name, and whether it fell.
+-- Each guard's handle, its text and name, and whether it fell.
 local guards = {}
 local car = nil
 local null = StringToPointer("0")
@@ -27,9 +27,12 @@ local health, muzzle, reach, blow = 30000, 2.2, 7, 2500
 -- speed of the machine gun's bullets and of the rocketeer's plasma.
 local bulletSpeed, plasmaSpeed = 150, 80
 
-local function Forget(handle)
+-- A guard is known by its handle's text: "delete_object" names a guard that
+-- is already gone, whose text no longer resolves to a handle, and a new
+-- object may later live at the same address.
+local function Forget(text)
     for k, guard in ipairs(guards) do
-        if guard.handle == handle then
+        if guard.text == text then
             table.remove(guards, k)
             return
         end
@@ -42,9 +45,10 @@ function handlers.add_object(text)
     if handle == null or not x then
         return
     end
-    Forget(handle)
+    local key = PointerToString(handle)
+    Forget(key)
     local gunner = y < 0
-    local guard = {handle = handle, name = (gunner and "gunner" or "rocketeer") .. (#guards + 1)}
+    local guard = {handle = handle, text = key, name = (gunner and "gunner" or "rocketeer") .. (#guards + 1)}
     table.insert(guards, guard)
     if gunner then
         ArmEnemy(handle, guard.name, "lgun", health, muzzle, reach, blow, bulletSpeed)
@@ -54,7 +58,7 @@ function handlers.add_object(text)
 end
 
 function handlers.delete_object(text)
-    Forget(StringToPointer(text or "0"))
+    Forget(text)
 end
 
 function handlers.race_start(text)

@@ -9,6 +9,7 @@
 #include "Vehicles/PPlayer.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -226,6 +227,29 @@ TEST_F(JeepAimTest, AimsAtAStandingGuardUntilItFalls) {
     manager->SendCommandByObject(&guards, "enemy_death", "gunner1,1.00,-20.00,0.00");
     Turn(guards);
     EXPECT_TRUE(Drain(Script("main")).empty()) << "a guard falls once";
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// The level tells the guards' script of a guard's deletion after the guard is
+// gone, when its text no longer names a live object: the guard is forgotten
+// all the same, so the next race posts only the guards that stand.
+TEST_F(JeepAimTest, AGuardDeletedAfterItIsGoneIsNotPostedAgain) {
+    CPLuaScript& guards = Script("guards");
+    ASSERT_TRUE(guards.Start());
+    CPGameObject standing{"guard"};
+    standing.SetPosition({1, -20, 0});
+    auto gone = std::make_unique<CPGameObject>("guard");
+    gone->SetPosition({1, -30, 0});
+    const std::string goneText = PointerToString(gone.get());
+    for (const CPGameObject* guard : {&standing, gone.get()})
+        manager->SendCommandByObject(&guards, "add_object", PointerToString(guard));
+    Turn(guards);
+    gone.reset();
+    manager->SendCommandByObject(&guards, "delete_object", goneText);
+    manager->SendCommandByObject(&guards, "race_start", PointerToString(&car));
+    Drain(*jeep);
+    Turn(guards);
+    EXPECT_EQ(Drain(*jeep), (std::vector<std::string>{"guard_post|" + PointerToString(&standing)}));
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 
