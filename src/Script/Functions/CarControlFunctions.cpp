@@ -2,7 +2,6 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Interface/PInterface.h"
-#include "Interface/PWindow.h"
 #include "Physics/PPhysicData.h"
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Script/Functions/RaceAccess.h"
@@ -138,10 +137,8 @@ int LockPlayers(lua_State* L) {
 int EngineState(lua_State* L) {
     const ScriptCall call(L);
     CPInterface* page = call.ObjectAs<CPInterface>(1);
-    if (!page || !g_GameData || g_GameData->realCarInfo.engine.empty())
-        return 0;
-    if (CPWindow* window = page->FindWindow(g_GameData->realCarInfo.engine))
-        window->SetVisible(call.Bool(2));
+    if (page && g_GameData && !g_GameData->realCarInfo.engine.empty())
+        page->ShowWindow(g_GameData->realCarInfo.engine, call.Bool(2));
     return 0;
 }
 
