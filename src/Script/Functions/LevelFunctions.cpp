@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
+#include "Game/KeptSplineLine.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Particles/PParticlesManager.h"
