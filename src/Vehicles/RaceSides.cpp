@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kFirstCars = 5;
+constexpr int kWideNearCars = 20;
 // The impulse that pushes a dark-side car away from a point.
 constexpr float kRepelImpulse = 72.0f;
 
@@ -23,6 +24,11 @@ void RepelIfNear(CPPlayer& car, float x, float y, float radius) {
     const float speedSq = D3DXVec3LengthSq(&away);
     away = speedSq < 0.000001f ? D3DXVECTOR3(0, 0, 0) : away / std::sqrt(speedSq);
     car.ApplyImpulse(position, away * -kRepelImpulse);
+}
+
+float DistanceTo(const CPPlayer& car, const D3DXVECTOR3& point) {
+    const D3DXVECTOR3 offset = car.GetPosition() - point;
+    return D3DXVec3Length(&offset);
 }
 
 } // namespace
@@ -45,6 +51,24 @@ bool IsSideLeft(const std::list<CPRefPtr<CPPlayer>>& cars, int side) {
         left = left || ((car->GetFlags() & side) && car->damage < 100);
     }
     return left;
+}
+
+NearestCar NearestCarOfSide(CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars,
+                            const D3DXVECTOR3& point, int side, bool wide) {
+    NearestCar nearest;
+    int looked = 0;
+    for (const CPRefPtr<CPPlayer>& car : cars) {
+        if (looked++ >= (wide ? kWideNearCars : kFirstCars))
+            break;
+        const bool onSide = side == PLAYER_AURINE ? (car->GetFlags() & side) && car->damage < 100
+                                                  : (car->GetFlags() & side) != 0;
+        const bool candidate = onSide || (wide && (car->GetFlags() & PLAYER_ALL_SIDES));
+        if (candidate && DistanceTo(*car, point) <= nearest.distance)
+            nearest = {car.Get(), DistanceTo(*car, point)};
+    }
+    if (player && (player->GetFlags() & side) && DistanceTo(*player, point) < nearest.distance)
+        nearest = {player, DistanceTo(*player, point)};
+    return nearest;
 }
 
 void RepelDarkSide(CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars, float x, float y,
