@@ -8,6 +8,7 @@
 #include "Core/XmlDocument.h"
 #include "Game/PGameData.h"
 #include "Particles/ObjectEmitters.h"
+#include "Physics/PPhysics.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
 #include "Render/PRenderObject.h"
@@ -305,6 +306,15 @@ void CPGameObject::TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direc
     }
     if (enemyController)
         enemyController->TakeDamage(point, direction, amount, silent);
+}
+
+void CPGameObject::RemoveFromPlay() {
+    SetVisible(false);
+    collision = false;
+    if (physicData)
+        physicData->RemoveBody();
+    if (g_Physics)
+        g_Physics->UnregisterObject(this);
 }
 
 void CPGameObject::NotifyControllerAnimationEnd() {

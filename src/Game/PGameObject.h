@@ -128,6 +128,10 @@ public:
     // enemy controller, when one is attached.
     void TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, int kind,
                     bool silent);
+    // The object disappears, stops colliding and leaves the physics (its
+    // body removed, when it has a physics description); a second call only
+    // clears the flags again.
+    void RemoveFromPlay();
     // Attaches a "flame" child from the flame template `flameType`, once,
     // then does the same through the children.
     void AttachFlame();
