@@ -100,6 +100,16 @@ CPRefPtr<CPGameObject> CPGameObject::FindChild(const std::string& childName) con
     return {};
 }
 
+CPGameObject* CPGameObject::FindInTree(const std::string& objectName) {
+    std::vector<CPRefPtr<CPGameObject>> tree;
+    CollectTree(tree);
+    for (const CPRefPtr<CPGameObject>& member : tree) {
+        if (member->GetName() == objectName)
+            return member.Get();
+    }
+    return nullptr;
+}
+
 CPRefPtr<CPGameObject> CPGameObject::GetPart(const std::string& childName) const {
     const CPRefPtr<CPGameObject>* indexed = childrenByName.Find(childName);
     return indexed ? *indexed : CPRefPtr<CPGameObject>();
@@ -130,6 +140,13 @@ void CPGameObject::SetOrientation(const D3DXQUATERNION& newOrientation) {
     dirty = true;
     if (physicData)
         physicData->SetOrientation(newOrientation);
+}
+
+void CPGameObject::PlaceAsIfParentAt(const D3DXMATRIX& parentPose) {
+    parentMatrix = parentPose;
+    transformChanged = false;
+    dirty = true;
+    UpdateHierarchy();
 }
 
 void CPGameObject::UpdateHierarchy() {
