@@ -64,6 +64,13 @@ float ClampedAsin(float x) {
     return std::asin(std::clamp(x, -1.0f, 1.0f));
 }
 
+float AngleBetween(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 ua, ub;
+    D3DXVec3Normalize(&ua, &a);
+    D3DXVec3Normalize(&ub, &b);
+    return ClampedAcos(D3DXVec3Dot(&ua, &ub));
+}
+
 D3DXVECTOR3 RotatedAxis(const D3DXMATRIX& first, const D3DXMATRIX& second, int row) {
     // That row of the product, in D3DXMatrixMultiply's order. The transform
     // adds only zeros to it (its other terms, then the product's fourth row)

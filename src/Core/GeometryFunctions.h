@@ -25,6 +25,10 @@ D3DXVECTOR3 Vec3Max(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 float ClampedAcos(float x);
 float ClampedAsin(float x);
 
+// The angle between two directions of any length: the clamped arc cosine of
+// the dot product of their normalised vectors.
+float AngleBetween(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+
 // Axis `row` (0 for x, 1 for y, 2 for z) of the rotation `first` followed by
 // the rotation `second`, both finite with the identity's fourth row and
 // column (as D3DXMatrixRotation* build them): bit for bit what

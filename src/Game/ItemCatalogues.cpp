@@ -1,5 +1,7 @@
 #include "Game/ItemCatalogues.h"
 
+#include <algorithm>
+
 std::array<ItemSlot, 10> ItemSlots(const CarInfo& car) {
     return {{{ItemKind::Weapon, &car.weapon1},
              {ItemKind::Weapon, &car.weapon2},
@@ -70,6 +72,13 @@ int32_t ItemCatalogues::Price(ItemKind kind, const std::string& name) const {
 bool ItemCatalogues::Holds(ItemKind kind, const std::string& name) const {
     return VisitCatalogue(*this, kind,
                           [&](const auto& catalogue) { return catalogue.Find(name) != nullptr; });
+}
+
+bool ItemCatalogues::HoldsAnyKind(const std::string& name) const {
+    constexpr std::array kKinds = {ItemKind::Weapon, ItemKind::Mine,      ItemKind::SuperWeapon,
+                                   ItemKind::Bumper, ItemKind::Equipment, ItemKind::Armor,
+                                   ItemKind::Engine};
+    return std::any_of(kKinds.begin(), kKinds.end(), [&](ItemKind kind) { return Holds(kind, name); });
 }
 
 float ItemCatalogues::GetEquipmentValue(const CarInfo& car) const {

@@ -36,6 +36,8 @@ struct ItemCatalogues {
     // no such item.
     int32_t Price(ItemKind kind, const std::string& name) const;
     bool Holds(ItemKind kind, const std::string& name) const;
+    // Whether a catalogue of any kind holds the name.
+    bool HoldsAnyKind(const std::string& name) const;
 
     // What the configuration's items cost: every named item's price, the
     // super weapon's times the number carried.

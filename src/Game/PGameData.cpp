@@ -9,6 +9,7 @@
 #include "Game/ItemsFileReader.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/ProfileFileReader.h"
+#include "Script/ScriptCall.h"
 
 #include <algorithm>
 
@@ -22,6 +23,12 @@ constexpr const char* kPlayerFile = "DATA\\player.dat";
 constexpr const char* kCoefficientsFile = "DATA\\coeff.dat";
 constexpr const char* kScoresFile = "Data\\scores.dat";
 constexpr const char* kLevelsFolder = "Data\\Levels\\";
+
+// A lap's time as a line of the record tables.
+ScoreLine LapLine(const std::string& name, float seconds) {
+    const ScriptClock clock = ToScriptClock(seconds);
+    return ScoreLine{name, clock.minutes, clock.seconds, clock.hundredths};
+}
 
 // Reads a game-data text file (loose or packed, not scrambled) and hands its
 // bytes to `read`, then logs what `read` found wrong. False when the file
@@ -135,6 +142,19 @@ bool CPGameData::CheckRecord(int tableNumber, const ScoreLine& line) {
     table.insert(beaten, line);
     table.pop_back();
     return true;
+}
+
+bool CPGameData::CheckBestLapRecord(int tableNumber) {
+    if (lapTimes.empty())
+        return false;
+    const std::size_t laps = std::min(lapTimes.size(), static_cast<std::size_t>(std::max(roundCount, 1)));
+    ScoreLine best = LapLine(profileName, lapTimes[0]);
+    for (std::size_t lap = 1; lap < laps; ++lap) {
+        const ScoreLine line = LapLine(profileName, lapTimes[lap]);
+        if (line.Beats(best))
+            best = line;
+    }
+    return CheckRecord(tableNumber, best);
 }
 
 HRESULT CPGameData::SaveScores() const {

@@ -75,6 +75,10 @@ public:
     // full table keeps seven lines; equal results keep the older line first.
     // Other table numbers take no line.
     bool CheckRecord(int tableNumber, const ScoreLine& line);
+    // Offers the best of the race's laps (the first roundCount, at least
+    // one; among equal laps the earlier), under the profile's name, to
+    // record table 1 to 6: true when it took a place. False without laps.
+    bool CheckBestLapRecord(int tableNumber);
     // Writes the record tables to Data\scores.dat, scrambled.
     HRESULT SaveScores() const;
     // Reads the record tables back from Data\scores.dat, so that records

@@ -8,6 +8,7 @@
 #include "Core/XmlDocument.h"
 #include "Game/PGameData.h"
 #include "Particles/ObjectEmitters.h"
+#include "Physics/PPhysics.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
 #include "Render/PRenderObject.h"
@@ -99,6 +100,16 @@ CPRefPtr<CPGameObject> CPGameObject::FindChild(const std::string& childName) con
     return {};
 }
 
+CPGameObject* CPGameObject::FindInTree(const std::string& objectName) {
+    std::vector<CPRefPtr<CPGameObject>> tree;
+    CollectTree(tree);
+    for (const CPRefPtr<CPGameObject>& member : tree) {
+        if (member->GetName() == objectName)
+            return member.Get();
+    }
+    return nullptr;
+}
+
 CPRefPtr<CPGameObject> CPGameObject::GetPart(const std::string& childName) const {
     const CPRefPtr<CPGameObject>* indexed = childrenByName.Find(childName);
     return indexed ? *indexed : CPRefPtr<CPGameObject>();
@@ -129,6 +140,13 @@ void CPGameObject::SetOrientation(const D3DXQUATERNION& newOrientation) {
     dirty = true;
     if (physicData)
         physicData->SetOrientation(newOrientation);
+}
+
+void CPGameObject::PlaceAsIfParentAt(const D3DXMATRIX& parentPose) {
+    parentMatrix = parentPose;
+    transformChanged = false;
+    dirty = true;
+    UpdateHierarchy();
 }
 
 void CPGameObject::UpdateHierarchy() {
@@ -305,6 +323,15 @@ void CPGameObject::TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direc
     }
     if (enemyController)
         enemyController->TakeDamage(point, direction, amount, silent);
+}
+
+void CPGameObject::RemoveFromPlay() {
+    SetVisible(false);
+    collision = false;
+    if (physicData)
+        physicData->RemoveBody();
+    if (g_Physics)
+        g_Physics->UnregisterObject(physicData.Get());
 }
 
 void CPGameObject::NotifyControllerAnimationEnd() {

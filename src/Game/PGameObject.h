@@ -70,6 +70,9 @@ public:
     // The child of that name from the index, else the first match among each
     // child's subtree in order; never the object itself.
     CPRefPtr<CPGameObject> FindChild(const std::string& childName) const;
+    // The first object of that exact name in the tree (see CollectTree),
+    // this object first.
+    CPGameObject* FindInTree(const std::string& objectName);
     // The direct child of that name from the index only.
     CPRefPtr<CPGameObject> GetPart(const std::string& childName) const;
     CPRefPtr<CPGameObject> GetParent() const { return parent; }
@@ -86,6 +89,9 @@ public:
     const D3DXMATRIX& GetWorldMatrix() const override { return worldMatrix; }
     // Recomputes matrices and bounds of the subtree when `dirty` is set.
     void UpdateHierarchy() override;
+    // Places the object and its subtree at once as if its parent stood at
+    // the pose; a later update of a real parent moves it back.
+    void PlaceAsIfParentAt(const D3DXMATRIX& parentPose);
     // From now on the matrix is the transform relative to the parent, in
     // place of the position and orientation.
     void SetTrackMatrix(const D3DXMATRIX& matrix) override;
@@ -128,6 +134,10 @@ public:
     // enemy controller, when one is attached.
     void TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, int kind,
                     bool silent);
+    // The object disappears, stops colliding and leaves the physics (its
+    // body removed, when it has a physics description); a second call only
+    // clears the flags again.
+    void RemoveFromPlay();
     // Attaches a "flame" child from the flame template `flameType`, once,
     // then does the same through the children.
     void AttachFlame();

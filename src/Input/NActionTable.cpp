@@ -137,3 +137,16 @@ HRESULT CNActionTable::SaveActions(const std::string& fileName) const {
     writer.Write(text.data(), static_cast<int>(text.size()));
     return writer.Save();
 }
+
+void CNActionTable::SaveAndReloadActions(const std::string& fileName) {
+    if (SUCCEEDED(SaveActions(fileName)))
+        LoadActions(fileName);
+}
+
+void CNActionTable::ListActions(std::vector<std::string>& keys, std::vector<std::string>& labels) const {
+    for (const std::string& name : actionNames) {
+        const ActionBinding* binding = actionMap.Find(name);
+        keys.push_back(binding ? binding->keyName : std::string());
+        labels.push_back(binding ? binding->text : std::string());
+    }
+}

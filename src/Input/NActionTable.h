@@ -37,12 +37,18 @@ public:
     // "action;label;key;flag\r\n", quoting fields that hold ';' or '"'.
     // S_OK, or E_FAIL (logged) with the old file kept whole.
     HRESULT SaveActions(const std::string& fileName) const;
+    // SaveActions, then LoadActions of the file once it is written, so that
+    // the bindings take effect as written.
+    void SaveAndReloadActions(const std::string& fileName);
     // The text SaveActions writes.
     std::string FormatActions() const;
     // True when the bindings differ from what LoadActions last read, so
     // that a file the reader only partly understood is never rewritten
     // from what it kept.
     bool ActionsChanged() const;
+    // The key name and the label of the binding of every name of
+    // `actionNames`, in order; empty texts for an action without one.
+    void ListActions(std::vector<std::string>& keys, std::vector<std::string>& labels) const;
 
     std::array<ActionBinding, 256> keyBindings;
     std::array<ActionBinding, 128> codeBindings;

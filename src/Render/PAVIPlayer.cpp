@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Core/PTaskManager.h"
 #include "Platform/Graphics/Direct3DDevice9.h"
 #include "Platform/Sound/DirectSound8.h"
 #include "Render/PRender.h"
@@ -149,6 +150,14 @@ void CPAVIPlayer::Register() {
     entry->name = identity.textureName;
     entry->width = textureWidth;
     entry->height = textureHeight;
+}
+
+void CPAVIPlayer::RunAsTask(bool forScript) {
+    if (forScript)
+        scriptFlag = true;
+    priority = PRIORITY_VIDEO;
+    if (g_TaskManager)
+        g_TaskManager->AddTask(CPRefPtr<CPTask>(this));
 }
 
 bool CPAVIPlayer::Start() {

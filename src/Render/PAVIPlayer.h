@@ -41,6 +41,10 @@ public:
     // the failing step's code (reported to the log), never success on failure.
     HRESULT Play(const std::string& name, bool noSoundFlag);
 
+    // Joins the kernel at the video priority; for a script's video it also
+    // sets scriptFlag, which stays set.
+    void RunAsTask(bool forScript);
+
     bool Start() override;
     void Update() override;
     void Stop() override;

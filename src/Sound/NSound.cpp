@@ -203,6 +203,18 @@ void PlayFromStart(const CPRefPtr<CNSound>& sound) {
     sound->Play(0, 0);
 }
 
+bool PlayAt(const CPRefPtr<CNSound>& sound, const D3DXVECTOR3& position, bool loop, bool keepPlaying) {
+    SetSoundPosition(sound, position, D3DXVECTOR3(0, 0, 0));
+    if (sound->IsPlaying()) {
+        if (keepPlaying)
+            return false;
+        sound->Stop();
+        sound->Rewind();
+    }
+    sound->Play(0, loop ? DSBPLAY_LOOPING : 0);
+    return true;
+}
+
 void SetSoundPosition(const CPRefPtr<CNSound>& sound, const D3DXVECTOR3& position,
                       const D3DXVECTOR3& velocity) {
     if (!sound)

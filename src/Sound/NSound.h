@@ -90,3 +90,8 @@ void PlayFromStart(const CPRefPtr<CNSound>& sound);
 // Moves a 3D sound; nothing for a 2D or missing sound.
 void SetSoundPosition(const CPRefPtr<CNSound>& sound, const D3DXVECTOR3& position,
                       const D3DXVECTOR3& velocity);
+// Plays the sound at the position (standing still), looping when asked, from
+// its start: a sound that already plays is stopped and rewound first, or
+// left playing when asked to keep it, which gives false. The sound must
+// exist.
+bool PlayAt(const CPRefPtr<CNSound>& sound, const D3DXVECTOR3& position, bool loop, bool keepPlaying);

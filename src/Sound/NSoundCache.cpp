@@ -51,3 +51,10 @@ void CNSoundCache::RewindAll() {
         entry.sound->Rewind();
     }
 }
+
+void StopAllSounds() {
+    if (g_SoundCache)
+        g_SoundCache->RewindAll();
+    for (CNSound* sound : g_SoundList)
+        sound->Stop();
+}

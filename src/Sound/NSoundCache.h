@@ -40,3 +40,7 @@ private:
     std::vector<Entry> entries;
     IDirectSound8* device = nullptr;
 };
+
+// Rewinds every held sound of the cache, then stops every live sound;
+// without a cache (no sound device) only the live sounds stop.
+void StopAllSounds();

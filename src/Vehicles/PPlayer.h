@@ -78,6 +78,14 @@ public:
     // equipment in use) the active one; a weapon without a usable catalogue
     // record leaves the vehicle without a weapon part.
     void SelectWeapon();
+    // Steps the weapon slot to the next slot with a weapon fitted, either
+    // way round (direction 1 or -1), with the sound "change_weapon", or
+    // "undo_weapon" when it comes back to the same slot; no slot when
+    // nothing is fitted. Then selects the weapon.
+    void StepWeapon(int direction);
+    // Fires only with a loaded weapon in a slot; the flame thrower's flame
+    // starts at once.
+    void SetTrigger(bool pulled);
     // Aims the active weapon at the point (at the middle of the object's
     // height when it has a rigid body) and fires a volley when the weapon
     // may; every firing attempt sends "update_game_interface" to "gamemenu".

@@ -12,6 +12,8 @@
 #include "Particles/Particle.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
+#include "Sound/NAudio.h"
+#include "Sound/NSound.h"
 #include "Vehicles/PShotSpawner.h"
 #include "Vehicles/WeaponAim.h"
 
@@ -34,6 +36,7 @@ constexpr float kSpentAge = 1000.0f;
 constexpr float kCostTolerance = 1e-4f;
 // Volley sizes beyond this are refused as broken records.
 constexpr int kMaxVolley = 64;
+constexpr int kWeaponSlots = 3;
 
 // The world position of an object from its world matrix.
 D3DXVECTOR3 WorldPosition(const CPGameObject& object) {
@@ -57,6 +60,11 @@ const std::string& SlotWeapon(const CarInfo& car, int slot) {
     return *names[slot];
 }
 
+void PlaySound(const char* name) {
+    if (g_Audio)
+        PlayFromStart(g_Audio->FindSound(name));
+}
+
 } // namespace
 
 void CPPlayer::SelectWeapon() {
@@ -69,6 +77,30 @@ void CPPlayer::SelectWeapon() {
     if (weaponSlot >= 0 && weaponSlot < 3 && g_GameData)
         ArmWeapon(SlotWeapon(g_GameData->realCarInfo, weaponSlot));
     UpdateWeapon(aimPoint, nullptr);
+}
+
+void CPPlayer::StepWeapon(int direction) {
+    static const CarInfo kNothingFitted;
+    const CarInfo& fitted = g_GameData ? g_GameData->realCarInfo : kNothingFitted;
+    if (fitted.weapon1.empty() && fitted.weapon2.empty() && fitted.weapon3.empty()) {
+        weaponSlot = -1;
+    } else {
+        const int before = weaponSlot;
+        int slot = before;
+        do {
+            slot += direction;
+            slot = slot < 0 ? kWeaponSlots - 1 : slot >= kWeaponSlots ? 0 : slot;
+        } while (SlotWeapon(fitted, slot).empty());
+        weaponSlot = slot;
+        PlaySound(slot == before ? "undo_weapon" : "change_weapon");
+    }
+    SelectWeapon();
+}
+
+void CPPlayer::SetTrigger(bool pulled) {
+    firing = weaponSlot >= 0 && !weaponEmpty && pulled;
+    if (firing && weaponKind == WEAPON_FIRETHROWER)
+        flameTimer = 0;
 }
 
 void CPPlayer::DropTreeReferences() {

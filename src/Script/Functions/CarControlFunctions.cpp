@@ -2,37 +2,20 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Interface/PInterface.h"
-#include "Interface/PWindow.h"
 #include "Physics/PPhysicData.h"
 #include "Physics/Simulator/RbRigidBody.h"
 #include "Script/Functions/RaceAccess.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptCall.h"
+#include "Vehicles/CarImpulses.h"
 #include "Vehicles/PPlayer.h"
 
 #include <array>
 
 namespace {
 
-// Upward throws behind the centre that tip a light-side car forward: the
-// truck is thrown half as hard, twice as far back.
-constexpr float kTruckThrow = 31.25f;
-constexpr float kCarThrow = 62.5f;
-// How hard StopPlayerCar brakes the player's car against its motion.
-constexpr float kStopImpulse = 4.0f;
-
 D3DXVECTOR3 VectorAt(const ScriptCall& call, int first) {
     return {call.Float(first), call.Float(first + 1), call.Float(first + 2)};
-}
-
-D3DXVECTOR3 CarVelocity(const CPPlayer& car) {
-    float v[4];
-    car.GetCarVelocity(v);
-    return {v[0], v[1], v[2]};
-}
-
-float MassOf(const CPGameObject& object) {
-    return object.physicData ? object.physicData->mass : 0.0f;
 }
 
 int SetCarParams(lua_State* L) {
@@ -96,19 +79,14 @@ int Jump(lua_State* L) {
 }
 
 int ThrowPlayer(lua_State* L) {
-    CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
-    if (!vehicle || !(vehicle->GetFlags() & PLAYER_AURINE))
-        return 0;
-    const D3DXVECTOR3 forward = ForwardOf(*vehicle);
-    const bool truck = vehicle->carModelName == "truck_130_";
-    const D3DXVECTOR3 point = vehicle->GetPosition() - forward * (truck ? 2.0f : 1.0f);
-    vehicle->ApplyImpulse(point, {0, 0, MassOf(*vehicle) * (truck ? kTruckThrow : kCarThrow)});
+    if (CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1))
+        ThrowForward(*vehicle, ForwardOf(*vehicle));
     return 0;
 }
 
 int StopPlayerCar(lua_State*) {
     if (CPPlayer* car = PlayerCar())
-        car->ApplyImpulse(car->GetPosition(), CarVelocity(*car) * -kStopImpulse);
+        StopAgainstMotion(*car);
     return 0;
 }
 
@@ -138,10 +116,8 @@ int LockPlayers(lua_State* L) {
 int EngineState(lua_State* L) {
     const ScriptCall call(L);
     CPInterface* page = call.ObjectAs<CPInterface>(1);
-    if (!page || !g_GameData || g_GameData->realCarInfo.engine.empty())
-        return 0;
-    if (CPWindow* window = page->FindWindow(g_GameData->realCarInfo.engine))
-        window->SetVisible(call.Bool(2));
+    if (page && g_GameData && !g_GameData->realCarInfo.engine.empty())
+        page->ShowWindow(g_GameData->realCarInfo.engine, call.Bool(2));
     return 0;
 }
 

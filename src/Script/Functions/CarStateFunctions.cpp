@@ -3,12 +3,10 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
-#include "Physics/PPhysicData.h"
-#include "Physics/PPhysics.h"
 #include "Script/Functions/RaceAccess.h"
 #include "Script/Functions/ScriptFunctionTables.h"
-#include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
+#include "Vehicles/CarDamage.h"
 #include "Vehicles/PPlayer.h"
 
 #include <algorithm>
@@ -16,75 +14,21 @@
 
 namespace {
 
-// Life at or below this is critical.
-constexpr float kCriticalLife = 20.0f;
-// Damage at or above this means defeated.
-constexpr float kDefeated = 100.0f;
-
-void Send(const char* script, const char* command) {
-    if (g_ScriptManager)
-        g_ScriptManager->SendCommandByName(script, command, "");
-}
-
-// Takes the amount (scaled by the difficulty's damage coefficient) off the
-// vehicle's life; false once the life is gone. The main script hears when
-// the life turns critical and, once, when it is gone.
-bool Damage(CPPlayer& vehicle, float amount) {
-    const float taken = amount * (g_GameData ? g_GameData->coefficients[2] : 1.0f);
-    if (vehicle.life > kCriticalLife && vehicle.life - taken <= kCriticalLife)
-        Send("main", "say_critical");
-    vehicle.life -= taken;
-    if (vehicle.life >= 0) {
-        Send("gamemenu", "update_game_interface");
-        return true;
-    }
-    vehicle.life = 0;
-    Send("gamemenu", "update_game_interface");
-    if (!vehicle.deathReported) {
-        if (g_ScriptManager)
-            g_ScriptManager->SendCommandByCategory("main", "player_dead", "");
-        vehicle.deathReported = true;
-    }
-    return false;
-}
-
 int DamagePlayer(lua_State* L) {
     const ScriptCall call(L);
     CPPlayer* vehicle = VehicleArgument(call, 1);
-    return PushBool(L, !vehicle || Damage(*vehicle, call.Float(2)));
+    return PushBool(L, !vehicle || TakeLife(*vehicle, call.Float(2)));
 }
 
-// The object disappears and leaves the physics; a second call, or an object
-// without a physics description, only clears the flags again.
 int KillPlayer(lua_State* L) {
-    CPGameObject* object = ScriptCall(L).ObjectAs<CPGameObject>(1);
-    if (!object)
-        return 0;
-    object->SetVisible(false);
-    object->collision = false;
-    if (object->physicData)
-        object->physicData->RemoveBody();
-    if (g_Physics)
-        g_Physics->UnregisterObject(object->physicData.Get());
+    if (CPGameObject* object = ScriptCall(L).ObjectAs<CPGameObject>(1))
+        object->RemoveFromPlay();
     return 0;
 }
 
 int IsDead(lua_State* L) {
     const CPPlayer* car = PlayerCar();
     return PushBool(L, !car || car->defeated);
-}
-
-bool IsWrecked(const CPPlayer& car) {
-    return car.damage >= kDefeated;
-}
-
-// The first computer car of the model; null when none is.
-const CPPlayer* CarOfModel(const std::string& model) {
-    for (const CPRefPtr<CPPlayer>& car : LevelCars()) {
-        if (car->carModelName == model)
-            return car.Get();
-    }
-    return nullptr;
 }
 
 // The player's car, or the car shown under the name.
@@ -95,10 +39,7 @@ int IsPlayerDead(lua_State* L) {
         return 0;
     if (lua_gettop(L) == 0)
         return player ? PushBool(L, IsWrecked(*player)) : 0;
-    const std::string model = ModelNameOf(call.LooseText(1));
-    if (const CPPlayer* car = CarOfModel(model))
-        return PushBool(L, IsWrecked(*car));
-    return PushBool(L, player && player->carModelName == model && IsWrecked(*player));
+    return PushBool(L, IsModelWrecked(player, LevelCars(), ModelNameOf(call.LooseText(1))));
 }
 
 int GetPlayerDamage(lua_State* L) {
@@ -109,7 +50,7 @@ int GetPlayerDamage(lua_State* L) {
 int GetAIDamage(lua_State* L) {
     if (!g_Level)
         return 0;
-    const CPPlayer* car = CarOfModel(ModelNameOf(ScriptCall(L).LooseText(1)));
+    const CPPlayer* car = CarOfModel(LevelCars(), ModelNameOf(ScriptCall(L).LooseText(1)));
     return PushNumber(L, car ? car->damage : 0.0f);
 }
 

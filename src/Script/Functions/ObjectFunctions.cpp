@@ -113,20 +113,18 @@ int StringToPointer(lua_State* L) {
     return call.Results();
 }
 
-// Places the object and its subtree at once as if its parent stood at the
-// given pose; a later update of a real parent moves it back.
+// The object placed as if its parent stood at the point of arguments 2 to
+// 4, turned by the yaw, pitch and roll of arguments 5 to 7.
 int SetPTransformation(lua_State* L) {
     const ScriptCall call(L);
     CPGameObject* object = call.ObjectAs<CPGameObject>(1);
     if (!object)
         return 0;
-    D3DXMATRIX rotation, translation;
+    D3DXMATRIX rotation, translation, pose;
     D3DXMatrixRotationYawPitchRoll(&rotation, call.Float(5), call.Float(6), call.Float(7));
     D3DXMatrixTranslation(&translation, call.Float(2), call.Float(3), call.Float(4));
-    D3DXMatrixMultiply(&object->parentMatrix, &rotation, &translation);
-    object->transformChanged = false;
-    object->dirty = true;
-    object->UpdateHierarchy();
+    D3DXMatrixMultiply(&pose, &rotation, &translation);
+    object->PlaceAsIfParentAt(pose);
     return 0;
 }
 
@@ -136,22 +134,11 @@ int CheckString(lua_State* L) {
     return 1;
 }
 
-// The first object of that exact name in the object's tree, itself first.
-CPGameObject* FindInTree(CPGameObject& object, const std::string& name) {
-    std::vector<CPRefPtr<CPGameObject>> tree;
-    object.CollectTree(tree);
-    for (const CPRefPtr<CPGameObject>& member : tree) {
-        if (member->GetName() == name)
-            return member.Get();
-    }
-    return nullptr;
-}
-
 int GetChildObject(lua_State* L) {
     ScriptCall call(L);
     CPGameObject* object = call.ObjectAs<CPGameObject>(1);
     const std::string name = call.StrictText(2);
-    call.PushObject(object ? FindInTree(*object, name) : nullptr);
+    call.PushObject(object ? object->FindInTree(name) : nullptr);
     return call.Results();
 }
 

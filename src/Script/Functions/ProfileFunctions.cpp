@@ -1,19 +1,15 @@
 #include "Core/PSettings.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/RaceRanking.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptCall.h"
 #include "Vehicles/PPlayer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
 namespace {
-
-// The computer cars' ids in the ranking panel, then the player's.
-constexpr std::array<const char*, 5> kRacerIds = {"0", "1", "2", "3", "4"};
-constexpr const char* kPlayerId = "10";
 
 int SetPlayerName(lua_State* L) {
     const std::string name = ScriptCall(L).LooseText(1);
@@ -138,30 +134,11 @@ int GetRecords(lua_State* L) {
     return call.Results();
 }
 
-ScoreLine LapLine(const std::string& name, float seconds) {
-    const ScriptClock clock = ToScriptClock(seconds);
-    return ScoreLine{name, clock.minutes, clock.seconds, clock.hundredths};
-}
-
-// Offers the player's best lap of the race to the record table; among equal
-// laps the earlier one counts.
+// Offers the player's best lap of the race to the record table.
 int CheckPlayerRecords(lua_State* L) {
     ScriptCall call(L);
     const int table = call.Int(1);
-    bool taken = false;
-    if (g_GameData && !g_GameData->lapTimes.empty()) {
-        CPGameData& data = *g_GameData;
-        const std::size_t laps =
-            std::min(data.lapTimes.size(), static_cast<std::size_t>(std::max(data.roundCount, 1)));
-        ScoreLine best = LapLine(data.profileName, data.lapTimes[0]);
-        for (std::size_t lap = 1; lap < laps; ++lap) {
-            const ScoreLine line = LapLine(data.profileName, data.lapTimes[lap]);
-            if (line.Beats(best))
-                best = line;
-        }
-        taken = data.CheckRecord(table, best);
-    }
-    call.PushBool(taken);
+    call.PushBool(g_GameData && g_GameData->CheckBestLapRecord(table));
     return call.Results();
 }
 
@@ -199,30 +176,12 @@ int GetScoreLine(lua_State* L) {
     return call.Results();
 }
 
-// The race's ids from the best score (laps times progress) to the worst;
-// among equal scores the later in the order "0" to "4", "10" comes first.
-// The display asks every frame, so the table is the script's kept one,
-// refilled.
+// The race's ids from the best to the worst score. The display asks every
+// frame, so the table is the script's kept one, refilled.
 int SetPlayersPanel(lua_State* L) {
     if (!g_Level || !g_GameData)
         return 0;
-    CPGameData& data = *g_GameData;
-    struct Entry {
-        long long score = 0;
-        std::size_t order = 0;
-        const char* id = nullptr;
-    };
-    std::array<Entry, kRacerIds.size() + 1> ranking;
-    for (std::size_t i = 0; i < kRacerIds.size(); ++i) {
-        const RacerRecord& racer = data.racerStats[kRacerIds[i]];
-        ranking[i] = {static_cast<long long>(racer.lapCount) * racer.progress, i, kRacerIds[i]};
-    }
-    ranking.back() = {static_cast<long long>(data.lapCount) * data.progress, kRacerIds.size(), kPlayerId};
-    std::sort(ranking.begin(), ranking.end(), [](const Entry& a, const Entry& b) {
-        return a.score != b.score ? a.score > b.score : a.order > b.order;
-    });
-    std::array<const char*, ranking.size()> ids;
-    std::transform(ranking.begin(), ranking.end(), ids.begin(), [](const Entry& entry) { return entry.id; });
+    const std::array<const char*, kRankedRacers> ids = RaceRanking(*g_GameData);
     static const char kPanelKey = 0;
     ScriptCall call(L);
     call.PushKeptTextTable(&kPanelKey, ids);

@@ -31,10 +31,6 @@ D3DXVECTOR3 ForwardOf(const CPGameObject& object);
 std::string DisplayNameOf(const std::string& modelName);
 std::string ModelNameOf(const std::string& displayName);
 
-// Forgets the track line GetPlayerSplineAngle keeps between calls; the next
-// call starts again from the spline's current line.
-void ForgetKeptSplineLine();
-
 // One result of a script function, returned as its result count.
 int PushNumber(lua_State* L, double value);
 int PushBool(lua_State* L, bool value);

@@ -1,20 +1,11 @@
 #include "Game/PGameData.h"
+#include "Game/Shop.h"
 #include "Script/Functions/ScriptFunctionTables.h"
-#include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstdio>
-#include <initializer_list>
 
 namespace {
-
-// Items up to this level are on offer: every item of the demo's levels once
-// the difficult flag is set.
-constexpr int kDifficultOfferLevel = 15;
-constexpr int kMaxSuperWeapons = 3;
 
 // The text of the key; "" for a key the table lacks (it is not added).
 std::string TextOf(const CPGameData& data, const std::string& key) {
@@ -103,74 +94,48 @@ int GetEngineInfo(lua_State* L) {
     return PushItemInfo(L, &ItemCatalogues::engineCatalogue, EngineNumbers);
 }
 
-// The keys of the catalogue's items on offer, in catalogue order: those up
-// to the offer level that are not fitted already.
-template <class Item>
-std::vector<std::string> OfferedKeys(const ItemCatalogue<Item>& catalogue,
-                                     std::initializer_list<std::string> fitted) {
-    const int offerLevel = g_GameData->difficultFlag ? kDifficultOfferLevel : g_GameData->currentMission;
-    std::vector<std::string> keys;
-    for (const auto& [key, item] : catalogue.Items()) {
-        if (item.level <= offerLevel && std::find(fitted.begin(), fitted.end(), key) == fitted.end())
-            keys.push_back(key);
-    }
-    return keys;
-}
-
-// The number of items on offer and a table of their keys.
-int PushOffer(lua_State* L, std::vector<std::string> (*offer)(const CPGameData&)) {
+// The number of items of the kind on offer and a table of their keys.
+int PushOffer(lua_State* L, ItemKind kind) {
     ScriptCall call(L);
-    const std::vector<std::string> keys = g_GameData ? offer(*g_GameData) : std::vector<std::string>();
+    const std::vector<std::string> keys =
+        g_GameData ? OfferedItems(*g_GameData, kind) : std::vector<std::string>();
     call.PushNumber(static_cast<double>(keys.size()));
     call.PushTextTable(keys);
     return call.Results();
 }
 
 int GetWeaponNames(lua_State* L) {
-    return PushOffer(L, [](const CPGameData& d) {
-        return OfferedKeys(d.weaponCatalogue, {d.carInfo.weapon1, d.carInfo.weapon2, d.carInfo.weapon3});
-    });
+    return PushOffer(L, ItemKind::Weapon);
 }
 
 int GetMineNames(lua_State* L) {
-    return PushOffer(L, [](const CPGameData& d) { return OfferedKeys(d.mineCatalogue, {d.carInfo.mines}); });
+    return PushOffer(L, ItemKind::Mine);
 }
 
 int GetSuperWeaponNames(lua_State* L) {
-    return PushOffer(L, [](const CPGameData& d) {
-        return d.carInfo.superWeaponCount >= kMaxSuperWeapons ? std::vector<std::string>()
-                                                              : OfferedKeys(d.superWeaponCatalogue, {});
-    });
+    return PushOffer(L, ItemKind::SuperWeapon);
 }
 
 int GetBumperNames(lua_State* L) {
-    return PushOffer(L,
-                     [](const CPGameData& d) { return OfferedKeys(d.bumperCatalogue, {d.carInfo.bumper}); });
+    return PushOffer(L, ItemKind::Bumper);
 }
 
 int GetEquipmentNames(lua_State* L) {
-    return PushOffer(L, [](const CPGameData& d) {
-        return OfferedKeys(d.equipmentCatalogue, {d.carInfo.equipment1, d.carInfo.equipment2});
-    });
+    return PushOffer(L, ItemKind::Equipment);
 }
 
 int GetArmorNames(lua_State* L) {
-    return PushOffer(L, [](const CPGameData& d) { return OfferedKeys(d.armorCatalogue, {d.carInfo.armor}); });
+    return PushOffer(L, ItemKind::Armor);
 }
 
 int GetEngineNames(lua_State* L) {
-    return PushOffer(L,
-                     [](const CPGameData& d) { return OfferedKeys(d.engineCatalogue, {d.carInfo.engine}); });
+    return PushOffer(L, ItemKind::Engine);
 }
 
 int IsValidGameDataName(lua_State* L) {
     ScriptCall call(L);
     const std::string name = call.LooseText(1);
-    constexpr std::array kKinds = {ItemKind::Weapon, ItemKind::Mine,      ItemKind::SuperWeapon,
-                                   ItemKind::Bumper, ItemKind::Equipment, ItemKind::Armor,
-                                   ItemKind::Engine};
-    call.PushBool(g_GameData && std::any_of(kKinds.begin(), kKinds.end(),
-                                            [&](ItemKind kind) { return g_GameData->Holds(kind, name); }));
+    call.PushBool(g_GameData && g_GameData->HoldsAnyKind(name));
     return call.Results();
 }
 
@@ -207,35 +172,9 @@ int CommitCarSettings(lua_State*) {
     return 0;
 }
 
-// The money as the menu shows it.
-void SendMoney(float money) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(money));
-    if (g_ScriptManager)
-        g_ScriptManager->SendCommandByName("gamemenu", "change_money", text);
-}
-
-// Fits the richest preset the money and the fitted equipment pay for,
-// walking down from the presets of the current mission; a mission below 1
-// has none.
 int AutoSetting(lua_State*) {
-    if (!g_GameData || g_GameData->presetCarInfos.empty())
-        return 0;
-    CPGameData& data = *g_GameData;
-    const float budget = data.money + data.GetEquipmentValue(data.carInfo);
-    // Every mission an int holds has its first preset in 64 bits.
-    const auto last = static_cast<std::int64_t>(data.presetCarInfos.size()) - 1;
-    const std::int64_t first = std::min(3 * static_cast<std::int64_t>(data.currentMission) - 1, last);
-    for (std::int64_t index = first; index >= 0; --index) {
-        const CarInfo& preset = data.presetCarInfos[static_cast<std::size_t>(index)];
-        const float value = data.GetEquipmentValue(preset);
-        if (value <= budget) {
-            data.carInfo = preset;
-            data.money = budget - value;
-            SendMoney(data.money);
-            return 0;
-        }
-    }
+    if (g_GameData)
+        FitRichestPreset(*g_GameData);
     return 0;
 }
 
@@ -253,10 +192,8 @@ int GetMoney(lua_State* L) {
 
 int SetMoney(lua_State* L) {
     const float money = ScriptCall(L).Float(1);
-    if (!g_GameData)
-        return 0;
-    g_GameData->money = money;
-    SendMoney(money);
+    if (g_GameData)
+        SetShopMoney(*g_GameData, money);
     return 0;
 }
 

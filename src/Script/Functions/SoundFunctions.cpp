@@ -1,6 +1,5 @@
 #include "Core/Log.h"
 #include "Core/PSettings.h"
-#include "Core/PTaskManager.h"
 #include "Render/PAVIPlayer1.h"
 #include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptCall.h"
@@ -30,19 +29,6 @@ float Volume(const ScriptCall& call) {
 int PlaySpecialSound(lua_State* L) {
     PlayFromStart(FindSound(ScriptCall(L).StrictText(1)));
     return 0;
-}
-
-// False only when asked to keep a sound that already plays.
-bool PlayAt(const CPRefPtr<CNSound>& sound, const D3DXVECTOR3& position, bool loop, bool keepPlaying) {
-    SetSoundPosition(sound, position, D3DXVECTOR3(0, 0, 0));
-    if (sound->IsPlaying()) {
-        if (keepPlaying)
-            return false;
-        sound->Stop();
-        sound->Rewind();
-    }
-    sound->Play(0, loop ? DSBPLAY_LOOPING : 0);
-    return true;
 }
 
 int PlaySpecialSound3D(lua_State* L) {
@@ -79,12 +65,8 @@ int UpdateSoundPosition(lua_State* L) {
     return 0;
 }
 
-// Without a sound cache (no sound device) only the live sounds stop.
 int StopSounds(lua_State*) {
-    if (g_SoundCache)
-        g_SoundCache->RewindAll();
-    for (CNSound* sound : g_SoundList)
-        sound->Stop();
+    StopAllSounds();
     return 0;
 }
 
@@ -146,21 +128,13 @@ bool NoPlayer(const CPAVIPlayer* player) {
     return true;
 }
 
-void RunVideo(CPAVIPlayer& player, bool scriptFlag) {
-    if (scriptFlag)
-        player.scriptFlag = true;
-    player.priority = PRIORITY_VIDEO;
-    if (g_TaskManager)
-        g_TaskManager->AddTask(CPRefPtr<CPTask>(&player));
-}
-
 void PlayFirstVideo(lua_State* L, bool noSound) {
     const ScriptCall call(L);
     const std::string name = call.LooseText(1);
     if (NoPlayer(g_AVIPlayer))
         return;
     g_AVIPlayer->Play(name, noSound);
-    RunVideo(*g_AVIPlayer, call.Bool(2));
+    g_AVIPlayer->RunAsTask(call.Bool(2));
 }
 
 int PlayVideo(lua_State* L) {
@@ -178,7 +152,7 @@ int PlayVideo1(lua_State* L) {
     if (NoPlayer(g_AVIPlayer1))
         return 0;
     g_AVIPlayer1->Play(name);
-    RunVideo(*g_AVIPlayer1, true);
+    g_AVIPlayer1->RunAsTask(true);
     return 0;
 }
 

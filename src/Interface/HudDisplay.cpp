@@ -1,4 +1,4 @@
-#include "Script/Functions/GameInterfaceDisplay.h"
+#include "Interface/HudDisplay.h"
 
 #include "Interface/PInterface.h"
 #include "Script/ScriptCall.h"
@@ -100,27 +100,6 @@ int LitLamps(float level, int count) {
     if (!(lamps > 0))
         return 0;
     return lamps >= static_cast<float>(count) ? count : static_cast<int>(lamps);
-}
-
-const char* AmmunitionCursor(EWeaponKind kind) {
-    switch (kind) {
-    case WEAPON_LGUN:
-    case WEAPON_LGUN2X:
-    case WEAPON_HMGUN:
-    case WEAPON_SHOTGUN:
-        return "bullet";
-    case WEAPON_SSRLAUNCHER:
-    case WEAPON_RLAUNCHER:
-        return "rocket";
-    case WEAPON_PLASMA:
-    case WEAPON_GAUSS:
-        return "plazma";
-    case WEAPON_FIRETHROWER:
-        return "shotgun";
-    case WEAPON_NONE:
-        break;
-    }
-    return "";
 }
 
 std::string ClockText(float seconds) {

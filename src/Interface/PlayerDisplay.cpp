@@ -1,0 +1,48 @@
+#include "Interface/PlayerDisplay.h"
+
+#include "Vehicles/PCar.h"
+#include "Vehicles/PPlayer.h"
+
+namespace {
+
+// The mine counter shows the mine kind's third whole number scaled by the
+// car's nitro reserve.
+float MineCount(const CPPlayer& player) {
+    const CPCar* car = player.GetCar();
+    return static_cast<float>(player.mineRecord.number4) * (car ? car->nitroReserve : 0.0f);
+}
+
+} // namespace
+
+PlayerDisplay PlayerDisplay::Of(const CPPlayer& player) {
+    PlayerDisplay display;
+    display.currentSlot = player.weaponSlot;
+    display.life = player.life;
+    display.ammunitionFraction = player.GetAmmoFraction();
+    display.hasMines = player.hasMines;
+    display.mineCount = MineCount(player);
+    display.mineIcon = player.mineIconName;
+    display.ammunitionCursor = AmmunitionCursor(player.weaponKind);
+    return display;
+}
+
+const char* AmmunitionCursor(EWeaponKind kind) {
+    switch (kind) {
+    case WEAPON_LGUN:
+    case WEAPON_LGUN2X:
+    case WEAPON_HMGUN:
+    case WEAPON_SHOTGUN:
+        return "bullet";
+    case WEAPON_SSRLAUNCHER:
+    case WEAPON_RLAUNCHER:
+        return "rocket";
+    case WEAPON_PLASMA:
+    case WEAPON_GAUSS:
+        return "plazma";
+    case WEAPON_FIRETHROWER:
+        return "shotgun";
+    case WEAPON_NONE:
+        break;
+    }
+    return "";
+}
