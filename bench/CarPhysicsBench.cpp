@@ -5,9 +5,9 @@
 // it; the cars should cost at most a quarter more than the scene.
 #include "Core/PSettings.h"
 #include "Game/PGameObject.h"
+#include "Game/Vehicles/PCar.h"
 #include "Physics/VectorConversions.h"
 #include "RbSceneWorld.h"
-#include "Vehicles/PCar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,15 +17,15 @@
 #include "Game/PLevelBranch.h"
 #include "Game/PMeshManager.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/CarConnections.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Platform/Recording/RecordingBackend.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/CarConnections.h"
-#include "Vehicles/PPlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "Physics/Simulator/RbNarrowPhase.h"
-#include "Physics/Simulator/RbQuaternion.h"
-#include "Physics/Simulator/RbSimulator.h"
 #include "PhysicsScenes.h"
+#include "Simulator/RbNarrowPhase.h"
+#include "Simulator/RbQuaternion.h"
+#include "Simulator/RbSimulator.h"
 
 #include <benchmark/benchmark.h>
 

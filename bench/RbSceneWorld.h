@@ -6,8 +6,8 @@
 // the world's allocator (the simulator allocates nothing else).
 
 #include "../tests/Physics/RbGridTerrain.h"
-#include "Physics/Simulator/RbControllerCallback.h"
 #include "PhysicsScenes.h"
+#include "Simulator/RbControllerCallback.h"
 
 #include <cstdlib>
 #include <functional>

@@ -9,8 +9,8 @@
 #include "Game/PLevel.h"
 #include "Game/PLevelBranch.h"
 #include "Game/RayQuery.h"
-#include "Vehicles/PShotSpawner.h"
-#include "Vehicles/ShotTable.h"
+#include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/ShotTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // them.
 
 #include "Core/PGlobalTimer.h"
-#include "Vehicles/PShotSpawner.h"
-#include "Vehicles/ShotTable.h"
+#include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/ShotTable.h"
 
 #include <cstddef>
 #include <cstdint>

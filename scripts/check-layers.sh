@@ -11,8 +11,8 @@
 # The layers come from the build alone: each library is declared in its
 # folder's CMakeLists.txt by kv_add_subsystem, whose DEPENDS names the
 # libraries it uses, and a library may include the folders of every library
-# it reaches through DEPENDS (the transitive closure). A folder of its own
-# joins a library with add_library(FOLDER ALIAS LIBRARY).
+# it reaches through DEPENDS (the transitive closure). The FOLDERS of a
+# kv_add_subsystem are subfolders built into the same library.
 #
 # Before checking, it prints the layers the DEPENDS give, lowest first: a
 # library's level is one above the highest level among the engine libraries
@@ -70,8 +70,6 @@ read_build() {
         if [[ $text =~ kv_add_subsystem\(([^\)]*)\) ]]; then
             # shellcheck disable=SC2086 # the words of the call
             read_subsystem "$folder" ${BASH_REMATCH[1]}
-        elif [[ $text =~ add_library\([[:space:]]*[A-Za-z]+[[:space:]]+ALIAS[[:space:]]+([A-Za-z]+)[[:space:]]*\) ]]; then
-            add_folder "$folder" "${BASH_REMATCH[1]}"
         fi
     done < <(find src -mindepth 2 -name CMakeLists.txt | sort)
     # The GTK dialogs are a module of their own, still a backend of Platform.

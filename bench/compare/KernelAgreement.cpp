@@ -1,6 +1,6 @@
 #include "../PhysicsScenes.h"
 #include "Kernels.h"
-#include "Physics/Simulator/RbQuaternion.h"
+#include "Simulator/RbQuaternion.h"
 
 #include <algorithm>
 #include <cmath>

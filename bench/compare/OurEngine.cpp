@@ -1,8 +1,8 @@
 #include "OurEngine.h"
 
 #include "Kernels.h"
-#include "Physics/Simulator/RbNarrowPhase.h"
-#include "Physics/Simulator/RbSensorTest.h"
+#include "Simulator/RbNarrowPhase.h"
+#include "Simulator/RbSensorTest.h"
 
 #include <cstdio>
 

@@ -29,6 +29,10 @@
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/CarConnections.h"
+#include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/ShotTable.h"
 #include "Input/NInput.h"
 #include "Interface/SPFontManager.h"
 #include "Particles/PParticlesManager.h"
@@ -43,16 +47,12 @@
 #include "Render/PAnimationManager.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
-#include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSoundCache.h"
 #include "Sound/PMusic.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/CarConnections.h"
-#include "Vehicles/PShotSpawner.h"
-#include "Vehicles/ShotTable.h"
 
 #include <optional>
 #include <utility>

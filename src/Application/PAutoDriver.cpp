@@ -3,9 +3,9 @@
 #include "Game/ForwardAxis.h"
 #include "Game/PLevel.h"
 #include "Game/PLine.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Input/NInput.h"
 #include "Platform/Input/InputBackend.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Script/PScriptManager.h"
-#include "Vehicles/PPlayer.h"
 
 #include <cstdio>
 

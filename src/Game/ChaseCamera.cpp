@@ -7,11 +7,11 @@
 #include "Game/ForwardAxis.h"
 #include "Game/PSpline.h"
 #include "Game/RaceRules.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 
 #include <cmath>
 #include <numbers>

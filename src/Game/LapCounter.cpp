@@ -4,9 +4,9 @@
 #include "Game/PGameData.h"
 #include "Game/PLine.h"
 #include "Game/PSpline.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 #include <string>

@@ -7,6 +7,7 @@
 #include "Core/PTaskManager.h"
 #include "Core/XmlDocument.h"
 #include "Game/PGameData.h"
+#include "Game/Vehicles/PEnemyController.h"
 #include "Particles/ObjectEmitters.h"
 #include "Physics/PPhysics.h"
 #include "Render/PAnimatedObject.h"
@@ -15,7 +16,6 @@
 #include "Render/PSprite.h"
 #include "Render/PVertexEffect.h"
 #include "Script/PScriptManager.h"
-#include "Vehicles/PEnemyController.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include "Game/LevelSourcePoints.h"
 #include "Game/PLevelBranch.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PRenderObject.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 

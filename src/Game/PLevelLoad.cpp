@@ -14,6 +14,9 @@
 #include "Game/PLevel.h"
 #include "Game/PLevelBranch.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Physics/PPhysics.h"
 #include "Platform/Random.h"
 #include "Platform/Win32Time.h"
@@ -21,9 +24,6 @@
 #include "Render/PQuadTree.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 #include <cstdlib>

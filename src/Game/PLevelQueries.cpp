@@ -1,7 +1,7 @@
 // The level's answers to the geometric questions of the other parts.
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PRender.h"
-#include "Vehicles/PPlayer.h"
 
 bool CPLevel::CrossPlayerRay(RayQuery& query) {
     return scenery.CastRay(query, player.Get(), false);

@@ -8,19 +8,19 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PLevelBranch.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/PShotSpawner.h"
 #include "Particles/PParticlesManager.h"
 #include "Physics/PPhysics.h"
-#include "Physics/Simulator/RbRigidBody.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/RenderPriority.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
+#include "Simulator/RbRigidBody.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/PPlayer.h"
-#include "Vehicles/PShotSpawner.h"
 
 #include <cstdio>
 

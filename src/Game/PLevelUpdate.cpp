@@ -8,11 +8,11 @@
 #include "Game/LensFlareView.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/PSky.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 

@@ -3,13 +3,13 @@
 #include "Game/CheckpointMarker.h"
 #include "Game/LapCounter.h"
 #include "Game/PGameData.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Platform/Win32Time.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "Game/TimeTrial.h"
 
 #include "Game/PGameData.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PRender.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 

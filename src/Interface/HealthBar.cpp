@@ -2,8 +2,8 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PSettings.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PPerspectiveCamera.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Interface/PlayerDisplay.h"
 
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vehicles/WeaponKind.h"
+#include "Game/Vehicles/WeaponKind.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
-#include "Vehicles/PPlayer.h"
-#include "Vehicles/RaceSides.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceSides.h"
 
 #include <algorithm>
 #include <charconv>

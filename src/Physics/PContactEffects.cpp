@@ -5,11 +5,11 @@
 #include "Core/PSettings.h"
 #include "Core/RandomFraction.h"
 #include "Physics/PhysicsServices.h"
-#include "Physics/Simulator/RbBody.h"
-#include "Physics/Simulator/RbCollisionInfo.h"
-#include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/VectorConversions.h"
 #include "Platform/Random.h"
+#include "Simulator/RbBody.h"
+#include "Simulator/RbCollisionInfo.h"
+#include "Simulator/RbRigidBody.h"
 #include "Sound/NAudio.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Physics/Simulator/RbVector.h"
+#include "Simulator/RbVector.h"
 
 struct RbCollisionInfo;
 

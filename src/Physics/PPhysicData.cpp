@@ -3,10 +3,10 @@
 #include "Core/Log.h"
 #include "Core/PSettings.h"
 #include "Physics/PPhysics.h"
-#include "Physics/Simulator/RbAnimatedBody.h"
-#include "Physics/Simulator/RbInertia.h"
-#include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/VectorConversions.h"
+#include "Simulator/RbAnimatedBody.h"
+#include "Simulator/RbInertia.h"
+#include "Simulator/RbRigidBody.h"
 
 #include <algorithm>
 #include <iterator>

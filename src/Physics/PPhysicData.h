@@ -2,8 +2,8 @@
 
 #include "Core/PObject.h"
 #include "Physics/PTerrainGrid.h"
-#include "Physics/Simulator/RbControllerCallback.h"
 #include "Platform/D3DX9Math.h"
+#include "Simulator/RbControllerCallback.h"
 
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 #include "Core/PSettings.h"
 #include "Physics/PPhysicData.h"
 #include "Physics/PhysicsServices.h"
-#include "Physics/Simulator/RbQuaternion.h"
-#include "Physics/Simulator/RbRigidBody.h"
-#include "Physics/Simulator/RbSimulator.h"
 #include "Physics/VectorConversions.h"
+#include "Simulator/RbQuaternion.h"
+#include "Simulator/RbRigidBody.h"
+#include "Simulator/RbSimulator.h"
 
 #include <algorithm>
 

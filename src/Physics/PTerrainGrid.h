@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Physics/Simulator/RbTriangle.h"
-#include "Physics/Simulator/RbTriangleBounds.h"
-#include "Physics/Simulator/RbVector.h"
 #include "Platform/D3DX9Math.h"
+#include "Simulator/RbTriangle.h"
+#include "Simulator/RbTriangleBounds.h"
+#include "Simulator/RbVector.h"
 
 #include <cstdint>
 #include <vector>

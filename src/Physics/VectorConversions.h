@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Physics/Simulator/RbVector.h"
 #include "Platform/D3DX9Math.h"
+#include "Simulator/RbVector.h"
 
 // The game's vectors and quaternions as the world's, and back.
 

@@ -10,6 +10,7 @@
 #include "Core/PTaskManager.h"
 #include "Game/PGameData.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/AI_Task.h"
 #include "Input/NInput.h"
 #include "Interface/SPFontManager.h"
 #include "Particles/PParticlesManager.h"
@@ -30,7 +31,6 @@
 #include "Sound/NAudio.h"
 #include "Sound/PMusic.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/AI_Task.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/CarConnections.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Render/PPerspectiveCamera.h"
@@ -14,8 +16,6 @@
 #include "Render/RenderPriority.h"
 #include "Render/RenderTestScene.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/CarConnections.h"
 
 #include <gtest/gtest.h>
 

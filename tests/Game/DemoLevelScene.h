@@ -7,12 +7,12 @@
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/CarConnections.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/CarConnections.h"
 
 #include <gtest/gtest.h>
 

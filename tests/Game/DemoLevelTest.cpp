@@ -10,14 +10,14 @@
 #include "Game/PLine.h"
 #include "Game/PMeshManager.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/CarConnections.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Render/PRenderObject.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/CarConnections.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 #include "leveltool/LevelBuild.h"
 
 #include <algorithm>

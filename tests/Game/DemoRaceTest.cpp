@@ -2,9 +2,9 @@
 
 #include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
+#include "Game/Vehicles/AI_Vehicle.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Platform/Win32Messages.h"
-#include "Vehicles/AI_Vehicle.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "Game/LevelFile.h"
 #include "Game/LevelTestSupport.h"
 #include "Game/PLine.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Support/GameTestSupport.h"
-#include "Vehicles/PPlayer.h"
 
 #include <cstring>
 

@@ -1,6 +1,8 @@
 #include "Game/LevelTestSupport.h"
 #include "Game/PCamera.h"
 #include "Game/PLevelBranch.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Platform/Sound/SoundBackend.h"
 #include "Render/PQuadTree.h"
 #include "Sound/NAudio.h"
@@ -8,8 +10,6 @@
 #include "Sound/VolumeLaw.h"
 #include "Support/GameTestSupport.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 #include "soundtool/SoundSynth.h"
 #include "soundtool/SoundWriter.h"
 

@@ -1,10 +1,10 @@
 #include "Core/PSettings.h"
 #include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PRender.h"
 #include "Support/GameTestSupport.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PPlayer.h"
 
 #include <gtest/gtest.h>
 

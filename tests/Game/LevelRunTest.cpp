@@ -4,11 +4,11 @@
 #include "Game/CallTask.h"
 #include "Game/LevelTestSupport.h"
 #include "Game/PCamera.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Particles/PParticlesManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/PPlayer.h"
 
 #include <functional>
 #include <list>

@@ -7,13 +7,13 @@
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/CarConnections.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Render/PRenderObject.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
-#include "Vehicles/AI_Task.h"
-#include "Vehicles/CarConnections.h"
 #include "leveltool/LevelWriter.h"
 
 #include <gtest/gtest.h>

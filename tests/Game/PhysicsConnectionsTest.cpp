@@ -6,11 +6,11 @@
 #include "Game/PhysicsConnections.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
-#include "Physics/Simulator/RbCollisionInfo.h"
-#include "Physics/Simulator/RbRigidBody.h"
 #include "Platform/Random.h"
 #include "Render/PRenderObject.h"
 #include "Render/ShadowDecal.h"
+#include "Simulator/RbCollisionInfo.h"
+#include "Simulator/RbRigidBody.h"
 #include "Support/GameTestSupport.h"
 #include "Support/ScopedGlobal.h"
 

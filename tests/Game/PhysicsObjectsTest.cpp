@@ -2,12 +2,12 @@
 #include "Core/PSettings.h"
 #include "Game/PGameObject.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/PCar.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
-#include "Physics/Simulator/RbSimulator.h"
+#include "Simulator/RbSimulator.h"
 #include "Support/GameTestSupport.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PCar.h"
 
 #include <gtest/gtest.h>
 

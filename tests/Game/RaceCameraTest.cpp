@@ -1,12 +1,12 @@
 #include "Core/PSettings.h"
 #include "Game/LensFlareView.h"
 #include "Game/RaceTestSupport.h"
+#include "Game/Vehicles/PCar.h"
 #include "Platform/Random.h"
 #include "Platform/Win32Time.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PSky.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PCar.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "Game/PLine.h"
 #include "Game/RaceTestSupport.h"
-#include "Physics/Simulator/RbRigidBody.h"
-#include "Vehicles/PCar.h"
+#include "Game/Vehicles/PCar.h"
+#include "Simulator/RbRigidBody.h"
 
 #include <cmath>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
 #include "Game/LevelTestSupport.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Particles/PParticlesManager.h"
 #include "Render/PRender.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/PPlayer.h"
 
 #include <algorithm>
 #include <iterator>

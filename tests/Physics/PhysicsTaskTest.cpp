@@ -2,8 +2,8 @@
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
 #include "Physics/PPhysics.h"
-#include "Physics/Simulator/RbSimulator.h"
 #include "Platform/Win32Messages.h"
+#include "Simulator/RbSimulator.h"
 #include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Physics/Simulator/RbNarrowPhase.h"
 #include "Platform/Random.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbNarrowPhase.h"
 
 #include <gtest/gtest.h>
 

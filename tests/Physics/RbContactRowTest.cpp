@@ -1,5 +1,5 @@
-#include "Physics/Simulator/RbCollisionResult.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbCollisionResult.h"
 
 #include <gtest/gtest.h>
 

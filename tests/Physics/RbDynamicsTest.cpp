@@ -1,5 +1,5 @@
-#include "Physics/Simulator/RbControllerCallback.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbControllerCallback.h"
 
 #include <gtest/gtest.h>
 

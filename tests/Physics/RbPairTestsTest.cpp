@@ -1,10 +1,10 @@
 // Cylinder and triangle pair tests: worked cases and the result convention
 // over random poses.
 
-#include "Physics/Simulator/RbNarrowPhase.h"
 #include "Platform/Random.h"
 #include "RbTestTerrain.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbNarrowPhase.h"
 
 #include <gtest/gtest.h>
 

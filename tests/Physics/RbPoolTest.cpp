@@ -1,4 +1,4 @@
-#include "Physics/Simulator/RbPool.h"
+#include "Simulator/RbPool.h"
 
 #include <gtest/gtest.h>
 

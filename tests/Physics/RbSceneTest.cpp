@@ -1,9 +1,9 @@
 // Whole-world outcomes: bodies dropped, stacked, parked on slopes and carried
 // by line-sensor springs on terrain served through the terrain query.
 
-#include "Physics/Simulator/RbControllerCallback.h"
 #include "RbTestTerrain.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbControllerCallback.h"
 
 #include <gtest/gtest.h>
 

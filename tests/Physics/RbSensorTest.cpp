@@ -1,4 +1,4 @@
-#include "Physics/Simulator/RbSensorTest.h"
+#include "Simulator/RbSensorTest.h"
 #include "RbTestTerrain.h"
 #include "RbTestWorld.h"
 

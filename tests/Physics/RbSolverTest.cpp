@@ -1,4 +1,4 @@
-#include "Physics/Simulator/RbSolver.h"
+#include "Simulator/RbSolver.h"
 #include "RbTestWorld.h"
 
 #include <gtest/gtest.h>

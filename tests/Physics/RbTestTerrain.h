@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Physics/Simulator/RbInertia.h"
-#include "Physics/Simulator/RbSimulator.h"
-#include "Physics/Simulator/RbTriangle.h"
+#include "Simulator/RbInertia.h"
+#include "Simulator/RbSimulator.h"
+#include "Simulator/RbTriangle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Physics/Simulator/RbQuaternion.h"
-#include "Physics/Simulator/RbSimulator.h"
+#include "Simulator/RbQuaternion.h"
+#include "Simulator/RbSimulator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Physics/Simulator/RbInertia.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbInertia.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // culling on and off, and whole scenes step to the same bits.
 
 #include "../../bench/RbSceneWorld.h"
-#include "Physics/Simulator/RbNarrowPhase.h"
-#include "Physics/Simulator/RbSensorTest.h"
 #include "RbTestWorld.h"
+#include "Simulator/RbNarrowPhase.h"
+#include "Simulator/RbSensorTest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PEnemyController.h"
 #include "Physics/PPhysicData.h"
-#include "Physics/Simulator/RbRigidBody.h"
+#include "Simulator/RbRigidBody.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PEnemyController.h"
 
 #include <gtest/gtest.h>
 

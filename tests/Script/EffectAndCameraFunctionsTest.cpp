@@ -6,6 +6,10 @@
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PBoltShot.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/ShotTable.h"
 #include "Interface/InterfacePages.h"
 #include "Interface/PLensFlare.h"
 #include "Platform/Random.h"
@@ -14,10 +18,6 @@
 #include "Support/FixedClock.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
-#include "Vehicles/PBoltShot.h"
-#include "Vehicles/PPlayer.h"
-#include "Vehicles/PShotSpawner.h"
-#include "Vehicles/ShotTable.h"
 
 #include <gtest/gtest.h>
 

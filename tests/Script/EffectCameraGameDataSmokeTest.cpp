@@ -4,12 +4,12 @@
 #include "Game/PCamera.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/PShotSpawner.h"
 #include "Interface/InterfacePages.h"
-#include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/PScriptManager.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 #include "Support/TempGameRoot.h"
-#include "Vehicles/PPlayer.h"
-#include "Vehicles/PShotSpawner.h"
 
 #include <gtest/gtest.h>
 

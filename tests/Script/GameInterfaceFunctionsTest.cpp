@@ -2,7 +2,7 @@
 #include "RaceScene.h"
 
 #include "Game/PGameData.h"
-#include "Vehicles/PCar.h"
+#include "Game/Vehicles/PCar.h"
 
 #include <gtest/gtest.h>
 

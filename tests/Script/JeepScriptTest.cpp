@@ -5,8 +5,8 @@
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PPlayer.h"
 
 #include <filesystem>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PObjUpdater.h"
 #include "Game/PLine.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PShotSpawner.h"
 #include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PShotSpawner.h"
 
 #include <gtest/gtest.h>
 

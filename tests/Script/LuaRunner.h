@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptFunctionRegistry.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <gtest/gtest.h>
 

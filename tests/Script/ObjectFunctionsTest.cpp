@@ -15,9 +15,9 @@
 #include "Core/ObjectHandle.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
-#include "Script/Functions/ObjectFunctions.h"
-#include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptCall.h"
+#include "ScriptFunctions/ObjectFunctions.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 #include "Support/ScopedGlobal.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Interface/InterfaceTestSupport.h"
 #include "Platform/Win32Shell.h"
-#include "Script/Functions/ScriptFunctionTables.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "Core/PTaskManager.h"
 #include "Game/LevelOwner.h"
 #include "Game/LevelTestSupport.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "LuaRunner.h"
 #include "Particles/PParticlesManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/PPlayer.h"
 
 #include <functional>
 #include <numbers>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Log.h"
-#include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/PScriptManager.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>

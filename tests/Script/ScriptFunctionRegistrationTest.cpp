@@ -1,5 +1,5 @@
-#include "Script/Functions/ScriptFunctionTables.h"
 #include "Script/ScriptFunctionRegistry.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <gtest/gtest.h>
 

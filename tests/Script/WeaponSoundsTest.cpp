@@ -1,8 +1,8 @@
 #include "LuaRunner.h"
 
 #include "Game/PGameData.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Sound/SoundFixture.h"
-#include "Vehicles/PPlayer.h"
 
 #include <gtest/gtest.h>
 

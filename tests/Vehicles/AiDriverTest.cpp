@@ -1,6 +1,6 @@
 #include "VehicleTestSupport.h"
 
-#include "Vehicles/AI_Task.h"
+#include "Game/Vehicles/AI_Task.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,8 +4,8 @@
 #include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Game/PSpline.h"
+#include "Game/Vehicles/AI_Task.h"
 #include "Support/TempGameRoot.h"
-#include "Vehicles/AI_Task.h"
 #include "leveltool/LevelBuild.h"
 #include "leveltool/LevelWriter.h"
 

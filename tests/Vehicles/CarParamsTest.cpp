@@ -1,8 +1,8 @@
 #include "Core/Log.h"
 #include "Game/PGameObject.h"
+#include "Game/Vehicles/PCar.h"
 #include "Support/GameTestSupport.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/PCar.h"
 
 #include <gtest/gtest.h>
 

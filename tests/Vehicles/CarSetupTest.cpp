@@ -1,8 +1,8 @@
 #include "CarTestSupport.h"
 
 #include "Core/Log.h"
-#include "Physics/Simulator/RbSensor.h"
-#include "Physics/Simulator/RbSimulator.h"
+#include "Simulator/RbSensor.h"
+#include "Simulator/RbSimulator.h"
 #include "Support/ScopedGlobal.h"
 
 #include <string>

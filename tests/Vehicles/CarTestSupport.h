@@ -5,14 +5,14 @@
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Game/PhysicsConnections.h"
+#include "Game/Vehicles/CarConnections.h"
+#include "Game/Vehicles/PCar.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
-#include "Physics/Simulator/RbRigidBody.h"
 #include "Physics/VectorConversions.h"
+#include "Simulator/RbRigidBody.h"
 #include "Support/GameTestSupport.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/CarConnections.h"
-#include "Vehicles/PCar.h"
 
 #include <gtest/gtest.h>
 

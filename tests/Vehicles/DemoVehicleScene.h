@@ -4,11 +4,11 @@
 
 #include "Game/PCamera.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Render/PRenderBlock.h"
 #include "Render/RenderTestScene.h"
 #include "Render/ShadowDecal.h"
 #include "Support/ScopedGlobal.h"
-#include "Vehicles/PPlayer.h"
 
 #include <filesystem>
 #include <vector>

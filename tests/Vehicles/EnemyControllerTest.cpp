@@ -1,5 +1,6 @@
 #include "VehicleTestSupport.h"
 
+#include "Game/Vehicles/PEnemyController.h"
 #include "Platform/Random.h"
 #include "Platform/Sound/SoundBackend.h"
 #include "Render/PAnimatedObject.h"
@@ -9,7 +10,6 @@
 #include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/PEnemyController.h"
 #include "soundtool/SoundSynth.h"
 #include "soundtool/SoundWriter.h"
 

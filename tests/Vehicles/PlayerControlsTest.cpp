@@ -1,6 +1,6 @@
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Support/GameTestSupport.h"
-#include "Vehicles/PCar.h"
-#include "Vehicles/PPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Vehicles/RaceSides.h"
-#include "Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceSides.h"
+#include "Game/Vehicles/PPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/ShotTable.h"
 #include "Particles/PParticleRenderObject.h"
 #include "Particles/PParticlesManager.h"
 #include "Script/PScriptManager.h"
-#include "Vehicles/PShotSpawner.h"
-#include "Vehicles/ShotTable.h"
 
 #include <gtest/gtest.h>
 

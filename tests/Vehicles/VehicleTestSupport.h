@@ -7,7 +7,7 @@
 #include "Game/PCamera.h"
 #include "Game/PLevel.h"
 #include "Game/PSpline.h"
-#include "Vehicles/PPlayer.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "leveltool/LevelWriter.h"
 
 #include <memory>

@@ -3,10 +3,10 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/WeaponAim.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TestScripts.h"
-#include "Vehicles/PPlayer.h"
-#include "Vehicles/WeaponAim.h"
 
 #include <cmath>
 #include <memory>

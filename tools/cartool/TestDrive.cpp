@@ -4,9 +4,9 @@
 #include "Core/PSettings.h"
 #include "Game/PGameObject.h"
 #include "Game/PhysicsConnections.h"
-#include "Physics/Simulator/RbRigidBody.h"
-#include "Vehicles/CarConnections.h"
-#include "Vehicles/PCar.h"
+#include "Game/Vehicles/CarConnections.h"
+#include "Game/Vehicles/PCar.h"
+#include "Simulator/RbRigidBody.h"
 
 #include <cmath>
 

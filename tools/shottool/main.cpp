@@ -4,8 +4,8 @@
 //       when there is one or the file cannot be read
 
 #include "Core/PFileReader.h"
-#include "Vehicles/PShot.h"
-#include "Vehicles/ShotTable.h"
+#include "Game/Vehicles/PShot.h"
+#include "Game/Vehicles/ShotTable.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,41 @@
+#include "Game/Vehicles/CarConnections.h"
+
+#include "Game/PGameObject.h"
+#include "Game/PLevel.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Physics/PhysicsServices.h"
+#include "Physics/VectorConversions.h"
+
+#include <typeinfo>
+
+namespace {
+
+// The object is nearly always a vehicle, several times a frame per car: its
+// exact type is found cheaper than by the search of a dynamic_cast.
+CPCar* CarOf(CPObject* object) {
+    CPGameObject* gameObject = object && typeid(*object) == typeid(CPPlayer)
+                                   ? static_cast<CPPlayer*>(object)
+                                   : dynamic_cast<CPGameObject*>(object);
+    return gameObject ? AsCar(gameObject->car.Get()) : nullptr;
+}
+
+} // namespace
+
+void ConnectPhysicsToCars() {
+    g_PhysicsServices.isPlayer = [](CPObject* object) {
+        return g_Level && object && g_Level->Player() == object;
+    };
+    g_PhysicsServices.markCollided = [](CPObject* object) {
+        if (auto* vehicle = dynamic_cast<CPPlayer*>(object))
+            vehicle->collided = true;
+    };
+    g_PhysicsServices.markScraping = [](CPObject* object) {
+        if (CPCar* car = CarOf(object))
+            car->scraping = true;
+    };
+    g_PhysicsServices.carVelocity = [](CPObject* object) {
+        CPCar* car = CarOf(object);
+        return car ? ToD3D(car->velocity) : D3DXVECTOR3();
+    };
+}

@@ -1,0 +1,49 @@
+#include "Game/Vehicles/CarDamage.h"
+
+#include "Game/PGameData.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Script/PScriptManager.h"
+
+namespace {
+
+constexpr float kCriticalLife = 20.0f;
+constexpr float kWrecked = 100.0f;
+
+} // namespace
+
+bool TakeLife(CPPlayer& car, float amount) {
+    const float taken = amount * (g_GameData ? g_GameData->coefficients[2] : 1.0f);
+    if (car.life > kCriticalLife && car.life - taken <= kCriticalLife)
+        SendScriptCommand("main", "say_critical", "");
+    car.life -= taken;
+    if (car.life >= 0) {
+        SendScriptCommand("gamemenu", "update_game_interface", "");
+        return true;
+    }
+    car.life = 0;
+    SendScriptCommand("gamemenu", "update_game_interface", "");
+    if (!car.deathReported) {
+        SendCategoryCommand("main", "player_dead", "");
+        car.deathReported = true;
+    }
+    return false;
+}
+
+bool IsWrecked(const CPPlayer& car) {
+    return car.damage >= kWrecked;
+}
+
+const CPPlayer* CarOfModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::string& model) {
+    for (const CPRefPtr<CPPlayer>& car : cars) {
+        if (car->carModelName == model)
+            return car.Get();
+    }
+    return nullptr;
+}
+
+bool IsModelWrecked(const CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars,
+                    const std::string& model) {
+    if (const CPPlayer* car = CarOfModel(cars, model))
+        return IsWrecked(*car);
+    return player && player->carModelName == model && IsWrecked(*player);
+}

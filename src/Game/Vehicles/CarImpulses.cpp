@@ -1,0 +1,34 @@
+#include "Game/Vehicles/CarImpulses.h"
+
+#include "Game/Vehicles/PPlayer.h"
+#include "Physics/PPhysicData.h"
+
+namespace {
+
+constexpr float kTruckThrow = 31.25f;
+constexpr float kCarThrow = 62.5f;
+constexpr float kStopImpulse = 4.0f;
+
+float MassOf(const CPGameObject& object) {
+    return object.physicData ? object.physicData->mass : 0.0f;
+}
+
+D3DXVECTOR3 CarVelocity(const CPPlayer& car) {
+    float v[4];
+    car.GetCarVelocity(v);
+    return {v[0], v[1], v[2]};
+}
+
+} // namespace
+
+void ThrowForward(CPPlayer& car, const D3DXVECTOR3& forward) {
+    if (!(car.GetFlags() & PLAYER_AURINE))
+        return;
+    const bool truck = car.carModelName == "truck_130_";
+    const D3DXVECTOR3 point = car.GetPosition() - forward * (truck ? 2.0f : 1.0f);
+    car.ApplyImpulse(point, {0, 0, MassOf(car) * (truck ? kTruckThrow : kCarThrow)});
+}
+
+void StopAgainstMotion(CPPlayer& car) {
+    car.ApplyImpulse(car.GetPosition(), CarVelocity(car) * -kStopImpulse);
+}

@@ -1,0 +1,189 @@
+// What the scripts ask about cars: speed, direction, mass, nitro, the
+// nearest car of a side, the health bar's place on the screen and copies of
+// objects.
+#include "Game/PCamera.h"
+#include "Game/PLevel.h"
+#include "Game/PMeshManager.h"
+#include "Game/Vehicles/CarMotion.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceSides.h"
+#include "Interface/HealthBar.h"
+#include "Physics/PPhysicData.h"
+#include "Render/PPerspectiveCamera.h"
+#include "Script/PScriptManager.h"
+#include "Script/ScriptCall.h"
+#include "ScriptFunctions/RaceAccess.h"
+#include "ScriptFunctions/ScriptFunctionTables.h"
+#include "Simulator/RbRigidBody.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+CPPerspectiveCamera* MainView() {
+    CPCamera* camera = g_Level ? g_Level->GetCamera().Get() : nullptr;
+    return camera ? camera->GetMainCamera().Get() : nullptr;
+}
+
+int GetObjectSpeed(lua_State* L) {
+    const CPGameObject* object = ScriptCall(L).ObjectAs<CPGameObject>(1);
+    const RbRigidBody* body = object && object->physicData ? object->physicData->rigidBody : nullptr;
+    const RbVector velocity = body ? body->GetVelocity() : RbVector();
+    const float speedSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+    return PushNumber(L, speedSq < 0.000001f ? 0.0 : std::sqrt(speedSq));
+}
+
+int GetPlayerSpeed(lua_State* L) {
+    return PushNumber(L, g_Level ? g_Level->Chase().TargetSpeed() : 0.0f);
+}
+
+int GetPlayerSpeedAI(lua_State* L) {
+    const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
+    const CPCar* car = vehicle ? vehicle->GetCar() : nullptr;
+    return PushNumber(L, car ? car->speed : 0.0f);
+}
+
+int GetPlayerSlide(lua_State* L) {
+    return PushNumber(L, 1);
+}
+
+int GetPlayerDirection(lua_State* L) {
+    const CPPlayer* car = PlayerCar();
+    return car ? PushVector(L, ForwardOf(*car)) : 0;
+}
+
+int GetPlayerDirectionAI(lua_State* L) {
+    const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
+    return vehicle ? PushVector(L, ForwardOf(*vehicle)) : 0;
+}
+
+float MassOf(const CPGameObject* object) {
+    return object && object->physicData ? object->physicData->mass : 0.0f;
+}
+
+// The player car's mass, or with an argument that object's (0 for anything
+// without a physics description).
+int GetPlayerMass(lua_State* L) {
+    const ScriptCall call(L);
+    if (!g_Level)
+        return 0;
+    if (lua_gettop(L) >= 1)
+        return PushNumber(L, MassOf(call.ObjectAs<CPGameObject>(1)));
+    return PushNumber(L, MassOf(PlayerCar()));
+}
+
+int IsPlayerMoveForward(lua_State* L) {
+    const CPPlayer* car = PlayerCar();
+    const CPPerspectiveCamera* view = MainView();
+    if (!car || !view)
+        return 0;
+    return PushBool(L, MovesTheWayCameraLooks(*car, *g_Level->GetCamera(), *view));
+}
+
+int IsPlayerMovingBackwards(lua_State* L) {
+    return g_Level ? PushBool(L, g_Level->IsPlayerMovingBackwards()) : 0;
+}
+
+const CPCar* PlayerCarPhysics() {
+    const CPPlayer* car = PlayerCar();
+    return car ? car->GetCar() : nullptr;
+}
+
+// 0 without a player car.
+int GetNitro(lua_State* L) {
+    const CPCar* car = PlayerCarPhysics();
+    return PushNumber(L, car ? car->nitroReserve : 0.0f);
+}
+
+int IsNitro(lua_State* L) {
+    const CPCar* car = PlayerCarPhysics();
+    return PushBool(L, car && car->nitroReserve > 0 && car->nitroDemand > 0);
+}
+
+// The position, the handle and the distance of the nearest car of the side.
+int PushNearestCar(lua_State* L, int side, bool wide) {
+    ScriptCall call(L);
+    CPPlayer* player = PlayerCar();
+    if (!g_Level)
+        return 0;
+    const D3DXVECTOR3 point(call.Float(1), call.Float(2), call.Float(3));
+    const NearestCar nearest = NearestCarOfSide(player, g_Level->Cars(), point, side, wide);
+    if (!nearest.car)
+        return 0;
+    const D3DXVECTOR3 at = nearest.car->GetPosition();
+    call.PushNumber(at.x);
+    call.PushNumber(at.y);
+    call.PushNumber(at.z);
+    call.PushObject(nearest.car);
+    call.PushNumber(nearest.distance);
+    return call.Results();
+}
+
+int GetNearestAurinePlayer(lua_State* L) {
+    return PushNearestCar(L, PLAYER_AURINE, ScriptCall(L).Bool(4));
+}
+
+int GetNearestUmbrinePlayer(lua_State* L) {
+    return PushNearestCar(L, PLAYER_UMBRINE, false);
+}
+
+// The screen point and length of the car's health bar.
+int GetHelthBarCoord(lua_State* L) {
+    ScriptCall call(L);
+    const CPPerspectiveCamera* view = MainView();
+    if (!g_Level)
+        return 0;
+    const HealthBar bar = HealthBar::Of(VehicleArgument(call, 1), view);
+    call.PushNumber(bar.x);
+    call.PushNumber(bar.y);
+    call.PushNumber(bar.length);
+    return call.Results();
+}
+
+int IsInVelm(lua_State* L) {
+    const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
+    return PushBool(L, vehicle && vehicle->inShadowWorld);
+}
+
+// A copy of the object, not activated; the script manager deletes it at
+// the end of the game.
+int Clone(lua_State* L) {
+    ScriptCall call(L);
+    CPGameObject* source = call.ObjectAs<CPGameObject>(1);
+    CPGameObject* copy = nullptr;
+    if (source && g_ScriptManager) {
+        copy = new CPGameObject(source->GetName());
+        copy->CopyFrom(source);
+        copy->AddRef();
+        g_ScriptManager->KeepModel([copy] { CPMeshManager::DeleteModel(copy); });
+    }
+    call.PushObject(copy);
+    return call.Results();
+}
+
+constexpr std::array kCarQueryFunctions = std::to_array<ScriptFunction>({
+    {"GetObjectSpeed", GetObjectSpeed},
+    {"GetPlayerSpeed", GetPlayerSpeed},
+    {"GetPlayerSpeedAI", GetPlayerSpeedAI},
+    {"GetPlayerSlide", GetPlayerSlide},
+    {"GetPlayerDirection", GetPlayerDirection},
+    {"GetPlayerDirectionAI", GetPlayerDirectionAI},
+    {"GetPlayerMass", GetPlayerMass},
+    {"IsPlayerMoveForward", IsPlayerMoveForward},
+    {"IsPlayerMovingBackwards", IsPlayerMovingBackwards},
+    {"GetNitro", GetNitro},
+    {"IsNitro", IsNitro},
+    {"GetNearestAurinePlayer", GetNearestAurinePlayer},
+    {"GetNearestUmbrinePlayer", GetNearestUmbrinePlayer},
+    {"GetHelthBarCoord", GetHelthBarCoord},
+    {"IsInVelm", IsInVelm},
+    {"Clone", Clone},
+});
+
+} // namespace
+
+ScriptFunctionTable CarQueryFunctions() {
+    return kCarQueryFunctions;
+}
