@@ -43,14 +43,14 @@ struct GameCars {
         cars.push_back(std::make_unique<CPGameObject>("car"));
         CPGameObject& car = *cars.back();
         auto* description = new CPPhysicData(&car);
-        description->SetBoxBody(SceneCar::Size.x, SceneCar::Size.z, SceneCar::Size.y, SceneCar::Mass);
+        description->SetBoxBody(SceneCar::kSize.x, SceneCar::kSize.z, SceneCar::kSize.y, SceneCar::kMass);
         description->rigidBody = &chassis;
         car.physicData = description;
         car.description.Parse(kSceneCarXml.c_str());
         car.SetPosition(ToD3D(chassis.GetPosition()));
         // Wheels 0 and 1 in front (-y).
-        const RbVector wheelPlaces[4] = {SceneCar::Wheels[0], SceneCar::Wheels[2], SceneCar::Wheels[1],
-                                         SceneCar::Wheels[3]};
+        const RbVector wheelPlaces[4] = {SceneCar::kWheels[0], SceneCar::kWheels[2], SceneCar::kWheels[1],
+                                         SceneCar::kWheels[3]};
         for (int i = 0; i < 4; ++i) {
             wheels.push_back(std::make_unique<CPGameObject>("w" + std::to_string(i)));
             wheels.back()->SetPosition(ToD3D(wheelPlaces[i]));

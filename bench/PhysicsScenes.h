@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-inline constexpr float SceneTimeStep = 1.0f / 60;
-inline constexpr float SceneGravity = -9.8f; // along z
-inline constexpr float SceneFriction = 0.2f;
-inline constexpr float SceneRestitution = 0.0f;
+inline constexpr float kSceneTimeStep = 1.0f / 60;
+inline constexpr float kSceneGravity = -9.8f; // along z
+inline constexpr float kSceneFriction = 0.2f;
+inline constexpr float kSceneRestitution = 0.0f;
 
 inline float SceneRandom(float low, float high) {
     return low + (high - low) * static_cast<float>(PlatRand()) / float(PLAT_RAND_MAX);
@@ -31,20 +31,21 @@ struct SceneBox {
 // pushing with a spring-damper along the surface normal while it touches, and
 // a small drive force along the chassis's forward (y) axis.
 struct SceneCar {
-    static constexpr float Mass = 1200;
-    static constexpr float Stiffness = 60000; // N per m of sensor depth
-    static constexpr float Damping = 8000;    // N per m/s along the sensor
-    static constexpr float Drive = 200;       // N per touching wheel
-    static inline const RbVector Size{2, 4.5f, 1};
-    static inline const RbVector Ray{0, 0, -1.2f};
-    static inline const RbVector Wheels[4] = {{-0.9f, -2, 0}, {-0.9f, 2, 0}, {0.9f, -2, 0}, {0.9f, 2, 0}};
+    static constexpr float kMass = 1200;
+    static constexpr float kStiffness = 60000; // N per m of sensor depth
+    static constexpr float kDamping = 8000;    // N per m/s along the sensor
+    static constexpr float kDrive = 200;       // N per touching wheel
+    static inline const RbVector kSize{2, 4.5f, 1};
+    static inline const RbVector kRay{0, 0, -1.2f};
+    static inline const RbVector kWheels[4] = {{-0.9f, -2, 0}, {-0.9f, 2, 0}, {0.9f, -2, 0}, {0.9f, 2, 0}};
 
     // The force of a touching wheel: depth is how far the end of the sensor
     // lies below the surface, down the sensor's unit vector in world axes and
     // pointVelocity the chassis's velocity at the hit point.
     static RbVector WheelForce(const RbVector& normal, float depth, const RbVector& down,
                                const RbVector& pointVelocity, const RbVector& forward) {
-        return normal * (Stiffness * depth) - down * (Damping * RbDot(pointVelocity, down)) + forward * Drive;
+        return normal * (kStiffness * depth) - down * (kDamping * RbDot(pointVelocity, down)) +
+               forward * kDrive;
     }
 };
 

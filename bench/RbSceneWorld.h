@@ -62,10 +62,10 @@ struct RbSceneWorld {
         sizes.sensorsCount = 4 * count;
         sizes.controllersCount = count;
         sizes.overlapPairsCount = 20 * count;
-        RbVector gravity(0, 0, SceneGravity);
+        RbVector gravity(0, 0, kSceneGravity);
         world = RbSimulator::Create(sizes, &allocator, &gravity);
-        world->SetMaterial(0, SceneFriction, SceneRestitution);
-        world->SetMaterial(1, SceneFriction, SceneRestitution);
+        world->SetMaterial(0, kSceneFriction, kSceneRestitution);
+        world->SetMaterial(1, kSceneFriction, kSceneRestitution);
         if (query == SceneQuery::Helper) {
             terrain.Install(*world);
         } else {
@@ -76,12 +76,12 @@ struct RbSceneWorld {
         for (const SceneBox& box : scene.boxes)
             bodies.push_back(RbAddBox(*world, box.size, box.mass, box.position));
         for (const RbVector& centre : scene.cars) {
-            RbRigidBody* car = RbAddBox(*world, SceneCar::Size, SceneCar::Mass, centre);
+            RbRigidBody* car = RbAddBox(*world, SceneCar::kSize, SceneCar::kMass, centre);
             if (fitCar) {
                 fitCar(*car);
             } else {
-                for (const RbVector& wheel : SceneCar::Wheels)
-                    car->AddSensor()->SetLineSensor(wheel, SceneCar::Ray);
+                for (const RbVector& wheel : SceneCar::kWheels)
+                    car->AddSensor()->SetLineSensor(wheel, SceneCar::kRay);
                 car->AddController(&springs, 0);
             }
             car->UpdateBoundingInfo();
@@ -92,7 +92,7 @@ struct RbSceneWorld {
     RbSceneWorld(const RbSceneWorld&) = delete;
     RbSceneWorld& operator=(const RbSceneWorld&) = delete;
 
-    void Step() { world->Advance(SceneTimeStep, 1, nullptr); }
+    void Step() { world->Advance(kSceneTimeStep, 1, nullptr); }
 
     // The candidates a terrain query returned on average.
     double CandidatesPerQuery() const {

@@ -19,7 +19,7 @@ RbVector FromBullet(const btVector3& v) {
 
 // Bullet multiplies the frictions of the two objects: each gets the square
 // root of the scene's friction so every pair ends up with the scene's value.
-const float ObjectFriction = std::sqrt(SceneFriction);
+const float ObjectFriction = std::sqrt(kSceneFriction);
 
 // Bullet's own time to sleep, before any engine changes it.
 const btScalar BulletDeactivationTime = gDeactivationTime;
@@ -62,15 +62,15 @@ void BulletEngine::PrintSettings() const {
         "  cars never sleep.\n",
         btGetVersion() / 100, btGetVersion() % 100, sizeof(btScalar) == 8 ? "double" : "single",
         info.m_numIterations, info.m_erp, info.m_erp2, info.m_globalCfm, info.m_splitImpulse,
-        info.m_warmstartingFactor, SceneTimeStep, ObjectFriction, SceneFriction, SceneRestitution,
+        info.m_warmstartingFactor, kSceneTimeStep, ObjectFriction, kSceneFriction, kSceneRestitution,
         box.getMargin(), terrain.getMargin(), gContactBreakingThreshold, DeactivationTime(),
-        sleep == SleepRule::Matched ? MatchedSleepSpeed : body.getLinearSleepingThreshold(),
-        sleep == SleepRule::Matched ? MatchedSleepSpeed : body.getAngularSleepingThreshold(),
+        sleep == SleepRule::Matched ? kMatchedSleepSpeed : body.getLinearSleepingThreshold(),
+        sleep == SleepRule::Matched ? kMatchedSleepSpeed : body.getAngularSleepingThreshold(),
         sleep == SleepRule::Matched ? "matched to ours" : "Bullet's defaults");
 }
 
 btScalar BulletEngine::DeactivationTime() const {
-    return sleep == SleepRule::Matched ? MatchedSleepSteps * SceneTimeStep : BulletDeactivationTime;
+    return sleep == SleepRule::Matched ? kMatchedSleepSteps * kSceneTimeStep : BulletDeactivationTime;
 }
 
 void BulletEngine::Clear() {
@@ -88,10 +88,10 @@ btRigidBody* BulletEngine::AddBody(btCollisionShape* shape, float mass, const Rb
     info.m_startWorldTransform.setIdentity();
     info.m_startWorldTransform.setOrigin(ToBullet(position));
     info.m_friction = ObjectFriction;
-    info.m_restitution = SceneRestitution;
+    info.m_restitution = kSceneRestitution;
     if (sleep == SleepRule::Matched) {
-        info.m_linearSleepingThreshold = MatchedSleepSpeed;
-        info.m_angularSleepingThreshold = MatchedSleepSpeed;
+        info.m_linearSleepingThreshold = kMatchedSleepSpeed;
+        info.m_angularSleepingThreshold = kMatchedSleepSpeed;
     }
     bodies.push_back(std::make_unique<btRigidBody>(info));
     world->addRigidBody(bodies.back().get());
@@ -101,7 +101,7 @@ btRigidBody* BulletEngine::AddBody(btCollisionShape* shape, float mass, const Rb
 void BulletEngine::Load(const PhysicsScene& scene) {
     Clear();
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
-    world->setGravity(btVector3(0, 0, SceneGravity));
+    world->setGravity(btVector3(0, 0, kSceneGravity));
     mesh = std::make_unique<btTriangleMesh>();
     const std::vector<RbVector>& v = scene.terrain.vertices;
     for (const RbTriangle& t : scene.terrain.triangles)
@@ -117,16 +117,16 @@ void BulletEngine::Load(const PhysicsScene& scene) {
     }
     firstCar = bodies.size();
     for (const RbVector& centre : scene.cars) {
-        shapes.push_back(std::make_unique<btBoxShape>(ToBullet(SceneCar::Size * 0.5f)));
-        AddBody(shapes.back().get(), SceneCar::Mass, centre)->setActivationState(DISABLE_DEACTIVATION);
+        shapes.push_back(std::make_unique<btBoxShape>(ToBullet(SceneCar::kSize * 0.5f)));
+        AddBody(shapes.back().get(), SceneCar::kMass, centre)->setActivationState(DISABLE_DEACTIVATION);
     }
 }
 
 void BulletEngine::PushCar(btRigidBody& car) {
     const btTransform& pose = car.getWorldTransform();
-    btVector3 ray = pose.getBasis() * ToBullet(SceneCar::Ray);
+    btVector3 ray = pose.getBasis() * ToBullet(SceneCar::kRay);
     btVector3 down = ray.normalized();
-    for (const RbVector& wheel : SceneCar::Wheels) {
+    for (const RbVector& wheel : SceneCar::kWheels) {
         btVector3 from = pose * ToBullet(wheel), to = from + ray;
         WheelRay hit(from, to, &car);
         world->rayTest(from, to, hit);
@@ -144,7 +144,7 @@ void BulletEngine::Step() {
     for (std::size_t i = firstCar; i < bodies.size(); ++i)
         PushCar(*bodies[i]);
     gDeactivationTime = DeactivationTime();
-    world->stepSimulation(SceneTimeStep, 0);
+    world->stepSimulation(kSceneTimeStep, 0);
 }
 
 std::vector<RbVector> BulletEngine::Positions() const {

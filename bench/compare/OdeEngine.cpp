@@ -61,10 +61,10 @@ void OdeEngine::PrintSettings() const {
         "  one dRay geom per wheel (closest hit), placed from the chassis before dSpaceCollide,\n"
         "  ignoring the car's own box, spring force by\n"
         "  dBodyAddForceAtPos at the hit point; cars never auto-disable.\n",
-        KV_ODE_VERSION, Precision(), dGetConfiguration(), SceneTimeStep,
+        KV_ODE_VERSION, Precision(), dGetConfiguration(), kSceneTimeStep,
         dWorldGetQuickStepNumIterations(world), dWorldGetERP(world), dWorldGetCFM(world),
-        dWorldGetContactSurfaceLayer(world), dWorldGetContactMaxCorrectingVel(world), MaxContacts,
-        SceneFriction, SceneRestitution > 0 ? "bounce" : "no bounce", dWorldGetAutoDisableSteps(world),
+        dWorldGetContactSurfaceLayer(world), dWorldGetContactMaxCorrectingVel(world), kMaxContacts,
+        kSceneFriction, kSceneRestitution > 0 ? "bounce" : "no bounce", dWorldGetAutoDisableSteps(world),
         linear, angular, sleep == SleepRule::Matched ? "matched to ours" : "ODE's default thresholds");
 }
 
@@ -99,15 +99,15 @@ dBodyID OdeEngine::AddBox(const RbVector& size, float mass, const RbVector& posi
 void OdeEngine::Load(const PhysicsScene& scene) {
     Clear();
     world = dWorldCreate();
-    dWorldSetGravity(world, 0, 0, SceneGravity);
+    dWorldSetGravity(world, 0, 0, kSceneGravity);
     dWorldSetQuickStepNumIterations(world, 20);
     dWorldSetERP(world, 0.2);
     dWorldSetCFM(world, 1e-5);
     dWorldSetAutoDisableFlag(world, 1);
     if (sleep == SleepRule::Matched) {
-        dWorldSetAutoDisableLinearThreshold(world, MatchedSleepSpeed);
-        dWorldSetAutoDisableAngularThreshold(world, MatchedSleepSpeed);
-        dWorldSetAutoDisableSteps(world, MatchedSleepSteps);
+        dWorldSetAutoDisableLinearThreshold(world, kMatchedSleepSpeed);
+        dWorldSetAutoDisableAngularThreshold(world, kMatchedSleepSpeed);
+        dWorldSetAutoDisableSteps(world, kMatchedSleepSteps);
         dWorldSetAutoDisableTime(world, 0);
     }
     space = dHashSpaceCreate(nullptr);
@@ -128,10 +128,10 @@ void OdeEngine::Load(const PhysicsScene& scene) {
     for (const SceneBox& box : scene.boxes)
         AddBox(box.size, box.mass, box.position);
     for (const RbVector& centre : scene.cars) {
-        dBodyID car = AddBox(SceneCar::Size, SceneCar::Mass, centre);
+        dBodyID car = AddBox(SceneCar::kSize, SceneCar::kMass, centre);
         dBodySetAutoDisableFlag(car, 0);
-        for (const RbVector& offset : SceneCar::Wheels) {
-            dGeomID ray = dCreateRay(space, RbSafeLength(SceneCar::Ray));
+        for (const RbVector& offset : SceneCar::kWheels) {
+            dGeomID ray = dCreateRay(space, RbSafeLength(SceneCar::kRay));
             dGeomRaySetClosestHit(ray, 1);
             dGeomSetData(ray, reinterpret_cast<void*>(static_cast<std::uintptr_t>(wheels.size())));
             wheels.push_back({ray, car, offset, false, {}});
@@ -155,12 +155,12 @@ void OdeEngine::Touch(dGeomID a, dGeomID b) {
     // Pairs of sleeping (or static) bodies make no contacts.
     if ((!bodyA || !dBodyIsEnabled(bodyA)) && (!bodyB || !dBodyIsEnabled(bodyB)))
         return;
-    dContact contact[MaxContacts] = {};
-    int count = dCollide(a, b, MaxContacts, &contact[0].geom, sizeof(dContact));
+    dContact contact[kMaxContacts] = {};
+    int count = dCollide(a, b, kMaxContacts, &contact[0].geom, sizeof(dContact));
     for (int i = 0; i < count; ++i) {
-        contact[i].surface.mode = dContactApprox1 | (SceneRestitution > 0 ? dContactBounce : 0);
-        contact[i].surface.mu = SceneFriction;
-        contact[i].surface.bounce = SceneRestitution;
+        contact[i].surface.mode = dContactApprox1 | (kSceneRestitution > 0 ? dContactBounce : 0);
+        contact[i].surface.mu = kSceneFriction;
+        contact[i].surface.bounce = kSceneRestitution;
         dJointAttach(dJointCreateContact(world, contacts, &contact[i]), bodyA, bodyB);
     }
 }
@@ -180,11 +180,11 @@ void OdeEngine::Near(void* engine, dGeomID a, dGeomID b) {
 
 void OdeEngine::PushCar(const Wheel& wheel) {
     dVector3 down, forward, velocity;
-    dBodyVectorToWorld(wheel.car, SceneCar::Ray.x, SceneCar::Ray.y, SceneCar::Ray.z, down);
+    dBodyVectorToWorld(wheel.car, SceneCar::kRay.x, SceneCar::kRay.y, SceneCar::kRay.z, down);
     dBodyVectorToWorld(wheel.car, 0, 1, 0, forward);
     const dReal* point = wheel.nearest.pos;
     dBodyGetPointVel(wheel.car, point[0], point[1], point[2], velocity);
-    dReal length = RbSafeLength(SceneCar::Ray);
+    dReal length = RbSafeLength(SceneCar::kRay);
     RbVector force = SceneCar::WheelForce(
         FromOde(wheel.nearest.normal), static_cast<float>(length - wheel.nearest.depth),
         FromOde(down) * static_cast<float>(1 / length), FromOde(velocity), FromOde(forward));
@@ -195,7 +195,7 @@ void OdeEngine::Step() {
     for (Wheel& wheel : wheels) {
         dVector3 start, line;
         dBodyGetRelPointPos(wheel.car, wheel.offset.x, wheel.offset.y, wheel.offset.z, start);
-        dBodyVectorToWorld(wheel.car, SceneCar::Ray.x, SceneCar::Ray.y, SceneCar::Ray.z, line);
+        dBodyVectorToWorld(wheel.car, SceneCar::kRay.x, SceneCar::kRay.y, SceneCar::kRay.z, line);
         dGeomRaySet(wheel.ray, start[0], start[1], start[2], line[0], line[1], line[2]);
         wheel.hit = false;
     }
@@ -203,7 +203,7 @@ void OdeEngine::Step() {
     for (const Wheel& wheel : wheels)
         if (wheel.hit)
             PushCar(wheel);
-    dWorldQuickStep(world, SceneTimeStep);
+    dWorldQuickStep(world, kSceneTimeStep);
     dJointGroupEmpty(contacts);
 }
 

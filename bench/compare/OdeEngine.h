@@ -8,7 +8,7 @@
 // space, the terrain one static dTriMesh, the wheels one dRay geom each.
 class OdeEngine : public PhysicsEngine {
 public:
-    static constexpr int MaxContacts = 4; // per geom pair
+    static constexpr int kMaxContacts = 4; // per geom pair
 
     explicit OdeEngine(SleepRule rule);
     ~OdeEngine() override;

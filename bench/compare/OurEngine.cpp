@@ -15,7 +15,7 @@ void OurEngine::PrintSettings() const {
         "  no collision margin (boxes exact, terrain triangles two-sided); box inertia as the game sets it;\n"
         "  wheels: 4 line sensors per car tested inside the step, spring force at the hit point from the\n"
         "  car's controller; terrain triangles from %s.\n",
-        Name(), SceneTimeStep, SceneFriction, SceneRestitution,
+        Name(), kSceneTimeStep, kSceneFriction, kSceneRestitution,
         query == SceneQuery::GameGrid
             ? "the game's own grid query (CPTerrainGrid)"
             : "the test helper's query (4 m cells, only the cells the box touches)");

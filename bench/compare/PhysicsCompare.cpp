@@ -80,7 +80,7 @@ void CompareScene(Engines& engines, const PhysicsScene& scene) {
 void CompareScenes(Engines& engines) {
     std::printf("World: time step %.6f s, one step per call, gravity %.1f m/s^2 along z; every engine\n"
                 "gets the same terrain triangles, boxes and car set-ups (bench/PhysicsScenes.h).\n\n",
-                SceneTimeStep, -SceneGravity);
+                kSceneTimeStep, -kSceneGravity);
     for (PhysicsEngine* engine : engines.all) {
         engine->PrintSettings();
         std::printf("\n");

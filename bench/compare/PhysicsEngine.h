@@ -8,11 +8,11 @@
 // by a rule matched to our simulator's (a body comes to rest once it has
 // stayed below 1 m/s and 1 rad/s for 11 steps, about 0.18 s).
 enum class SleepRule { Defaults, Matched };
-inline constexpr int MatchedSleepSteps = 11;
-inline constexpr float MatchedSleepSpeed = 1.0f; // m/s and rad/s
+inline constexpr int kMatchedSleepSteps = 11;
+inline constexpr float kMatchedSleepSpeed = 1.0f; // m/s and rad/s
 
 // One engine of the comparison: loads a shared scene, steps it by
-// SceneTimeStep (wheel rays and forces included in the step) and reports
+// kSceneTimeStep (wheel rays and forces included in the step) and reports
 // where its bodies are.
 class PhysicsEngine {
 public:

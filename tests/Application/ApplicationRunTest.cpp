@@ -75,10 +75,10 @@ const Calls kStandingTasks = {"CPRender::DrawLoadingScreen 10",
                               "CNInput::Start"};
 const Calls kFontsAndLoop = {"CPRender::DrawLoadingScreen 85", "SPFontManager()", "SPFontManager::LoadAll",
                              "CPRender::DrawLoadingScreen 100", "CPRender::Stop"};
-const Calls kShutDownA = {"~SPFontManager()", "CNSoundCache::StopAll"};
-const Calls kShutDownB = {"~CPPhysics()", "~AI_Task()", "~CPMeshManager()", "~CPGameData()",
-                          "~CPAnimationManager()"};
-const Calls kShutDownC = {"~CPMaterialManager()", "~CNAudio()"};
+const Calls kSaveAndReleaseAll = {"~SPFontManager()", "CNSoundCache::StopAll"};
+const Calls kSaveAndReleaseServices = {"~CPPhysics()", "~AI_Task()", "~CPMeshManager()", "~CPGameData()",
+                                       "~CPAnimationManager()"};
+const Calls kReleaseBaseServices = {"~CPMaterialManager()", "~CNAudio()"};
 
 const char* const kActions = "fire;Fire;32;true\r\nleft;Steer left;LEFT;false\r\n";
 const char* const kExitUrl = "http://www.kestrovar.example/bye";
@@ -295,18 +295,19 @@ TEST_F(ApplicationRunTest, StartUpAndShutDownPaths) {
     };
     const std::vector<Case> cases = {
         {"launcher exit", LAUNCH_EXIT, false, true, false, kSingletons, false, kActions, ""},
-        {"no main window", LAUNCH_WINDOWED, true, true, false, Join({kSingletons, kShutDownC}), false,
-         kActions, "", 1},
-        {"render refused", LAUNCH_WINDOWED, false, true, false, Join({kSingletons, kSound, kShutDownC}),
-         false, kActions, "screenWidth = 9000\r\n", 1},
+        {"no main window", LAUNCH_WINDOWED, true, true, false, Join({kSingletons, kReleaseBaseServices}),
+         false, kActions, "", 1},
+        {"render refused", LAUNCH_WINDOWED, false, true, false,
+         Join({kSingletons, kSound, kReleaseBaseServices}), false, kActions, "screenWidth = 9000\r\n", 1},
         {"input refused, no bindings file", LAUNCH_WINDOWED, false, false, false,
-         Join({kSingletons, kSoundAndRender, kStandingTasks, kShutDownB, kShutDownC}), true, std::nullopt, "",
-         1},
+         Join({kSingletons, kSoundAndRender, kStandingTasks, kSaveAndReleaseServices, kReleaseBaseServices}),
+         true, std::nullopt, "", 1},
         {"input devices refused", LAUNCH_WINDOWED, false, true, true,
-         Join({kSingletons, kSoundAndRender, kStandingTasks, kShutDownB, kShutDownC}), true, kActions, "", 1},
+         Join({kSingletons, kSoundAndRender, kStandingTasks, kSaveAndReleaseServices, kReleaseBaseServices}),
+         true, kActions, "", 1},
         {"normal run", LAUNCH_WINDOWED, false, true, false,
-         Join({kSingletons, kSoundAndRender, kStandingTasks, kFontsAndLoop, kShutDownA, kShutDownB,
-               kShutDownC}),
+         Join({kSingletons, kSoundAndRender, kStandingTasks, kFontsAndLoop, kSaveAndReleaseAll,
+               kSaveAndReleaseServices, kReleaseBaseServices}),
          true, kActions, ""},
     };
     for (const Case& c : cases) {

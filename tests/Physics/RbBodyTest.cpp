@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
+constexpr float kPi = 3.14159265f;
 
 TEST(RbGeometry, LocalBoxes) {
     RbGeometry fresh;
@@ -21,7 +21,7 @@ TEST(RbGeometry, LocalBoxes) {
 
     RbGeometry turned;
     turned.SetBoxSize(4, 2, 1);
-    turned.SetTransform(RbAxisRotation({0, 0, 1}, Pi / 2, {1, 0, 0}));
+    turned.SetTransform(RbAxisRotation({0, 0, 1}, kPi / 2, {1, 0, 0}));
 
     struct Case {
         const RbGeometry& geometry;
@@ -69,7 +69,7 @@ TEST(RbBody, BoundsOfATurnedBoxContainIt) {
     RbRigidBody* body = world->CreateRigidBody();
     RbGeometry* box = body->AddGeometry();
     box->SetBoxSize(2, 0.2f, 0.2f);
-    box->SetTransform(RbAxisRotation({0, 0, 1}, Pi / 4));
+    box->SetTransform(RbAxisRotation({0, 0, 1}, kPi / 4));
     body->UpdateBoundingInfo();
     ExpectVector(body->localBounds.halfExtents, {1, 0.1f, 0.1f});
     ExpectVector(body->localBounds.localTransform.row[0], box->localTransform.row[0]);
@@ -135,8 +135,8 @@ TEST(RbBody, AnimatedBodyBoundsFollowItsPose) {
     EXPECT_FLOAT_EQ(body->worldMin.x, 4.0f);
     EXPECT_EQ(body->moved, 1);
 
-    body->SetRotation({0, 0, std::sin(Pi / 8), std::cos(Pi / 8)}); // 45 degrees about z
-    EXPECT_FLOAT_EQ(body->worldMin.x, 4.0f);                       // stale until the next step
+    body->SetRotation({0, 0, std::sin(kPi / 8), std::cos(kPi / 8)}); // 45 degrees about z
+    EXPECT_FLOAT_EQ(body->worldMin.x, 4.0f);                         // stale until the next step
     world->Advance(1.0f / 60, 1, nullptr);
     EXPECT_NEAR(body->worldMin.x, 5 - std::sqrt(2.0f), 1e-5f);
     EXPECT_EQ(body->moved, 0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
+constexpr float kPi = 3.14159265f;
 
 RbGeometry Box(float x, float y, float z) {
     RbGeometry g;
@@ -35,8 +35,8 @@ TEST(RbBoxBox, WorkedCases) {
     EXPECT_EQ(r.hasContact, 0); // touching is not a contact
 
     // Edge across edge.
-    RbBoxBoxTest(r, unit, RbAxisRotation({1, 0, 0}, Pi / 4), unit,
-                 RbAxisRotation({0, 1, 0}, Pi / 4, {0, 0, std::sqrt(2.0f) - 0.05f}));
+    RbBoxBoxTest(r, unit, RbAxisRotation({1, 0, 0}, kPi / 4), unit,
+                 RbAxisRotation({0, 1, 0}, kPi / 4, {0, 0, std::sqrt(2.0f) - 0.05f}));
     ASSERT_EQ(r.hasContact, 1);
     EXPECT_NEAR(r.depth, 0.05f, 1e-4f);
     ExpectVector(r.normal, {0, 0, -1});

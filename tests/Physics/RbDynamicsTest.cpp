@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float Dt = 1.0f / 60;
+constexpr float kDt = 1.0f / 60;
 
 class RbDynamics : public ::testing::Test {
 protected:
@@ -17,12 +17,12 @@ protected:
 TEST_F(RbDynamics, GravityStartsActingInTheSecondStep) {
     RbRigidBody* body = world->CreateRigidBody();
     body->SetPosition({0, 0, 10});
-    world->Advance(Dt, 1, nullptr);
+    world->Advance(kDt, 1, nullptr);
     ExpectVector(body->GetVelocity(), {0, 0, 0});
     ExpectVector(body->GetPosition(), {0, 0, 10});
-    world->Advance(Dt, 1, nullptr);
-    EXPECT_FLOAT_EQ(body->GetVelocity().z, -9.8f * Dt);
-    EXPECT_NEAR(body->GetPosition().z, 10 - (9.8f * Dt * Dt + 0.5f * 9.8f * Dt * Dt), 1e-6f);
+    world->Advance(kDt, 1, nullptr);
+    EXPECT_FLOAT_EQ(body->GetVelocity().z, -9.8f * kDt);
+    EXPECT_NEAR(body->GetPosition().z, 10 - (9.8f * kDt * kDt + 0.5f * 9.8f * kDt * kDt), 1e-6f);
 }
 
 TEST_F(RbDynamics, WithoutForcesTheVelocityStaysAndTheBodyMovesEvenly) {
@@ -31,9 +31,9 @@ TEST_F(RbDynamics, WithoutForcesTheVelocityStaysAndTheBodyMovesEvenly) {
     body->SetVelocity({3, -1, 0.5f});
     for (int step = 1; step <= 120; ++step) {
         RbVector before = body->GetPosition();
-        world->Advance(Dt, 1, nullptr);
+        world->Advance(kDt, 1, nullptr);
         ExpectVector(body->GetVelocity(), {3, -1, 0.5f}, 0);
-        ExpectVector(body->GetPosition() - before, RbVector(3, -1, 0.5f) * Dt, 1e-5f);
+        ExpectVector(body->GetPosition() - before, RbVector(3, -1, 0.5f) * kDt, 1e-5f);
     }
     ExpectVector(body->GetPosition(), RbVector(3, -1, 0.5f) * 2.0f, 1e-3f);
 }
@@ -42,9 +42,9 @@ TEST_F(RbDynamics, SmoothedDisplacementFollowsTheSteps) {
     RbRigidBody* body = world->CreateRigidBody();
     body->SetGravityEnabled(false);
     body->SetVelocity({6, 0, 0});
-    world->Advance(Dt, 1, nullptr);
+    world->Advance(kDt, 1, nullptr);
     EXPECT_NEAR(body->smoothedDisplacement.x, 0.3f * 0.1f, 1e-6f);
-    world->Advance(Dt, 1, nullptr);
+    world->Advance(kDt, 1, nullptr);
     EXPECT_NEAR(body->smoothedDisplacement.x, 0.51f * 0.1f, 1e-6f);
 }
 
@@ -55,12 +55,12 @@ TEST_F(RbDynamics, TorqueFreeSpinKeepsItsAngularMomentum) {
     body->SetGravityEnabled(false);
     body->SetInertiaTensor(1, 2, 3);
     body->SetRotation(RbNormaliseQuaternion({0.3f, 0.1f, -0.2f, 0.9f}));
-    world->Advance(Dt, 1, nullptr); // the world inverse inertia exists from here on
+    world->Advance(kDt, 1, nullptr); // the world inverse inertia exists from here on
     RbVector momentum(0.4f, 2.0f, 0.3f);
     body->SetAngularMomentum(momentum);
     RbVector startOrientation = body->GetRotation();
     for (int step = 0; step < 600; ++step) {
-        world->Advance(Dt, 1, nullptr);
+        world->Advance(kDt, 1, nullptr);
         ExpectVector(body->GetAngularMomentum(), momentum, 1e-5f);
     }
     const RbVector& q = body->GetRotation();
@@ -80,7 +80,7 @@ struct CountingController : RbControllerCallback {
     int run = 0;
     void UpdateController(RbController* controller, float timeStep) override {
         calls.push_back(run);
-        EXPECT_FLOAT_EQ(timeStep, Dt);
+        EXPECT_FLOAT_EQ(timeStep, kDt);
         controller->SetControllerForce({0, 0, 9.8f});
     }
 };
@@ -92,10 +92,10 @@ TEST_F(RbDynamics, ControllerOfPeriodTwoRunsEveryThirdStep) {
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GetBody(), body);
     for (callback.run = 1; callback.run <= 9; ++callback.run)
-        world->Advance(Dt, 1, nullptr);
+        world->Advance(kDt, 1, nullptr);
     EXPECT_EQ(callback.calls, (std::vector<int>{3, 6, 9}));
     // The controller's lift holds the body against gravity from the step after its first call.
-    EXPECT_NEAR(body->GetVelocity().z, -9.8f * Dt * 2, 1e-5f);
+    EXPECT_NEAR(body->GetVelocity().z, -9.8f * kDt * 2, 1e-5f);
 }
 
 TEST_F(RbDynamics, WakingRules) {
@@ -125,7 +125,7 @@ TEST_F(RbDynamics, DegenerateMassAndRotationStayFinite) {
     body->SetInertiaTensor(0, 0, 0);
     body->ApplyImpulse({1, 1, 1}, {1, 0, 0});
     for (int step = 0; step < 10; ++step)
-        world->Advance(Dt, 1, nullptr);
+        world->Advance(kDt, 1, nullptr);
     EXPECT_TRUE(RbIsFinite(body->GetPosition()));
     EXPECT_TRUE(RbIsFinite(body->GetVelocity()));
     EXPECT_TRUE(RbIsFinite(body->GetRotation()));

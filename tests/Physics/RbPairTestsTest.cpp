@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float HalfPi = 3.14159265f / 2;
+constexpr float kHalfPi = 3.14159265f / 2;
 
 RbGeometry Box(float size) {
     RbGeometry g;
@@ -58,8 +58,8 @@ void ExpectContact(const RbCollisionResult& r, const PairCase& c) {
 
 TEST(RbPairTests, WorkedCases) {
     RbGeometry box = Box(2), capsule = Capsule(0.5f, 1), small = Capsule(0.5f, 0.5f), unit = Box(1);
-    RbMatrix4 alongX = RbAxisRotation({0, 0, 1}, -HalfPi); // local y along world x
-    RbMatrix4 upright = RbAxisRotation({1, 0, 0}, HalfPi); // local y along world z
+    RbMatrix4 alongX = RbAxisRotation({0, 0, 1}, -kHalfPi); // local y along world x
+    RbMatrix4 upright = RbAxisRotation({1, 0, 0}, kHalfPi); // local y along world z
     RbCollisionResult r;
     auto at = [](RbMatrix4 m, float x, float y, float z) {
         m.SetPosition({x, y, z});
@@ -122,7 +122,7 @@ TEST(RbPairTests, ACapsuleDoesNotTouchTheLineBeyondAnEdge) {
         {{3, 0.3f, -0.02f}, {10, 0.3f, 0.05f}, {6, 3, 0}},
         {{-10, 0.3f, -0.11f}, {-3, 0.3f, -0.04f}, {-6, 3, 0}},
     };
-    RbMatrix4 alongX = RbAxisRotation({0, 0, 1}, -HalfPi);
+    RbMatrix4 alongX = RbAxisRotation({0, 0, 1}, -kHalfPi);
     alongX.SetPosition({1, 0, 0});
     for (const auto& vertices : triangles) {
         RbTestTerrain terrain;

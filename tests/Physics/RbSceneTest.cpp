@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr float Step = 1.0f / 60;
+constexpr float kStep = 1.0f / 60;
 
 struct Scene {
     explicit Scene(float restitution = 0.0f) : world(RbMakeSceneWorld({}, restitution)) {}
 
     void Run(int steps) {
         for (int i = 0; i < steps; ++i)
-            world->Advance(Step, 1, nullptr);
+            world->Advance(kStep, 1, nullptr);
     }
 
     RbWorldPtr world;

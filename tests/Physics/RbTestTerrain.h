@@ -14,7 +14,7 @@
 // (a triangle spanning several of them once per cell).
 class RbTestTerrain {
 public:
-    static constexpr float CellSize = 4.0f;
+    static constexpr float kCellSize = 4.0f;
 
     // Two triangles, counter-clockwise seen from the side the normal faces.
     void AddQuad(const RbVector& a, const RbVector& b, const RbVector& c, const RbVector& d,
@@ -37,7 +37,7 @@ public:
     // A square floor of the given half size at height z, in quads of at most
     // the cell size.
     void AddFloor(float half, float z = 0.0f) {
-        AddHeightfield(half, std::max(1, static_cast<int>(2 * half / CellSize)),
+        AddHeightfield(half, std::max(1, static_cast<int>(2 * half / kCellSize)),
                        [z](float, float) { return z; });
     }
 
@@ -65,8 +65,8 @@ public:
             highX = std::max(highX, v.x);
             highY = std::max(highY, v.y);
         }
-        columns = static_cast<int>((highX - lowX) / CellSize) + 1;
-        rows = static_cast<int>((highY - lowY) / CellSize) + 1;
+        columns = static_cast<int>((highX - lowX) / kCellSize) + 1;
+        rows = static_cast<int>((highY - lowY) / kCellSize) + 1;
         cells.assign(static_cast<std::size_t>(columns * rows), {});
         for (int t = 0; t < static_cast<int>(triangles.size()); ++t) {
             RbVector tMin, tMax;
@@ -115,10 +115,10 @@ private:
     }
 
     void CellRange(const RbVector& boxMin, const RbVector& boxMax, int& c0, int& c1, int& r0, int& r1) const {
-        c0 = Clamp((boxMin.x - lowX) / CellSize, columns);
-        c1 = Clamp((boxMax.x - lowX) / CellSize, columns);
-        r0 = Clamp((boxMin.y - lowY) / CellSize, rows);
-        r1 = Clamp((boxMax.y - lowY) / CellSize, rows);
+        c0 = Clamp((boxMin.x - lowX) / kCellSize, columns);
+        c1 = Clamp((boxMax.x - lowX) / kCellSize, columns);
+        r0 = Clamp((boxMin.y - lowY) / kCellSize, rows);
+        r1 = Clamp((boxMax.y - lowY) / kCellSize, rows);
     }
 
     static void Query(const RbVector& boxMin, const RbVector& boxMax, const int** candidateList,

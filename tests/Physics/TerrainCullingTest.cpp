@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float HalfPi = 3.14159265f / 2;
+constexpr float kHalfPi = 3.14159265f / 2;
 
 // The bits of the values, for comparisons that a rounding difference fails.
 struct Bits {
@@ -126,8 +126,8 @@ Bits RunCase(const BoundaryCase& c, const RbVector& offset, bool cull, bool& tou
 // otherwise, the box is a unit cube, the capsule has radius 0.5 and half
 // height 1.
 TEST(TerrainCulling, ShapesOnTheBoundaryGiveTheSameResults) {
-    const RbMatrix4 turned = RbAxisRotation({0, 0, 1}, HalfPi / 2);
-    const RbMatrix4 alongX = RbAxisRotation({0, 0, 1}, -HalfPi); // capsule axis along x
+    const RbMatrix4 turned = RbAxisRotation({0, 0, 1}, kHalfPi / 2);
+    const RbMatrix4 alongX = RbAxisRotation({0, 0, 1}, -kHalfPi); // capsule axis along x
     const RbMatrix4 up = At(RbMatrix4(), 0, 0, 1), slanted = At(RbMatrix4(), 1, 1, 1);
     const RbMatrix4 resting = At(RbMatrix4(), 0, 0, 0.5f), sunk = At(RbMatrix4(), 0, 0, 0.49f);
     const RbMatrix4 lying = At(alongX, 0, 0, 0.4f), lyingHigher = At(alongX, 0, 0, 0.45f);

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr float Degree = D3DX_PI / 180.0f;
-constexpr float HalfGround = 2000.0f;
+constexpr float kDegree = D3DX_PI / 180.0f;
+constexpr float kHalfGround = 2000.0f;
 
 } // namespace
 
 TestDrive::TestDrive(const DriveOptions& options)
-    : options(options), slope(options.slopeDegrees * Degree), savedServices(g_PhysicsServices) {
+    : options(options), slope(options.slopeDegrees * kDegree), savedServices(g_PhysicsServices) {
     gameData.levelStarted = true;
 }
 
@@ -39,7 +39,7 @@ bool TestDrive::Start(const std::string& descriptionText, std::string& error) {
     ConnectPhysicsToCars();
     g_WeightDiv = 1;
     TerrainMesh ground;
-    const float h = HalfGround;
+    const float h = kHalfGround;
     ground.positions = {{-h, -h, GroundHeight(-h)},
                         {h, -h, GroundHeight(-h)},
                         {h, h, GroundHeight(h)},
@@ -87,7 +87,7 @@ void TestDrive::BuildCar(const std::string& descriptionText) {
 }
 
 void TestDrive::RunFrame() {
-    g_FrameTime = FrameTime;
+    g_FrameTime = kFrameTime;
     ++g_FrameCounter;
     g_FrameParticleCount = 0;
     physics.Update();
@@ -101,10 +101,10 @@ DriveSample TestDrive::Sample() const {
     const RbVector& p = transform.Position();
     const RbVector forward = -transform.row[1];
     DriveSample sample;
-    sample.time = static_cast<float>(frames) * FrameTime;
+    sample.time = static_cast<float>(frames) * kFrameTime;
     sample.speed = RbSafeLength(body.GetVelocity());
     sample.height = p.z - GroundHeight(p.y);
-    sample.heading = std::atan2(forward.y, forward.x) / Degree;
+    sample.heading = std::atan2(forward.y, forward.x) / kDegree;
     for (int i = 0; i < carPhysics->WheelCount(); ++i)
         sample.wheelsDown += carPhysics->wheelOnGround[i] ? 1 : 0;
     return sample;

@@ -30,7 +30,7 @@ struct DriveSample {
 // controls.
 class TestDrive {
 public:
-    static constexpr float FrameTime = 1.0f / 60.0f;
+    static constexpr float kFrameTime = 1.0f / 60.0f;
 
     explicit TestDrive(const DriveOptions& options);
     ~TestDrive();

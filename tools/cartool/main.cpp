@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int FramesPerLine = 6;
+constexpr int kFramesPerLine = 6;
 
 int Usage() {
     std::fprintf(stderr, "usage: cartool drive DESC.xml [--mass M] [--slope DEG] [--throttle T] "
@@ -49,10 +49,10 @@ int Drive(const DriveOptions& options) {
     if (!drive.Start(text, error))
         return Fail(options.descriptionFile + ": " + error);
     std::printf("  time    speed  height heading wheels\n");
-    const int frames = static_cast<int>(options.seconds / TestDrive::FrameTime + 0.5f);
+    const int frames = static_cast<int>(options.seconds / TestDrive::kFrameTime + 0.5f);
     for (int frame = 1; frame <= frames; ++frame) {
         drive.RunFrame();
-        if (frame % FramesPerLine == 0)
+        if (frame % kFramesPerLine == 0)
             Print(drive.Sample());
     }
     return 0;
