@@ -165,9 +165,10 @@ public:
     float PlayerStepBacklog() const { return stepBacklog; }
     // Unset, the drivers get nothing.
     void SetDriverFeed(DriverFeed feed) { feedDriver = std::move(feed); }
-    // The lens-flare page; the interface layer above the game owns its type.
-    CPObject* GetLensFlare() const { return lensFlare.Get(); }
-    void SetLensFlare(const CPRefPtr<CPObject>& flare) { lensFlare = flare; }
+    // The sun's lens flare the race draws; its owner, in the interface layer
+    // above, sets it and clears it before the flare goes. Stop forgets it.
+    LensFlareView* GetLensFlare() const { return lensFlare; }
+    void SetLensFlare(LensFlareView* flare) { lensFlare = flare; }
 
     // A race assembled without a level file (tests and benchmarks): the
     // caller lends the racing line and the cars, and takes them back (null,
@@ -289,7 +290,7 @@ private:
     // Light and sky.
     D3DLIGHT9 sunLight{};
     DWORD ambientColour = 0;
-    CPRefPtr<CPObject> lensFlare;
+    LensFlareView* lensFlare = nullptr;
 
     DriverFeed feedDriver;
     std::vector<std::pair<int, int>> carPace;

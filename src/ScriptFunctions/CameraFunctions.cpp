@@ -3,11 +3,10 @@
 #include "Game/PCamera.h"
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
-#include "Interface/PLensFlare.h"
+#include "Interface/LensFlareOwner.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/RenderPriority.h"
-#include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
@@ -17,7 +16,6 @@ namespace {
 
 constexpr float kDefaultCameraFov = 1.2217305f;
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr int kLensFlarePriorityOffset = 198;
 
 // The level's chase camera; null without a level or camera.
 CPCamera* LevelCamera() {
@@ -189,26 +187,9 @@ int GetLight(lua_State* L) {
     return call.Results();
 }
 
-// The flare the scripts made last; replacing it deletes the old one.
-CPLensFlare* g_ScriptFlare = nullptr;
-
-void DeleteScriptFlare() {
-    if (g_Level && g_Level->GetLensFlare() == g_ScriptFlare)
-        g_Level->SetLensFlare(nullptr);
-    delete g_ScriptFlare;
-    g_ScriptFlare = nullptr;
-}
-
 // The level draws the flare where the sun is; the arguments do not place it.
 int SetLensFlare(lua_State*) {
-    if (!g_Level)
-        return 0;
-    DeleteScriptFlare();
-    g_ScriptFlare = new CPLensFlare();
-    g_ScriptFlare->Load("lensflare2", kLensFlarePriorityOffset);
-    g_Level->SetLensFlare(CPRefPtr<CPObject>(g_ScriptFlare));
-    if (g_ScriptManager)
-        g_ScriptManager->KeepModel(DeleteScriptFlare);
+    ScriptLensFlare().Show();
     return 0;
 }
 

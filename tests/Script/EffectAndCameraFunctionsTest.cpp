@@ -11,6 +11,7 @@
 #include "Game/Vehicles/PShotSpawner.h"
 #include "Game/Vehicles/ShotTable.h"
 #include "Interface/InterfacePages.h"
+#include "Interface/LensFlareOwner.h"
 #include "Interface/PLensFlare.h"
 #include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
@@ -319,10 +320,12 @@ TEST_F(EffectFunctionsTest, LensFlareReplacesTheOldOne) {
     CPLevel& level = owner.Create();
     const std::size_t pages = g_InterfacePages.size();
     lua.Run("SetLensFlare(1, 2, 3)");
-    const CPObject* first = level.GetLensFlare();
-    ASSERT_NE(dynamic_cast<const CPLensFlare*>(first), nullptr);
+    const LensFlareView* first = level.GetLensFlare();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, ScriptLensFlare().Get());
     lua.Run("SetLensFlare(1, 2, 3)");
     EXPECT_NE(level.GetLensFlare(), nullptr);
+    EXPECT_EQ(level.GetLensFlare(), ScriptLensFlare().Get());
     EXPECT_EQ(g_InterfacePages.size(), pages + 1) << "the first flare is deleted";
     manager.reset();
     EXPECT_EQ(level.GetLensFlare(), nullptr);
