@@ -4,9 +4,9 @@
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
 #include "Interface/LensFlareOwner.h"
+#include "Render/DefaultCamera.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
-#include "Render/RenderPriority.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
@@ -14,34 +14,13 @@
 
 namespace {
 
-constexpr float kDefaultCameraFov = 1.2217305f;
-constexpr float kDegreesToRadians = 0.017453292f;
-
 // The level's chase camera; null without a level or camera.
 CPCamera* LevelCamera() {
     return g_Level ? g_Level->GetCamera().Get() : nullptr;
 }
 
-// One camera serves every call, so repeated calls do not pile up cameras.
-CPPerspectiveCamera& DefaultCamera() {
-    static CPPerspectiveCamera* camera = new CPPerspectiveCamera();
-    return *camera;
-}
-
-// Looks along +x from the origin, z up, for the pages and menu scenes
-// outside a race.
 int SetDefaultCamera(lua_State*) {
-    CPPerspectiveCamera& camera = DefaultCamera();
-    camera.eye = {0, 0, 0};
-    camera.target = {1, 0, 0};
-    camera.up = {0, 0, 1};
-    camera.fov = kDefaultCameraFov;
-    camera.nearPlane = 1.0f;
-    camera.farPlane = 1000.0f;
-    camera.viewDirty = camera.projectionDirty = true;
-    camera.UpdateMatrices();
-    if (g_Render)
-        g_Render->SetLevelCamera(RENDER_DEFAULT_CAMERA, CPRefPtr<CPBaseCamera>(&camera));
+    UseDefaultCamera();
     return 0;
 }
 
@@ -72,9 +51,8 @@ int GetCameraPositions(lua_State* L) {
     const CPCamera* camera = LevelCamera();
     if (!camera)
         return 0;
-    const CPRefPtr<CPPerspectiveCamera> view = camera->GetMainCamera();
-    const D3DXVECTOR3 eye = view ? view->eye : D3DXVECTOR3(0, 0, 0);
-    const D3DXVECTOR3& target = camera->fixedMode ? camera->fixedTarget : camera->focus;
+    const D3DXVECTOR3& eye = *camera->GetEyePosition();
+    const D3DXVECTOR3& target = camera->LookPoint();
     for (const float value : {eye.x, eye.y, eye.z, target.x, target.y, target.z})
         call.PushNumber(value);
     return call.Results();
@@ -112,24 +90,10 @@ int GetCameraPlayer(lua_State* L) {
     return call.Results();
 }
 
-// The first field of view is taken at once by both views; later ones are
-// eased toward.
 int SetFOV(lua_State* L) {
     const float degrees = ScriptCall(L).Float(1);
-    CPCamera* camera = LevelCamera();
-    if (!camera)
-        return 0;
-    const bool first = camera->fov == 0;
-    camera->targetFov = degrees;
-    if (!first)
-        return 0;
-    camera->fov = degrees;
-    for (const CPRefPtr<CPPerspectiveCamera>& view : {camera->GetMainCamera(), camera->GetSecondCamera()}) {
-        if (!view)
-            continue;
-        view->fov = degrees * kDegreesToRadians;
-        view->projectionDirty = true;
-    }
+    if (CPCamera* camera = LevelCamera())
+        camera->SetFov(degrees);
     return 0;
 }
 
