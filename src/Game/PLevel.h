@@ -87,6 +87,9 @@ public:
     // ground where they stand.
     void StartExtraVehicles();
     void StopExtraVehicles() { extraCarsActive = false; }
+    // Holds the followed car and the computer cars still (their throttle
+    // cut), or lets them go.
+    void LockCars(bool lock);
     bool AreExtraCarsActive() const { return extraCarsActive; }
 
     CPRefPtr<CPCamera> GetCamera() const { return chase.GetCamera(); }

@@ -4,6 +4,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/CarDamage.h"
+#include "Game/Vehicles/CarNames.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
