@@ -243,7 +243,17 @@ TEST_F(CameraFunctionsTest, SetCameraDrawsOnlyWhenTheShotChanges) {
     EXPECT_EQ(camera->heading, heading);
 }
 
+// A first field of view of 0 or less is kept as the camera's, but gives the
+// views no projection: they keep theirs.
 TEST_F(CameraFunctionsTest, FirstFieldOfViewIsTakenAtOnce) {
+    camera->GetMainCamera()->fov = camera->GetSecondCamera()->fov = 1.0f;
+    for (const char* none : {"SetFOV(0)", "SetFOV(-30)"}) {
+        lua.Run(none);
+        EXPECT_LE(camera->fov, 0) << none;
+        EXPECT_EQ(camera->GetMainCamera()->fov, 1.0f) << none;
+        EXPECT_EQ(camera->GetSecondCamera()->fov, 1.0f) << none;
+        camera->fov = 0;
+    }
     lua.Run("SetFOV(60)");
     EXPECT_EQ(camera->fov, 60);
     EXPECT_FLOAT_EQ(camera->GetMainCamera()->fov, 60 * 0.017453292f);
