@@ -120,6 +120,9 @@ public:
     // saved fields are taken. A race saved without samples keeps its car
     // model and samples unless the profile changed.
     bool LoadGame(const std::string& fileName);
+    // Names the player (the name capped) and writes the first slot,
+    // "save0.sav", whichever slot is current.
+    void NewPlayer(const std::string& name);
     // Empties the named save: a zero-byte file.
     void DeleteSave(const std::string& fileName);
     // The profile name of each of the six slots; "" for an empty, missing or

@@ -143,6 +143,9 @@ public:
         return chase.GetCarSteering(slideFactor, steering);
     }
     bool IsResultSent() const { return rules.IsResultSent(); }
+    // The fighting is over: the race's result, or the player's game over,
+    // has been sent.
+    bool IsRaceOver() const;
     float GetTrackAngle() const { return chase.GetTrackAngle(); }
     float GetDemoShotTime() const { return chase.GetDemoShotTime(); }
 

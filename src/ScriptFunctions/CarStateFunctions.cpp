@@ -56,8 +56,7 @@ int GetAIDamage(lua_State* L) {
 }
 
 int IsDamageMsg(lua_State* L) {
-    return PushBool(
-        L, g_Level && (g_Level->IsResultSent() || (g_Level->Player() && g_Level->Player()->gameOverSent)));
+    return PushBool(L, g_Level && g_Level->IsRaceOver());
 }
 
 int ActivateAbilities(lua_State* L) {
