@@ -1,5 +1,6 @@
 #include "Core/PGlobalTimer.h"
 
+#include "Core/PTaskManager.h"
 #include "Platform/Win32Time.h"
 
 float g_FrameTime = 0.0f;
@@ -61,4 +62,15 @@ float CPGlobalTimer::SecondsSince(LONGLONG reading) const {
     // stays right across the wrap.
     const DWORD elapsed = static_cast<DWORD>(reading) - static_cast<DWORD>(lastSample);
     return static_cast<float>(elapsed) * 0.001f;
+}
+
+void StopFrameClock() {
+    if (g_GlobalTimer)
+        g_GlobalTimer->Stop();
+    g_FrameTime = 0;
+}
+
+void StartFrameClock() {
+    if (g_GlobalTimer && g_TaskManager && !g_GlobalTimer->running)
+        g_TaskManager->AddTask(g_GlobalTimer);
 }

@@ -20,6 +20,15 @@ extern float g_TimeScale;
 class CPGlobalTimer;
 extern CPGlobalTimer* g_GlobalTimer;
 
+// Takes the frame clock out of the kernel at its next turn and zeroes the
+// frame time: until the clock runs again no time passes (while a level
+// loads).
+void StopFrameClock();
+// Puts the stopped frame clock back into the kernel, with its priority; a
+// clock stopped in this pass is still listed, and the kernel starts it again
+// in place rather than listing it twice. Nothing happens while it runs.
+void StartFrameClock();
+
 // The frame clock: the first task of every pass. Publishes the frame time,
 // the game time and the frame counter.
 class CPGlobalTimer : public CPTask {

@@ -11,5 +11,5 @@ class CPSpline;
 float KeptLineAngle(CPSpline& spline, const D3DXVECTOR3& position, bool restart);
 
 // Forgets the kept line; the next call starts again from the spline's
-// current line.
+// current line. A level forgets it when it is deleted.
 void ForgetKeptSplineLine();

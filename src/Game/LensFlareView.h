@@ -2,7 +2,8 @@
 
 // What the race drawing needs of the sun's lens flare: whether it shows,
 // where the sun is on the screen, and drawing it. The interface page of the
-// flare implements it; the level reaches it through its `lensFlare` object.
+// flare implements it; the level draws the one its owner sets
+// (CPLevel::SetLensFlare).
 class LensFlareView {
 public:
     virtual ~LensFlareView() = default;

@@ -47,6 +47,9 @@ public:
     // What the camera reads of the level and its car; null reads nothing.
     void SetTarget(const CameraTarget* source) { target = source; }
     const D3DXVECTOR3* GetEyePosition() const;
+    // The point the camera looks at: the fixed view's target in the fixed
+    // view, else the focus it follows.
+    const D3DXVECTOR3& LookPoint() const { return fixedMode ? fixedTarget : focus; }
 
     void Update();
 

@@ -23,6 +23,8 @@ constexpr const char* kPlayerFile = "DATA\\player.dat";
 constexpr const char* kCoefficientsFile = "DATA\\coeff.dat";
 constexpr const char* kScoresFile = "Data\\scores.dat";
 constexpr const char* kLevelsFolder = "Data\\Levels\\";
+// A lap of this time or longer is never the best.
+constexpr float kNoBestTime = 100000.0f;
 
 // A lap's time as a line of the record tables.
 ScoreLine LapLine(const std::string& name, float seconds) {
@@ -88,6 +90,11 @@ void CPGameData::LoadItems() {
 
 const std::string& CPGameData::GetText(const std::string& key) {
     return textTable[key];
+}
+
+std::string CPGameData::FindText(const std::string& key) const {
+    const std::string* text = textTable.Find(key);
+    return text ? *text : std::string();
 }
 
 void CPGameData::LoadMissionInfo(const std::string& name) {
@@ -157,6 +164,12 @@ bool CPGameData::CheckBestLapRecord(int tableNumber) {
     return CheckRecord(tableNumber, best);
 }
 
+const std::vector<ScoreLine>* CPGameData::ScoreTable(int tableNumber) const {
+    if (tableNumber < 1 || tableNumber > kScoreTableCount)
+        return nullptr;
+    return &scoreTables[static_cast<std::size_t>(tableNumber - 1)];
+}
+
 HRESULT CPGameData::SaveScores() const {
     CPFileWriter writer(kScoresFile, true);
     WriteScoreTables(writer, scoreTables);
@@ -187,6 +200,22 @@ RaceProgress* CPGameData::GetRaceProgress(int raceNumber) {
     return raceNumber >= 1 && raceNumber <= kRaceCount ? &raceProgress[raceNumber - 1] : nullptr;
 }
 
+float CPGameData::LapTime(int index) const {
+    if (index < 0 || index >= static_cast<int>(lapTimes.size()))
+        return 0;
+    return lapTimes[static_cast<std::size_t>(index)];
+}
+
+float CPGameData::BestLapTime() const {
+    float best = kNoBestTime;
+    for (int lap = 0; lap < lapCount; ++lap) {
+        const float time = LapTime(lap);
+        if (time > 0 && time < best)
+            best = time;
+    }
+    return best == kNoBestTime ? 0.0f : best;
+}
+
 void CPGameData::Clear() {
     lapCount = 1;
     lapTimes.assign(kLapTimeCount, 0.0f);
@@ -199,4 +228,12 @@ void CPGameData::Clear() {
 
 void CPGameData::ForgetHeldObject(const CPGameObject* object) {
     std::erase_if(heldObjects, [object](const HeldObject& entry) { return entry.object.Get() == object; });
+}
+
+void CPGameData::EraseHeldObject(const CPGameObject* object) {
+    const auto found =
+        std::find_if(heldObjects.begin(), heldObjects.end(),
+                     [object](const HeldObject& entry) { return entry.object.Get() == object; });
+    if (found != heldObjects.end())
+        heldObjects.erase(found);
 }

@@ -55,6 +55,8 @@ public:
 
     // The text of the key; a missing key is added with an empty text.
     const std::string& GetText(const std::string& key);
+    // The text of the key; "" for a key the table lacks (it is not added).
+    std::string FindText(const std::string& key) const;
 
     void SetCarInfo(const CarInfo& car) { carInfo = car; }
     // The configuration being edited becomes the one in use.
@@ -79,6 +81,8 @@ public:
     // one; among equal laps the earlier), under the profile's name, to
     // record table 1 to 6: true when it took a place. False without laps.
     bool CheckBestLapRecord(int tableNumber);
+    // The lines of record table 1 to 6, best first; null for other numbers.
+    const std::vector<ScoreLine>* ScoreTable(int tableNumber) const;
     // Writes the record tables to Data\scores.dat, scrambled.
     HRESULT SaveScores() const;
     // Reads the record tables back from Data\scores.dat, so that records
@@ -116,6 +120,9 @@ public:
     // saved fields are taken. A race saved without samples keeps its car
     // model and samples unless the profile changed.
     bool LoadGame(const std::string& fileName);
+    // Names the player (the name capped) and writes the first slot,
+    // "save0.sav", whichever slot is current.
+    void NewPlayer(const std::string& name);
     // Empties the named save: a zero-byte file.
     void DeleteSave(const std::string& fileName);
     // The profile name of each of the six slots; "" for an empty, missing or
@@ -128,8 +135,16 @@ public:
     // killed before they finished.
     static void RemoveStaleSaveTemporaries();
 
+    // Entry `index` of the lap list; an entry the list lacks reads as 0.
+    float LapTime(int index) const;
+    // The quickest of the laps driven so far (the first lapCount) that has a
+    // time; 0 when none has one.
+    float BestLapTime() const;
+
     // Resets the race counters and empties the bonus list.
     void Clear();
+    // Drops the object's first entry of the bonus list.
+    void EraseHeldObject(const CPGameObject* object);
     // Drops the bonus-list entries of an object being destroyed: the list
     // never names a dead object.
     void ForgetHeldObject(const CPGameObject* object);

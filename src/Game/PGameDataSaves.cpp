@@ -128,6 +128,11 @@ void CPGameData::SaveGameChooseSlot() {
     SaveGameWrite(SaveName(currentSlot));
 }
 
+void CPGameData::NewPlayer(const std::string& name) {
+    playerName = CapName(name);
+    SaveGameWrite(SaveName(0));
+}
+
 HRESULT CPGameData::SaveGameWrite(const std::string& fileName) {
     if (!CheckSaveName(fileName))
         return E_FAIL;

@@ -10,17 +10,23 @@
 #include "Game/Vehicles/PEnemyController.h"
 #include "Particles/ObjectEmitters.h"
 #include "Physics/PPhysics.h"
+#include "Physics/VectorConversions.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSprite.h"
 #include "Render/PVertexEffect.h"
 #include "Script/PScriptManager.h"
+#include "Simulator/RbRigidBody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
+
+// A speed whose square is below this reads as standing still.
+constexpr float kStillSpeedSq = 0.000001f;
 
 // Lists the task with the priority. The priority of a task that is running,
 // or still listed after a stop in this pass, is left alone: the kernel keeps
@@ -140,6 +146,24 @@ void CPGameObject::SetOrientation(const D3DXQUATERNION& newOrientation) {
     dirty = true;
     if (physicData)
         physicData->SetOrientation(newOrientation);
+}
+
+void CPGameObject::MoveTo(const D3DXVECTOR3& newPosition) {
+    SetPosition(newPosition);
+    UpdateHierarchy();
+}
+
+void CPGameObject::TurnTo(float aboutX, float aboutY, float aboutZ) {
+    D3DXMATRIX turnX, turnY, turnZ, turn;
+    D3DXMatrixRotationX(&turnX, aboutX);
+    D3DXMatrixRotationY(&turnY, aboutY);
+    D3DXMatrixRotationZ(&turnZ, aboutZ);
+    D3DXMatrixMultiply(&turn, &turnX, &turnY);
+    D3DXMatrixMultiply(&turn, &turn, &turnZ);
+    D3DXQUATERNION newOrientation;
+    D3DXQuaternionRotationMatrix(&newOrientation, &turn);
+    SetOrientation(newOrientation);
+    UpdateHierarchy();
 }
 
 void CPGameObject::PlaceAsIfParentAt(const D3DXMATRIX& parentPose) {
@@ -485,4 +509,16 @@ void CPGameObject::CopyPhysicsFrom(const CPGameObject& source) {
     auto* copy = new CPPhysicData(this);
     copy->CopyFrom(*source.physicData);
     physicData = copy;
+}
+
+void CPGameObject::ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse) {
+    if (RbRigidBody* body = physicData ? physicData->rigidBody : nullptr)
+        body->ApplyImpulse(ToRb(impulse), ToRb(point));
+}
+
+float CPGameObject::GetSpeed() const {
+    const RbRigidBody* body = physicData ? physicData->rigidBody : nullptr;
+    const RbVector velocity = body ? body->GetVelocity() : RbVector();
+    const float speedSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+    return speedSq < kStillSpeedSq ? 0.0f : std::sqrt(speedSq);
 }

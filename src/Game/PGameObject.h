@@ -82,6 +82,12 @@ public:
 
     void SetPosition(const D3DXVECTOR3& newPosition);
     void SetOrientation(const D3DXQUATERNION& newOrientation);
+    // Sets the position and updates the subtree's matrices and bounds at
+    // once.
+    void MoveTo(const D3DXVECTOR3& newPosition);
+    // Turns the object about x, then y, then z (radians) and updates the
+    // subtree at once.
+    void TurnTo(float aboutX, float aboutY, float aboutZ);
     const D3DXVECTOR3& GetPosition() const override { return position; }
     const AxisAlignedBox& GetWorldBox() const override { return bounds; }
     const D3DXQUATERNION& GetOrientation() const override { return orientation; }
@@ -134,6 +140,11 @@ public:
     // enemy controller, when one is attached.
     void TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, int kind,
                     bool silent);
+    // Pushes the object's rigid body at the point; nothing without one.
+    void ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse);
+    // The speed of the object's rigid body; 0 without one and for a crawl
+    // below a thousandth of a unit per second.
+    float GetSpeed() const;
     // The object disappears, stops colliding and leaves the physics (its
     // body removed, when it has a physics description); a second call only
     // clears the flags again.

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PObjUpdater.h"
 #include "Core/PTaskManager.h"
+#include "Game/KeptSplineLine.h"
 #include "Game/LevelSourcePoints.h"
 #include "Game/PLevelBranch.h"
 #include "Game/PMeshManager.h"
@@ -59,6 +60,7 @@ CPLevel::~CPLevel() {
     if (ownedUpdater && g_TaskManager)
         g_TaskManager->RemoveTask(ownedUpdater.get());
     SetLevelSourcePoints({});
+    ForgetKeptSplineLine();
     ReleaseMembers();
     DeleteOwned();
 }

@@ -87,6 +87,9 @@ public:
     // ground where they stand.
     void StartExtraVehicles();
     void StopExtraVehicles() { extraCarsActive = false; }
+    // Holds the followed car and the computer cars still (their throttle
+    // cut), or lets them go.
+    void LockCars(bool lock);
     bool AreExtraCarsActive() const { return extraCarsActive; }
 
     CPRefPtr<CPCamera> GetCamera() const { return chase.GetCamera(); }
@@ -140,6 +143,9 @@ public:
         return chase.GetCarSteering(slideFactor, steering);
     }
     bool IsResultSent() const { return rules.IsResultSent(); }
+    // The fighting is over: the race's result, or the player's game over,
+    // has been sent.
+    bool IsRaceOver() const;
     float GetTrackAngle() const { return chase.GetTrackAngle(); }
     float GetDemoShotTime() const { return chase.GetDemoShotTime(); }
 
@@ -165,9 +171,10 @@ public:
     float PlayerStepBacklog() const { return stepBacklog; }
     // Unset, the drivers get nothing.
     void SetDriverFeed(DriverFeed feed) { feedDriver = std::move(feed); }
-    // The lens-flare page; the interface layer above the game owns its type.
-    CPObject* GetLensFlare() const { return lensFlare.Get(); }
-    void SetLensFlare(const CPRefPtr<CPObject>& flare) { lensFlare = flare; }
+    // The sun's lens flare the race draws; its owner, in the interface layer
+    // above, sets it and clears it before the flare goes. Stop forgets it.
+    LensFlareView* GetLensFlare() const { return lensFlare; }
+    void SetLensFlare(LensFlareView* flare) { lensFlare = flare; }
 
     // A race assembled without a level file (tests and benchmarks): the
     // caller lends the racing line and the cars, and takes them back (null,
@@ -289,7 +296,7 @@ private:
     // Light and sky.
     D3DLIGHT9 sunLight{};
     DWORD ambientColour = 0;
-    CPRefPtr<CPObject> lensFlare;
+    LensFlareView* lensFlare = nullptr;
 
     DriverFeed feedDriver;
     std::vector<std::pair<int, int>> carPace;

@@ -30,6 +30,10 @@ void CPLevel::SetWeaponPos(const D3DXVECTOR3& position, const CPRefPtr<CPGameObj
         player->UpdateWeapon(position, object);
 }
 
+bool CPLevel::IsRaceOver() const {
+    return IsResultSent() || (player && player->gameOverSent);
+}
+
 bool CPLevel::IsPlayerMovingBackwards() const {
     return chase.IsTargetAgainstTrack(reverse);
 }

@@ -201,7 +201,13 @@ void CPLevel::StartExtraVehicles() {
             body->SetTorque(RbVector());
             body->SetGravityEnabled(true);
         }
-        car->SetPosition(at);
-        car->UpdateHierarchy();
+        car->MoveTo(at);
     }
+}
+
+void CPLevel::LockCars(bool lock) {
+    if (CPPlayer* followed = FollowedCar())
+        followed->Lock(lock);
+    for (const CPRefPtr<CPPlayer>& car : cars)
+        car->Lock(lock);
 }

@@ -133,8 +133,8 @@ void CPLevel::SubmitFrame() {
         return;
     if (const CPRefPtr<CPRenderBlock> block = g_Render->GetRenderBlock())
         SubmitScene(*block);
-    if (auto* flare = dynamic_cast<LensFlareView*>(lensFlare.Get()); flare && g_LensFlare)
-        PlaceFlare(*flare);
+    if (lensFlare && g_LensFlare)
+        PlaceFlare(*lensFlare);
 }
 
 void CPLevel::SubmitScene(CPRenderBlock& block) {

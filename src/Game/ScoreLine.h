@@ -17,4 +17,7 @@ struct ScoreLine {
     bool Beats(const ScoreLine& other) const {
         return std::tie(a, b, c) < std::tie(other.a, other.b, other.c);
     }
+    // The results as "aa:bb:cc", each of two digits at least; "" for a line
+    // without a name.
+    std::string ResultText() const;
 };

@@ -2,6 +2,7 @@
 
 #include "Game/PGameData.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +29,7 @@ std::vector<std::string> OfferedKeys(const CPGameData& data, const ItemCatalogue
 void ShowMoney(float money) {
     char text[64];
     std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(money));
-    SendScriptCommand("gamemenu", "change_money", text);
+    SendScriptCommand(kGameMenuScript, kChangeMoneyCommand, text);
 }
 
 } // namespace

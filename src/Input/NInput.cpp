@@ -2,6 +2,7 @@
 
 #include "Core/CallRecorder.h"
 #include "Core/Log.h"
+#include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
 #include "Input/FieldQuoting.h"
@@ -312,4 +313,10 @@ void CNInput::SendKeyReactions(int code, bool pressed) {
         SendToCategory(kActionListenerCategory, "standart_action", key->word + std::string(edge));
     if (const PageBroadcast broadcast = pressed ? key->onPress : key->onRelease)
         (g_PageInputServices.*broadcast)();
+}
+
+void SetKeyActions(bool enabled) {
+    if (g_Input)
+        g_Input->actionsEnabled = enabled;
+    g_FrameTime = 0;
 }

@@ -15,6 +15,11 @@ extern CNInput* g_Input;
 extern IDirectInput8* g_DirectInput;
 extern IDirectInputDevice8* g_Joystick;
 
+// Switches the bound keys' actions on or off (in the input task, when there
+// is one) and zeroes the frame time, so that the tasks later in this pass
+// see no time pass.
+void SetKeyActions(bool enabled);
+
 // The input task: once per pass it reads the mouse and the keyboard, keeps
 // the pointer inside the screen and turns every change into script commands
 // and calls on the interface pages (g_PageInputServices). Keys become

@@ -22,6 +22,14 @@ void ForEachPage(Visit&& visit) {
 
 } // namespace
 
+CPInterface* CreatePageForScripts(const std::string& pageName, int priorityOffset) {
+    auto* page = new CPInterface();
+    page->Load(pageName, priorityOffset);
+    if (g_ScriptManager)
+        g_ScriptManager->KeepModel([page] { delete page; });
+    return page;
+}
+
 void BroadcastMouseMove(float x, float y) {
     SendCategoryCommand(
         kInterfaceCategory, "mouse_move",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 class CPInterface;
@@ -7,6 +8,11 @@ class CPInterface;
 // Every live page in the order of creation. Pages add themselves when made
 // and remove themselves when deleted.
 extern std::vector<CPInterface*> g_InterfacePages;
+
+// A new page loaded for the scripts (see CPInterface::Load). It lives until
+// the script manager deletes the models it keeps (for ever without one), so
+// the handle the scripts hold stays valid for the whole game.
+CPInterface* CreatePageForScripts(const std::string& pageName, int priorityOffset);
 
 // The page broadcasts: the input task and the menu script functions reach
 // every page through these, the most recently created page first; each page

@@ -3,11 +3,10 @@
 #include "Game/PCamera.h"
 #include "Game/PGameObject.h"
 #include "Game/PLevel.h"
-#include "Interface/PLensFlare.h"
+#include "Interface/LensFlareOwner.h"
+#include "Render/DefaultCamera.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
-#include "Render/RenderPriority.h"
-#include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
@@ -15,35 +14,13 @@
 
 namespace {
 
-constexpr float kDefaultCameraFov = 1.2217305f;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr int kLensFlarePriorityOffset = 198;
-
 // The level's chase camera; null without a level or camera.
 CPCamera* LevelCamera() {
     return g_Level ? g_Level->GetCamera().Get() : nullptr;
 }
 
-// One camera serves every call, so repeated calls do not pile up cameras.
-CPPerspectiveCamera& DefaultCamera() {
-    static CPPerspectiveCamera* camera = new CPPerspectiveCamera();
-    return *camera;
-}
-
-// Looks along +x from the origin, z up, for the pages and menu scenes
-// outside a race.
 int SetDefaultCamera(lua_State*) {
-    CPPerspectiveCamera& camera = DefaultCamera();
-    camera.eye = {0, 0, 0};
-    camera.target = {1, 0, 0};
-    camera.up = {0, 0, 1};
-    camera.fov = kDefaultCameraFov;
-    camera.nearPlane = 1.0f;
-    camera.farPlane = 1000.0f;
-    camera.viewDirty = camera.projectionDirty = true;
-    camera.UpdateMatrices();
-    if (g_Render)
-        g_Render->SetLevelCamera(RENDER_DEFAULT_CAMERA, CPRefPtr<CPBaseCamera>(&camera));
+    UseDefaultCamera();
     return 0;
 }
 
@@ -74,9 +51,8 @@ int GetCameraPositions(lua_State* L) {
     const CPCamera* camera = LevelCamera();
     if (!camera)
         return 0;
-    const CPRefPtr<CPPerspectiveCamera> view = camera->GetMainCamera();
-    const D3DXVECTOR3 eye = view ? view->eye : D3DXVECTOR3(0, 0, 0);
-    const D3DXVECTOR3& target = camera->fixedMode ? camera->fixedTarget : camera->focus;
+    const D3DXVECTOR3& eye = *camera->GetEyePosition();
+    const D3DXVECTOR3& target = camera->LookPoint();
     for (const float value : {eye.x, eye.y, eye.z, target.x, target.y, target.z})
         call.PushNumber(value);
     return call.Results();
@@ -114,24 +90,10 @@ int GetCameraPlayer(lua_State* L) {
     return call.Results();
 }
 
-// The first field of view is taken at once by both views; later ones are
-// eased toward.
 int SetFOV(lua_State* L) {
     const float degrees = ScriptCall(L).Float(1);
-    CPCamera* camera = LevelCamera();
-    if (!camera)
-        return 0;
-    const bool first = camera->fov == 0;
-    camera->targetFov = degrees;
-    if (!first)
-        return 0;
-    camera->fov = degrees;
-    for (const CPRefPtr<CPPerspectiveCamera>& view : {camera->GetMainCamera(), camera->GetSecondCamera()}) {
-        if (!view)
-            continue;
-        view->fov = degrees * kDegreesToRadians;
-        view->projectionDirty = true;
-    }
+    if (CPCamera* camera = LevelCamera())
+        camera->SetFov(degrees);
     return 0;
 }
 
@@ -189,26 +151,9 @@ int GetLight(lua_State* L) {
     return call.Results();
 }
 
-// The flare the scripts made last; replacing it deletes the old one.
-CPLensFlare* g_ScriptFlare = nullptr;
-
-void DeleteScriptFlare() {
-    if (g_Level && g_Level->GetLensFlare() == g_ScriptFlare)
-        g_Level->SetLensFlare(nullptr);
-    delete g_ScriptFlare;
-    g_ScriptFlare = nullptr;
-}
-
 // The level draws the flare where the sun is; the arguments do not place it.
 int SetLensFlare(lua_State*) {
-    if (!g_Level)
-        return 0;
-    DeleteScriptFlare();
-    g_ScriptFlare = new CPLensFlare();
-    g_ScriptFlare->Load("lensflare2", kLensFlarePriorityOffset);
-    g_Level->SetLensFlare(CPRefPtr<CPObject>(g_ScriptFlare));
-    if (g_ScriptManager)
-        g_ScriptManager->KeepModel(DeleteScriptFlare);
+    ScriptLensFlare().Show();
     return 0;
 }
 

@@ -4,11 +4,9 @@
 #include "Game/Vehicles/CarImpulses.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Interface/PInterface.h"
-#include "Physics/PPhysicData.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
-#include "Simulator/RbRigidBody.h"
 
 #include <array>
 
@@ -66,21 +64,17 @@ int ApplyImpulse(lua_State* L) {
     return 0;
 }
 
-// Straight onto the object's rigid body, car or not.
+// Any object with a rigid body, car or not.
 int Jump(lua_State* L) {
     const ScriptCall call(L);
-    CPGameObject* object = call.ObjectAs<CPGameObject>(1);
-    RbRigidBody* body = object && object->physicData ? object->physicData->rigidBody : nullptr;
-    if (!body)
-        return 0;
-    const D3DXVECTOR3 impulse = VectorAt(call, 2), at = object->GetPosition();
-    body->ApplyImpulse({impulse.x, impulse.y, impulse.z}, {at.x, at.y, at.z});
+    if (CPGameObject* object = call.ObjectAs<CPGameObject>(1))
+        object->ApplyImpulse(object->GetPosition(), VectorAt(call, 2));
     return 0;
 }
 
 int ThrowPlayer(lua_State* L) {
     if (CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1))
-        ThrowForward(*vehicle, ForwardOf(*vehicle));
+        ThrowForward(*vehicle);
     return 0;
 }
 
@@ -105,10 +99,8 @@ int LockPlayer(lua_State* L) {
 
 int LockPlayers(lua_State* L) {
     const bool lock = ScriptCall(L).Bool(1);
-    if (CPPlayer* car = PlayerCar())
-        car->Lock(lock);
-    for (const CPRefPtr<CPPlayer>& car : LevelCars())
-        car->Lock(lock);
+    if (g_Level)
+        g_Level->LockCars(lock);
     return 0;
 }
 
@@ -121,33 +113,17 @@ int EngineState(lua_State* L) {
     return 0;
 }
 
-// The object and its subtree are placed at once.
 int SetPosition(lua_State* L) {
     const ScriptCall call(L);
-    CPGameObject* object = call.ObjectAs<CPGameObject>(1);
-    if (!object)
-        return 0;
-    object->SetPosition(VectorAt(call, 2));
-    object->UpdateHierarchy();
+    if (CPGameObject* object = call.ObjectAs<CPGameObject>(1))
+        object->MoveTo(VectorAt(call, 2));
     return 0;
 }
 
-// Turns about x, then y, then z (radians), and updates the subtree at once.
 int SetRotation(lua_State* L) {
     const ScriptCall call(L);
-    CPGameObject* object = call.ObjectAs<CPGameObject>(1);
-    if (!object)
-        return 0;
-    D3DXMATRIX aboutX, aboutY, aboutZ, turn;
-    D3DXMatrixRotationX(&aboutX, call.Float(2));
-    D3DXMatrixRotationY(&aboutY, call.Float(3));
-    D3DXMatrixRotationZ(&aboutZ, call.Float(4));
-    D3DXMatrixMultiply(&turn, &aboutX, &aboutY);
-    D3DXMatrixMultiply(&turn, &turn, &aboutZ);
-    D3DXQUATERNION orientation;
-    D3DXQuaternionRotationMatrix(&orientation, &turn);
-    object->SetOrientation(orientation);
-    object->UpdateHierarchy();
+    if (CPGameObject* object = call.ObjectAs<CPGameObject>(1))
+        object->TurnTo(call.Float(2), call.Float(3), call.Float(4));
     return 0;
 }
 

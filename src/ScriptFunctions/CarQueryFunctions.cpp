@@ -1,9 +1,10 @@
 // What the scripts ask about cars: speed, direction, mass, nitro, the
 // nearest car of a side, the health bar's place on the screen and copies of
 // objects.
+#include "Game/ForwardAxis.h"
 #include "Game/PCamera.h"
 #include "Game/PLevel.h"
-#include "Game/PMeshManager.h"
+#include "Game/ScriptModels.h"
 #include "Game/Vehicles/CarMotion.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PPlayer.h"
@@ -11,14 +12,11 @@
 #include "Interface/HealthBar.h"
 #include "Physics/PPhysicData.h"
 #include "Render/PPerspectiveCamera.h"
-#include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
-#include "Simulator/RbRigidBody.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -29,10 +27,7 @@ CPPerspectiveCamera* MainView() {
 
 int GetObjectSpeed(lua_State* L) {
     const CPGameObject* object = ScriptCall(L).ObjectAs<CPGameObject>(1);
-    const RbRigidBody* body = object && object->physicData ? object->physicData->rigidBody : nullptr;
-    const RbVector velocity = body ? body->GetVelocity() : RbVector();
-    const float speedSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
-    return PushNumber(L, speedSq < 0.000001f ? 0.0 : std::sqrt(speedSq));
+    return PushNumber(L, object ? object->GetSpeed() : 0.0f);
 }
 
 int GetPlayerSpeed(lua_State* L) {
@@ -49,14 +44,21 @@ int GetPlayerSlide(lua_State* L) {
     return PushNumber(L, 1);
 }
 
+// The way the car faces, as a unit vector.
+int PushFacing(lua_State* L, const CPPlayer& car) {
+    D3DXVECTOR3 forward = ForwardAxis(car);
+    D3DXVec3Normalize(&forward, &forward);
+    return PushVector(L, forward);
+}
+
 int GetPlayerDirection(lua_State* L) {
     const CPPlayer* car = PlayerCar();
-    return car ? PushVector(L, ForwardOf(*car)) : 0;
+    return car ? PushFacing(L, *car) : 0;
 }
 
 int GetPlayerDirectionAI(lua_State* L) {
     const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
-    return vehicle ? PushVector(L, ForwardOf(*vehicle)) : 0;
+    return vehicle ? PushFacing(L, *vehicle) : 0;
 }
 
 float MassOf(const CPGameObject* object) {
@@ -147,19 +149,10 @@ int IsInVelm(lua_State* L) {
     return PushBool(L, vehicle && vehicle->inShadowWorld);
 }
 
-// A copy of the object, not activated; the script manager deletes it at
-// the end of the game.
 int Clone(lua_State* L) {
     ScriptCall call(L);
     CPGameObject* source = call.ObjectAs<CPGameObject>(1);
-    CPGameObject* copy = nullptr;
-    if (source && g_ScriptManager) {
-        copy = new CPGameObject(source->GetName());
-        copy->CopyFrom(source);
-        copy->AddRef();
-        g_ScriptManager->KeepModel([copy] { CPMeshManager::DeleteModel(copy); });
-    }
-    call.PushObject(copy);
+    call.PushObject(source ? CloneForScripts(*source) : nullptr);
     return call.Results();
 }
 

@@ -4,6 +4,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/CarDamage.h"
+#include "Game/Vehicles/CarNames.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
@@ -55,8 +56,7 @@ int GetAIDamage(lua_State* L) {
 }
 
 int IsDamageMsg(lua_State* L) {
-    return PushBool(
-        L, g_Level && (g_Level->IsResultSent() || (g_Level->Player() && g_Level->Player()->gameOverSent)));
+    return PushBool(L, g_Level && g_Level->IsRaceOver());
 }
 
 int ActivateAbilities(lua_State* L) {

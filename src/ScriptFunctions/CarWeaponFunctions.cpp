@@ -1,6 +1,7 @@
 // The cars' weapons, the player's car model, the loading screen and the
 // tuning keys of the player's car.
 #include "Game/PGameData.h"
+#include "Game/Vehicles/CarNames.h"
 #include "Game/Vehicles/CarTuning.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PPlayer.h"

@@ -5,6 +5,7 @@
 #include "Game/PLevel.h"
 #include "Game/Vehicles/ArmedEnemy.h"
 #include "Game/Vehicles/EnemyPlacement.h"
+#include "Game/Vehicles/EnemyRecords.h"
 #include "Game/Vehicles/PEnemyController.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
@@ -13,24 +14,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 
 namespace {
-
-// What the scripts keep about an enemy by name.
-struct EnemyRecord {
-    float a = 0;
-    float b = 0;
-    std::string c;
-    std::string d;
-    std::string e;
-};
-
-std::map<std::string, EnemyRecord>& EnemyData() {
-    static std::map<std::string, EnemyRecord> records;
-    return records;
-}
 
 // Kept for the scripts that call it; enemies are placed by the other
 // functions.
@@ -41,7 +27,7 @@ int AddEnemy(lua_State*) {
 // The record of the name, made empty for a new name: a, d, b, c, e.
 int GetEnemyData(lua_State* L) {
     ScriptCall call(L);
-    const EnemyRecord& record = EnemyData()[call.StrictText(1)];
+    const EnemyRecord& record = EnemyRecordOf(call.StrictText(1));
     call.PushNumber(record.a);
     call.PushText(record.d);
     call.PushNumber(record.b);

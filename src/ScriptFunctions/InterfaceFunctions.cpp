@@ -4,7 +4,6 @@
 #include "Interface/InterfacePages.h"
 #include "Interface/PInterface.h"
 #include "Interface/SPFontManager.h"
-#include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/ObjectFunctions.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
@@ -44,15 +43,9 @@ void BuildText(const PageText& entry, float x, float y, const std::string& font,
         g_FontManager->BuildText(entry.textObject, x, y, font, text);
 }
 
-// The page lives until the script manager goes: the handle the scripts hold
-// stays valid for the whole game.
 int CreateInterface(lua_State* L) {
     ScriptCall call(L);
-    auto* page = new CPInterface();
-    page->Load(call.LooseText(1), call.Int(2));
-    if (g_ScriptManager)
-        g_ScriptManager->KeepModel([page] { delete page; });
-    call.PushObject(page);
+    call.PushObject(CreatePageForScripts(call.LooseText(1), call.Int(2)));
     return call.Results();
 }
 

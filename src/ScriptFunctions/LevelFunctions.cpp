@@ -1,13 +1,10 @@
 // The race level's life cycle, its modes and the frame clock.
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
-#include "Core/PTaskManager.h"
-#include "Game/KeptSplineLine.h"
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Script/ScriptCall.h"
-#include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <array>
@@ -20,9 +17,7 @@ int InitLevel(lua_State* L) {
     ScriptCall call(L);
     const std::string name = call.LooseText(1);
     const bool single = call.Bool(2), time = call.Bool(3);
-    const bool loaded = GameLevel().Init(name, single, time);
-    ForgetKeptSplineLine();
-    call.PushBool(loaded);
+    call.PushBool(GameLevel().Init(name, single, time));
     return call.Results();
 }
 
@@ -38,7 +33,6 @@ int StopLevel(lua_State*) {
 
 int DeleteLevel(lua_State*) {
     GameLevel().Delete();
-    ForgetKeptSplineLine();
     return 0;
 }
 
@@ -133,21 +127,13 @@ int ClearTimer(lua_State*) {
     return 0;
 }
 
-// The kernel drops the timer at its next turn; until it runs again no time
-// passes.
 int StopGlobalTimer(lua_State*) {
-    if (g_GlobalTimer)
-        g_GlobalTimer->Stop();
-    g_FrameTime = 0;
+    StopFrameClock();
     return 0;
 }
 
-// A timer stopped in this pass is still listed: the kernel starts it again
-// in place rather than listing it twice.
 int StartGlobalTimer(lua_State*) {
-    if (!g_GlobalTimer || !g_TaskManager || g_GlobalTimer->running)
-        return 0;
-    g_TaskManager->AddTask(g_GlobalTimer);
+    StartFrameClock();
     return 0;
 }
 

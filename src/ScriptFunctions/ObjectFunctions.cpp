@@ -5,7 +5,7 @@
 #include "Core/PTaskManager.h"
 #include "Game/ObjectDescription.h"
 #include "Game/PGameObject.h"
-#include "Game/PMeshManager.h"
+#include "Game/ScriptModels.h"
 #include "Interface/PInterface.h"
 #include "Render/PRender.h"
 #include "Script/PLuaScript.h"
@@ -163,24 +163,11 @@ int SplitString(lua_State* L) {
     return call.Results();
 }
 
-// The model of the description in Data\Meshes, neither activated nor
-// placed in a level; it holds a reference for the script and lives as
-// long as the script manager.
 int LoadRenderObject(lua_State* L) {
     ScriptCall call(L);
     const std::string fileName = call.StrictText(1);
     const int priority = TruncateToInt(call.StrictNumber(2));
-    CPGameObject* model = nullptr;
-    if (g_MeshManager && g_ScriptManager) {
-        CPRefPtr<CPGameObject> loaded;
-        g_MeshManager->LoadObject(loaded, fileName, priority);
-        model = loaded.Get();
-    }
-    if (model) {
-        g_ScriptManager->KeepModel([model] { CPMeshManager::DeleteModel(model); });
-        model->AddRef();
-    }
-    call.PushObject(model);
+    call.PushObject(LoadModelForScripts(fileName, priority));
     return call.Results();
 }
 

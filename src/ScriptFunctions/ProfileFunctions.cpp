@@ -7,7 +7,6 @@
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <array>
-#include <cstdio>
 
 namespace {
 
@@ -114,20 +113,18 @@ int GetCurrentResolution(lua_State* L) {
 // other numbers.
 int GetRecords(lua_State* L) {
     ScriptCall call(L);
-    const int table = call.Int(1);
+    const std::vector<ScoreLine>* lines = g_GameData ? g_GameData->ScoreTable(call.Int(1)) : nullptr;
     call.PushTextTable({});
-    if (!g_GameData || table < 1 || table > kScoreTableCount)
+    if (!lines)
         return call.Results();
     int index = 1;
-    for (const ScoreLine& line : g_GameData->scoreTables[static_cast<std::size_t>(table - 1)]) {
-        char result[48] = "";
-        if (!line.name.empty())
-            std::snprintf(result, sizeof(result), "%02d:%02d:%02d", line.a, line.b, line.c);
+    for (const ScoreLine& line : *lines) {
+        const std::string result = line.ResultText();
         luaL_checkstack(L, 3, "too many results");
         lua_createtable(L, 2, 0);
         lua_pushlstring(L, line.name.data(), line.name.size());
         lua_rawseti(L, -2, 1);
-        lua_pushstring(L, result);
+        lua_pushlstring(L, result.data(), result.size());
         lua_rawseti(L, -2, 2);
         lua_rawseti(L, -2, index++);
     }

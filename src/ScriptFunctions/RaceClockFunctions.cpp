@@ -7,21 +7,16 @@
 #include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
 
 // Lap times the scripts read as a table.
 constexpr int kShownLaps = 10;
-// The best lap is searched from here down.
-constexpr float kNoBestTime = 100000.0f;
 
-// Entry `index` of the lap list; an entry the list lacks reads as 0.
+// 0 without game data.
 float LapTime(int index) {
-    if (!g_GameData || index < 0 || index >= static_cast<int>(g_GameData->lapTimes.size()))
-        return 0;
-    return g_GameData->lapTimes[static_cast<std::size_t>(index)];
+    return g_GameData ? g_GameData->LapTime(index) : 0.0f;
 }
 
 int PushClock(lua_State* L, float seconds) {
@@ -82,22 +77,15 @@ int SetLevelTime(lua_State* L) {
 }
 
 int GetTime(lua_State* L) {
-    return PushClock(L, LapTime(g_GameData ? g_GameData->lapCount - 1 : -1));
+    return PushClock(L, g_GameData ? g_GameData->LapTime(g_GameData->lapCount - 1) : 0.0f);
 }
 
 int GetTimeAttack(lua_State* L) {
     return PushClock(L, LapTime(0));
 }
 
-// The quickest lap driven so far; 0 when none has a time.
 int GetTimeBest(lua_State* L) {
-    float best = kNoBestTime;
-    for (int lap = 0; g_GameData && lap < g_GameData->lapCount; ++lap) {
-        const float time = LapTime(lap);
-        if (time > 0 && time < best)
-            best = time;
-    }
-    return PushClock(L, best == kNoBestTime ? 0.0f : best);
+    return PushClock(L, g_GameData ? g_GameData->BestLapTime() : 0.0f);
 }
 
 int GetBestTimeAttack(lua_State* L) {
@@ -168,13 +156,8 @@ int AddBonus(lua_State* L) {
 
 int EraseBonus(lua_State* L) {
     CPGameObject* object = ScriptCall(L).ObjectAs<CPGameObject>(1);
-    if (!object || !g_GameData)
-        return 0;
-    std::vector<HeldObject>& held = g_GameData->heldObjects;
-    const auto found = std::find_if(
-        held.begin(), held.end(), [object](const HeldObject& entry) { return entry.object.Get() == object; });
-    if (found != held.end())
-        held.erase(found);
+    if (object && g_GameData)
+        g_GameData->EraseHeldObject(object);
     return 0;
 }
 

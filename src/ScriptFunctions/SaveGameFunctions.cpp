@@ -37,13 +37,10 @@ int GetSaves(lua_State* L) {
     return call.Results();
 }
 
-// Names the player and writes the first slot, whichever slot is current.
 int NewPlayer(lua_State* L) {
     const std::string name = ScriptCall(L).LooseText(1);
-    if (!g_GameData)
-        return 0;
-    g_GameData->playerName = CPGameData::CapName(name);
-    g_GameData->SaveGameWrite("save0.sav");
+    if (g_GameData)
+        g_GameData->NewPlayer(name);
     return 0;
 }
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-// The text of the key; "" for a key the table lacks (it is not added).
-std::string TextOf(const CPGameData& data, const std::string& key) {
-    const std::string* text = data.textTable.Find(key);
-    return text ? *text : std::string();
-}
-
 // The item's display name, its numbers (price first), its description and
 // its level; nothing for a name the catalogue does not hold.
 template <class Item>
@@ -23,10 +17,10 @@ int PushItemInfo(lua_State* L, ItemCatalogue<Item> ItemCatalogues::*catalogue,
     const Item* item = g_GameData ? (g_GameData->*catalogue).Find(name) : nullptr;
     if (!item)
         return 0;
-    call.PushText(TextOf(*g_GameData, item->name));
+    call.PushText(g_GameData->FindText(item->name));
     for (const double number : numbers(*item))
         call.PushNumber(number);
-    call.PushText(TextOf(*g_GameData, item->descriptionKey));
+    call.PushText(g_GameData->FindText(item->descriptionKey));
     call.PushNumber(item->level);
     return call.Results();
 }

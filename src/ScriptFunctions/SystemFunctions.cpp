@@ -1,4 +1,3 @@
-#include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Core/ShellOpen.h"
 #include "Input/NInput.h"
@@ -14,10 +13,7 @@ namespace {
 constexpr const char* kActionsFile = "Actions.cfg";
 
 int SetActions(lua_State* L) {
-    const bool enabled = ScriptCall(L).Bool(1);
-    if (g_Input)
-        g_Input->actionsEnabled = enabled;
-    g_FrameTime = 0;
+    SetKeyActions(ScriptCall(L).Bool(1));
     return 0;
 }
 

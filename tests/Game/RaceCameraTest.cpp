@@ -17,10 +17,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // A flare that keeps what the race drawing told it.
-class RecordingFlare : public CPObject, public LensFlareView {
+class RecordingFlare : public LensFlareView {
 public:
-    size_t GetSize() const override { return sizeof(RecordingFlare); }
-    std::string GetClassName() const override { return "RecordingFlare"; }
     void SetFlareVisible(bool flag) override { visible = flag; }
     void SetSunPosition(int x, int y) override { position = std::pair(x, y); }
     void Render() override { ++renders; }

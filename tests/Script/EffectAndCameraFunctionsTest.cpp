@@ -11,6 +11,7 @@
 #include "Game/Vehicles/PShotSpawner.h"
 #include "Game/Vehicles/ShotTable.h"
 #include "Interface/InterfacePages.h"
+#include "Interface/LensFlareOwner.h"
 #include "Interface/PLensFlare.h"
 #include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
@@ -242,7 +243,17 @@ TEST_F(CameraFunctionsTest, SetCameraDrawsOnlyWhenTheShotChanges) {
     EXPECT_EQ(camera->heading, heading);
 }
 
+// A first field of view of 0 or less is kept as the camera's, but gives the
+// views no projection: they keep theirs.
 TEST_F(CameraFunctionsTest, FirstFieldOfViewIsTakenAtOnce) {
+    camera->GetMainCamera()->fov = camera->GetSecondCamera()->fov = 1.0f;
+    for (const char* none : {"SetFOV(0)", "SetFOV(-30)"}) {
+        lua.Run(none);
+        EXPECT_LE(camera->fov, 0) << none;
+        EXPECT_EQ(camera->GetMainCamera()->fov, 1.0f) << none;
+        EXPECT_EQ(camera->GetSecondCamera()->fov, 1.0f) << none;
+        camera->fov = 0;
+    }
     lua.Run("SetFOV(60)");
     EXPECT_EQ(camera->fov, 60);
     EXPECT_FLOAT_EQ(camera->GetMainCamera()->fov, 60 * 0.017453292f);
@@ -319,10 +330,12 @@ TEST_F(EffectFunctionsTest, LensFlareReplacesTheOldOne) {
     CPLevel& level = owner.Create();
     const std::size_t pages = g_InterfacePages.size();
     lua.Run("SetLensFlare(1, 2, 3)");
-    const CPObject* first = level.GetLensFlare();
-    ASSERT_NE(dynamic_cast<const CPLensFlare*>(first), nullptr);
+    const LensFlareView* first = level.GetLensFlare();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, ScriptLensFlare().Get());
     lua.Run("SetLensFlare(1, 2, 3)");
     EXPECT_NE(level.GetLensFlare(), nullptr);
+    EXPECT_EQ(level.GetLensFlare(), ScriptLensFlare().Get());
     EXPECT_EQ(g_InterfacePages.size(), pages + 1) << "the first flare is deleted";
     manager.reset();
     EXPECT_EQ(level.GetLensFlare(), nullptr);

@@ -3,6 +3,7 @@
 #include "Game/PGameData.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptProtocol.h"
 
 namespace {
 
@@ -14,16 +15,16 @@ constexpr float kWrecked = 100.0f;
 bool TakeLife(CPPlayer& car, float amount) {
     const float taken = amount * (g_GameData ? g_GameData->coefficients[2] : 1.0f);
     if (car.life > kCriticalLife && car.life - taken <= kCriticalLife)
-        SendScriptCommand("main", "say_critical", "");
+        SendScriptCommand(kMainScript, "say_critical", "");
     car.life -= taken;
     if (car.life >= 0) {
-        SendScriptCommand("gamemenu", "update_game_interface", "");
+        SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
         return true;
     }
     car.life = 0;
-    SendScriptCommand("gamemenu", "update_game_interface", "");
+    SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
     if (!car.deathReported) {
-        SendCategoryCommand("main", "player_dead", "");
+        SendCategoryCommand(kMainCategory, "player_dead", "");
         car.deathReported = true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "Game/Vehicles/CarImpulses.h"
 
+#include "Game/ForwardAxis.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Physics/PPhysicData.h"
 
@@ -21,9 +22,11 @@ D3DXVECTOR3 CarVelocity(const CPPlayer& car) {
 
 } // namespace
 
-void ThrowForward(CPPlayer& car, const D3DXVECTOR3& forward) {
+void ThrowForward(CPPlayer& car) {
     if (!(car.GetFlags() & PLAYER_AURINE))
         return;
+    D3DXVECTOR3 forward = ForwardAxis(car);
+    D3DXVec3Normalize(&forward, &forward);
     const bool truck = car.carModelName == "truck_130_";
     const D3DXVECTOR3 point = car.GetPosition() - forward * (truck ? 2.0f : 1.0f);
     car.ApplyImpulse(point, {0, 0, MassOf(car) * (truck ? kTruckThrow : kCarThrow)});

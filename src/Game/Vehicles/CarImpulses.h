@@ -7,10 +7,9 @@ class CPPlayer;
 // Pushes the scripts give a single car.
 
 // Tips a light-side car forward: an upward throw behind its centre along
-// `forward`, the car's unit forward direction, the truck ("truck_130_")
-// thrown half as hard, twice as far back. Cars of the other side are left
-// alone.
-void ThrowForward(CPPlayer& car, const D3DXVECTOR3& forward);
+// the way it faces, the truck ("truck_130_") thrown half as hard, twice as
+// far back. Cars of the other side are left alone.
+void ThrowForward(CPPlayer& car);
 
 // Brakes the car with an impulse against its motion, four times its
 // velocity.

@@ -7,14 +7,13 @@
 #include "Game/PMeshManager.h"
 #include "Game/Vehicles/PCar.h"
 #include "Physics/PPhysics.h"
-#include "Physics/VectorConversions.h"
 #include "Render/PBaseRenderObject.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
 #include "Render/ShadowDecal.h"
-#include "Simulator/RbRigidBody.h"
+#include "Simulator/RbVector.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
 
@@ -134,11 +133,6 @@ void CPPlayer::DisableThrottle(float, float) {
     throttleCut = true;
     if (!locked)
         throttle = 0.0f;
-}
-
-void CPPlayer::ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse) {
-    if (RbRigidBody* body = physicData ? physicData->rigidBody : nullptr)
-        body->ApplyImpulse(ToRb(impulse), ToRb(point));
 }
 
 void CPPlayer::SetSoundVolume(float level) {

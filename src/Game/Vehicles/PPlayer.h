@@ -69,8 +69,6 @@ public:
     // to that range, logged once per car.
     void SetNitro(float amount);
     void DisableThrottle(float, float);
-    // The impulse at the world point on the car's body; nothing without one.
-    void ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse);
     void SetSoundVolume(float level);
     void SetBonusTimer(float seconds) { bonusTimer = seconds; }
 

@@ -8,6 +8,7 @@
 #include "Platform/Win32Time.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptCall.h"
+#include "Script/ScriptProtocol.h"
 
 namespace {
 
@@ -51,5 +52,5 @@ void FireSuperWeapon() {
         return;
     SpawnEffect("super", {0, 0, 0}, kNoDirection);
     --g_GameData->realCarInfo.superWeaponCount;
-    SendScriptCommand("gamemenu", "update_game_interface", "");
+    SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
 }
