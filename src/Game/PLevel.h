@@ -71,8 +71,8 @@ public:
     // Between Start and Stop.
     bool IsRunning() const { return updaterTask.Get() != nullptr; }
     const CPObjUpdater* Updater() const { return updaterTask.Get(); }
-    // One pass of the race: the cars' frame updates, the result, the clocks,
-    // the player's fixed steps, the computer cars, laps, refill pads and
+    // One pass of the race: the cars' frame updates, the result, the clocks
+    // and laps, the player's fixed steps, the computer cars, refill pads and
     // checkpoints, then the camera, the recorded run and its ghost, and the
     // frame's drawing.
     void Update();
