@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,6 +36,15 @@ D3DMATRIX Perspective90() {
     return projection;
 }
 
+// The strip of a rectangle covering pixels [left, right) x [top, bottom).
+std::array<TestScreenVertex, 4> Rect(float left, float top, float right, float bottom, D3DCOLOR colour,
+                                     float z = 0.5f) {
+    return {{{right - 0.5f, top - 0.5f, z, 1, colour, 1, 0},
+             {right - 0.5f, bottom - 0.5f, z, 1, colour, 1, 1},
+             {left - 0.5f, top - 0.5f, z, 1, colour, 0, 0},
+             {left - 0.5f, bottom - 0.5f, z, 1, colour, 0, 1}}};
+}
+
 class GLDevice : public ::testing::Test {
 protected:
     static constexpr UINT kSize = 16;
@@ -49,11 +59,9 @@ protected:
 
     // A pre-transformed rectangle covering pixels [left, right) x [top, bottom).
     void DrawRect(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.5f) {
-        const TestScreenVertex quad[4] = {{right - 0.5f, top - 0.5f, z, 1, colour, 1, 0},
-                                          {right - 0.5f, bottom - 0.5f, z, 1, colour, 1, 1},
-                                          {left - 0.5f, top - 0.5f, z, 1, colour, 0, 0},
-                                          {left - 0.5f, bottom - 0.5f, z, 1, colour, 0, 1}};
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TestScreenVertex)), D3D_OK);
+        const std::array quad = Rect(left, top, right, bottom, colour, z);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(TestScreenVertex)),
+                  D3D_OK);
     }
 
     std::vector<uint32_t> Read(IDirect3DSurface9* surface = nullptr) {
@@ -310,6 +318,130 @@ TEST_F(GLDevice, ColourStaysBetweenFramesAndPresentWorks) {
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0), D3D_OK);
     EXPECT_EQ(Read()[77], kRed);
+}
+
+// Draws from vertex and index buffers, of which OpenGL gets only what the
+// draws read: a 64-vertex and a 32-index buffer, bound, written in parts.
+class GLBufferedDraws : public GLDevice {
+protected:
+    void SetUp() override {
+        GLDevice::SetUp();
+        ASSERT_EQ(device->CreateVertexBuffer(64 * sizeof(TestScreenVertex),
+                                             D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kTestScreenFvf,
+                                             D3DPOOL_DEFAULT, &vertices, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(device->CreateIndexBuffer(32 * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                            D3DPOOL_DEFAULT, &indices, nullptr),
+                  D3D_OK);
+        device->SetStreamSource(0, vertices, 0, sizeof(TestScreenVertex));
+        device->SetIndices(indices);
+    }
+    void TearDown() override {
+        if (vertices)
+            vertices->Release();
+        if (indices)
+            indices->Release();
+    }
+
+    // Copies size bytes to byte `at` of the buffer through a lock of just
+    // that range, or of the whole buffer as the renderer's rings lock.
+    static void Write(PlatBuffer* buffer, UINT at, const void* items, UINT size, DWORD flags,
+                      bool lockWhole = false) {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(lockWhole ? 0 : at, lockWhole ? 0 : size, &data, flags), D3D_OK);
+        std::memcpy(static_cast<BYTE*>(data) + (lockWhole ? at : 0), items, size);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    }
+    void WriteRect(UINT firstVertex, const std::array<TestScreenVertex, 4>& rect, DWORD flags,
+                   bool lockWhole = false) {
+        Write(vertices, firstVertex * sizeof(TestScreenVertex), rect.data(), sizeof(rect), flags, lockWhole);
+    }
+    void WriteStrip(UINT firstIndex, bool lockWhole = false) {
+        const uint16_t strip[4] = {0, 1, 2, 3};
+        Write(indices, firstIndex * 2, strip, sizeof(strip), 0, lockWhole);
+    }
+    void DrawStrip(INT baseVertex, UINT startIndex) {
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, baseVertex, 0, 4, startIndex, 2), D3D_OK);
+    }
+
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+};
+
+// As the renderer's rings do: each buffer locked whole with a discard, and
+// written and drawn only in parts.
+TEST_F(GLBufferedDraws, PartsWrittenIntoWholeLocksDrawWhatWasWritten) {
+    WriteRect(40, Rect(0, 0, 8, kSize, kRed), D3DLOCK_DISCARD, true);
+    WriteRect(4, Rect(8, 0, kSize, kSize, kBlue), 0, true);
+    WriteStrip(20, true);
+    DrawStrip(40, 20);
+    DrawStrip(4, 20);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    const std::vector<uint32_t> pixels = Read();
+    EXPECT_EQ(pixels[5 * kSize + 3], kRed);
+    EXPECT_EQ(pixels[5 * kSize + 12], kBlue);
+}
+
+// A draw keeps what it read when its vertices are written again after it;
+// a rewrite of stored vertices reaches the next draw; storage grown for a
+// draw further on holds what was stored and what was written before.
+TEST_F(GLBufferedDraws, RewritesAndGrowthKeepEveryDrawsContents) {
+    WriteRect(0, Rect(0, 0, 8, 8, kRed), 0);
+    WriteRect(4, Rect(8, 0, kSize, 8, kBlue), 0);
+    WriteStrip(0);
+    DrawStrip(0, 0);
+    WriteRect(0, Rect(0, 8, 8, kSize, kWhite), D3DLOCK_DISCARD);
+    DrawStrip(0, 0);
+    std::vector<uint32_t> pixels = Read();
+    EXPECT_EQ(pixels[3 * kSize + 3], kRed) << "drawn before the rewrite";
+    EXPECT_EQ(pixels[12 * kSize + 3], kWhite) << "rewritten";
+
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0), D3D_OK);
+    WriteRect(32, Rect(8, 8, kSize, kSize, kRed), D3DLOCK_DISCARD);
+    DrawStrip(32, 0);
+    DrawStrip(4, 0);
+    DrawStrip(0, 0);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    pixels = Read();
+    EXPECT_EQ(pixels[12 * kSize + 12], kRed) << "the draw that grew the storage";
+    EXPECT_EQ(pixels[3 * kSize + 12], kBlue) << "written before, never drawn before the growth";
+    EXPECT_EQ(pixels[12 * kSize + 3], kWhite) << "stored before the growth";
+    EXPECT_EQ(pixels[3 * kSize + 3], kBlack);
+}
+
+// Bytes never written read as zeros: indices 0, which draw nothing, and a
+// vertex at the origin in transparent black, the apex of a triangle whose
+// base the two written vertices span along the bottom edge.
+TEST_F(GLBufferedDraws, NeverWrittenBytesReadAsZeros) {
+    struct ColourVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const ColourVertex base[2] = {{-1, -1, 0, kWhite}, {1, -1, 0, kWhite}};
+    Write(vertices, 0, base, sizeof(base), 0);
+    const uint16_t triangle[3] = {0, 1, 2};
+    Write(indices, 0, triangle, sizeof(triangle), 0);
+    // z' = z / 2 + 1/4 keeps every vertex, the apex too, off the near plane.
+    D3DMATRIX projection = PlatIdentityMatrix();
+    projection._33 = 0.5f;
+    projection._43 = 0.25f;
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->SetStreamSource(0, vertices, 0, sizeof(ColourVertex));
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 3, 1), D3D_OK);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    const std::vector<uint32_t> pixels = Read();
+    for (UINT x = 0; x < kSize; ++x)
+        EXPECT_EQ(pixels[4 * kSize + x], kBlue) << "above the apex, column " << x;
+    // The colour fades from the base to the apex: row 15 (its pixel centre
+    // 1/8 of the way up, Direct3D's centres lying on whole coordinates) and
+    // row 9 (7/8). The back buffer has no alpha.
+    EXPECT_TRUE(NearColour(pixels[15 * kSize + 8], 0xFFDFDFDF, 2));
+    EXPECT_TRUE(NearColour(pixels[9 * kSize + 8], 0xFF202020, 2));
+    EXPECT_EQ(pixels[9 * kSize + 1], kBlue) << "beside the apex";
 }
 
 } // namespace

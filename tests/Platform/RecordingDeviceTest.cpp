@@ -53,6 +53,48 @@ TEST_F(RecordingDevice, BufferLocksCheckTheirRangeAndPairing) {
     EXPECT_EQ(Recorder(device).GetLiveObjectCount(), 2) << "only the back buffer and depth buffer remain";
 }
 
+// What a backend is handed of a buffer: the bytes unlocked since it last
+// took them, as far as a draw reads them or its storage grows over them.
+TEST_F(RecordingDevice, UnlockedBytesWaitForTheReadsThatNeedThem) {
+    using Range = PlatBuffer::Range;
+    struct Case {
+        const char* name;
+        std::vector<Range> locks; // {offset, size}
+        UINT held;                // the backend's storage grown to this
+        Range read, taken, left;
+    };
+    const std::vector<Case> cases = {
+        {"nothing unlocked", {}, 0, {0, 96}, {}, {}},
+        {"whole lock, head read", {{0, 0}}, 0, {0, 24}, {0, 24}, {24, 96}},
+        {"whole lock, tail read", {{0, 0}}, 0, {72, 96}, {72, 96}, {0, 72}},
+        {"whole lock, middle read takes the part before", {{0, 0}}, 0, {24, 48}, {0, 48}, {48, 96}},
+        {"read around a part", {{48, 24}}, 0, {0, 96}, {48, 72}, {}},
+        {"read beside a part", {{48, 24}}, 0, {0, 24}, {}, {48, 72}},
+        {"two parts pend as one range", {{8, 8}, {64, 8}}, 0, {80, 96}, {}, {8, 72}},
+        {"a growth takes what it holds", {{0, 0}}, 48, {0, 48}, {}, {48, 96}},
+        {"an empty lock", {{96, 0}}, 0, {0, 96}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        ASSERT_EQ(
+            device->CreateVertexBuffer(96, D3DUSAGE_DYNAMIC, kTestMeshFvf, D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
+        for (const Range& lock : c.locks) {
+            void* data = nullptr;
+            ASSERT_EQ(buffer->Lock(lock.begin, lock.end, &data, D3DLOCK_DISCARD), D3D_OK);
+            ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        }
+        if (c.held)
+            buffer->SetBackendLength(c.held);
+        const Range taken = buffer->TakePending(c.read.begin, c.read.end);
+        EXPECT_EQ(taken.Empty() ? Range{} : taken, c.taken) << taken.begin << ".." << taken.end;
+        const Range left = buffer->GetPending();
+        EXPECT_EQ(left.Empty() ? Range{} : left, c.left) << left.begin << ".." << left.end;
+        buffer->Release();
+    }
+}
+
 TEST_F(RecordingDevice, TexturesHaveLevelsLocksAndLod) {
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 2, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/GraphicsBackend.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -25,7 +26,7 @@ PlatBuffer::~PlatBuffer() {
     Backend().DestroyBuffer(*this);
 }
 
-HRESULT PlatBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+HRESULT PlatBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
     if (!data || locked || offset > length)
         return D3DERR_INVALIDCALL;
     const UINT available = GetLength() - offset;
@@ -34,7 +35,6 @@ HRESULT PlatBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (size > available)
         return D3DERR_INVALIDCALL;
     locked = true;
-    lockDiscards = (flags & D3DLOCK_DISCARD) != 0;
     lockOffset = offset;
     lockSize = size;
     *data = bytes.get() + offset;
@@ -45,6 +45,28 @@ HRESULT PlatBuffer::Unlock() {
     if (!locked)
         return D3DERR_INVALIDCALL;
     locked = false;
-    Backend().UpdateBuffer(*this, lockOffset, lockSize, lockDiscards);
+    if (lockSize == 0)
+        return D3D_OK;
+    const UINT end = lockOffset + lockSize;
+    pending = pending.Empty() ? Range{lockOffset, end}
+                              : Range{std::min(pending.begin, lockOffset), std::max(pending.end, end)};
     return D3D_OK;
+}
+
+void PlatBuffer::SetBackendLength(UINT held) {
+    backendLength = held;
+    TakePending(0, held);
+}
+
+PlatBuffer::Range PlatBuffer::TakePending(UINT begin, UINT end) {
+    if (pending.Empty() || end <= pending.begin || begin >= pending.end)
+        return {};
+    Range taken{std::max(begin, pending.begin), std::min(end, pending.end)};
+    if (taken.end == pending.end) {
+        pending.end = taken.begin;
+    } else {
+        taken.begin = pending.begin;
+        pending.begin = taken.end;
+    }
+    return taken;
 }

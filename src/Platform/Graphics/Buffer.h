@@ -6,14 +6,27 @@
 #include <memory>
 
 // The storage shared by vertex and index buffers: a copy of the contents in
-// memory, written through Lock/Unlock and handed to the backend at Unlock.
-// Lock(0, 0) locks the whole buffer. With D3DLOCK_DISCARD the caller gives up
-// the old contents; the backend then gives its copy new storage holding the
-// locked range, so draws queued from the old contents are not disturbed. A new buffer reads as
-// zeros; its memory comes zeroed from the system (calloc) rather than being
-// filled, since its owner writes it straight after.
+// memory, written through Lock/Unlock. Lock(0, 0) locks the whole buffer. A
+// new buffer reads as zeros; its memory comes zeroed from the system
+// (calloc) rather than being filled, since its owner writes it straight
+// after.
+//
+// The backend keeps its own copy in step only as far as draws read it: it
+// holds storage for the first GetBackendLength() bytes, current but for the
+// pending range, the bytes unlocked since it last took them. A draw takes
+// from the pending range what it reads (TakePending). A buffer locked whole
+// but written in part thus costs the backend only what is drawn, and a
+// buffer never drawn costs it nothing.
 class PlatBuffer : public IDirect3DResource9 {
 public:
+    // Bytes [begin, end); empty when begin >= end.
+    struct Range {
+        UINT begin = 0;
+        UINT end = 0;
+        bool Empty() const { return begin >= end; }
+        bool operator==(const Range&) const = default;
+    };
+
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
 
@@ -22,6 +35,17 @@ public:
     bool IsLocked() const { return locked; }
     // The contents as last unlocked.
     const BYTE* GetBytes() const { return bytes.get(); }
+
+    UINT GetBackendLength() const { return backendLength; }
+    // The backend now holds the first `held` bytes as they are: they leave
+    // the pending range.
+    void SetBackendLength(UINT held);
+    Range GetPending() const { return pending; }
+    // The part of the pending range that a read of [begin, end) needs the
+    // backend to copy, taken out of the pending range. When the read leaves
+    // pending bytes on both sides, the part before it is taken too, so that
+    // what stays pending is again one range.
+    Range TakePending(UINT begin, UINT end);
 
 protected:
     PlatBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool);
@@ -35,7 +59,8 @@ private:
     std::unique_ptr<BYTE[], FreeBytes> bytes;
     DWORD usage;
     bool locked = false;
-    bool lockDiscards = false;
     UINT lockOffset = 0;
     UINT lockSize = 0;
+    UINT backendLength = 0;
+    Range pending;
 };

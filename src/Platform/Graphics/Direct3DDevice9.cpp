@@ -345,6 +345,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     call.primitiveCount = primitiveCount;
     call.indexed = true;
     call.baseVertex = baseVertex;
+    call.highestIndex = highest;
     call.minIndex = minIndex;
     call.numVertices = numVertices;
     call.startIndex = startIndex;

@@ -19,9 +19,11 @@ struct PlatDrawCall {
     D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLELIST;
     UINT primitiveCount = 0;
     // Indexed draws: indices [startIndex, startIndex + indexCount) of the
-    // bound index buffer, each offset by baseVertex.
+    // bound index buffer, each offset by baseVertex; the largest of them is
+    // highestIndex.
     bool indexed = false;
     INT baseVertex = 0;
+    UINT highestIndex = 0;
     UINT minIndex = 0;
     UINT numVertices = 0;
     UINT startIndex = 0;
@@ -48,8 +50,9 @@ public:
     // parameters.
     virtual HRESULT Reset(const D3DPRESENT_PARAMETERS& params) = 0;
 
+    // A buffer's contents reach the backend when a draw reads them (see
+    // PlatBuffer), not at each unlock.
     virtual void CreateBuffer(PlatBuffer& buffer) = 0;
-    virtual void UpdateBuffer(PlatBuffer& buffer, UINT offset, UINT size, bool discard) = 0;
     virtual void DestroyBuffer(PlatBuffer& buffer) = 0;
 
     virtual void CreateTexture(IDirect3DBaseTexture9& texture) = 0;

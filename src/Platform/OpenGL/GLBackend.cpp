@@ -199,25 +199,36 @@ HRESULT PlatGLBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
     return D3D_OK;
 }
 
-// ---- Buffers: the device object holds the contents; OpenGL gets a copy.
+// ---- Buffers: the device object holds the contents; OpenGL gets a copy of
+// what draws read.
 
 void PlatGLBackend::CreateBuffer(PlatBuffer& buffer) {
     GLuint name = 0;
     glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBufferData(GL_ARRAY_BUFFER, buffer.GetLength(), buffer.GetBytes(),
-                 (buffer.GetUsage() & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     buffer.SetBackendName(name);
 }
 
-void PlatGLBackend::UpdateBuffer(PlatBuffer& buffer, UINT offset, UINT size, bool) {
+void PlatGLBackend::SyncBuffer(PlatBuffer& buffer, size_t begin, size_t end) {
+    if (end > buffer.GetBackendLength()) {
+        // The storage grows at least twofold, so that a buffer drawn a
+        // little further each time is copied whole only a few times.
+        const size_t held = std::min<size_t>(buffer.GetLength(),
+                                             std::max<size_t>(end, 2 * size_t(buffer.GetBackendLength())));
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.GetBackendName());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(held), buffer.GetBytes(),
+                     (buffer.GetUsage() & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        buffer.SetBackendLength(static_cast<UINT>(held));
+    }
+    // Only what the draw reads is copied, into the storage there is: OpenGL
+    // keeps draws still queued on the old contents intact. Fresh storage at
+    // every discard (orphaning) would have the driver allocate and free a
+    // whole dynamic buffer each frame, which fragments the heap until the
+    // resident set keeps growing.
+    const PlatBuffer::Range taken = buffer.TakePending(static_cast<UINT>(begin), static_cast<UINT>(end));
+    if (taken.Empty())
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer.GetBackendName());
-    // Only the locked range is copied, into the buffer's one storage, also
-    // for a discarding lock: OpenGL keeps draws still queued on the old
-    // contents intact. Fresh storage at every discard (orphaning) would have
-    // the driver allocate and free a whole dynamic buffer each frame, which
-    // fragments the heap until the resident set keeps growing.
-    glBufferSubData(GL_ARRAY_BUFFER, offset, size, buffer.GetBytes() + offset);
+    glBufferSubData(GL_ARRAY_BUFFER, taken.begin, taken.end - taken.begin, buffer.GetBytes() + taken.begin);
 }
 
 void PlatGLBackend::DestroyBuffer(PlatBuffer& buffer) {
@@ -323,9 +334,13 @@ void PlatGLBackend::BindVertices(const PlatDrawCall& call) {
         glBufferData(GL_ARRAY_BUFFER, size_t(call.vertexCount) * call.stride, call.userVertices,
                      GL_STREAM_DRAW);
     } else {
-        glBindBuffer(GL_ARRAY_BUFFER, call.state->streamSource->GetBackendName());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, call.state->indices->GetBackendName());
+        PlatBuffer& vertices = *call.state->streamSource;
+        PlatBuffer& indices = *call.state->indices;
         base = call.state->streamOffset + size_t(call.baseVertex) * call.stride;
+        SyncBuffer(vertices, base, base + (size_t(call.highestIndex) + 1) * call.stride);
+        SyncBuffer(indices, size_t(call.startIndex) * 2, (size_t(call.startIndex) + call.indexCount) * 2);
+        glBindBuffer(GL_ARRAY_BUFFER, vertices.GetBackendName());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.GetBackendName());
     }
     const PlatVertexLayout& layout = call.layout;
     Attribute(PlatGLProgram::Position, layout.positionComponents, GL_FLOAT, GL_FALSE, call.stride, base, 0);

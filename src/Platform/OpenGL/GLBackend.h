@@ -22,7 +22,6 @@ public:
     HRESULT Open(const D3DPRESENT_PARAMETERS& params) override;
     HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
     void CreateBuffer(PlatBuffer& buffer) override;
-    void UpdateBuffer(PlatBuffer& buffer, UINT offset, UINT size, bool discard) override;
     void DestroyBuffer(PlatBuffer& buffer) override;
     void CreateTexture(IDirect3DBaseTexture9& texture) override;
     void UpdateTextureLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level) override;
@@ -48,6 +47,9 @@ private:
     void AttachColour(GLenum framebuffer, IDirect3DSurface9& surface);
     void BindTarget(IDirect3DSurface9& colour, IDirect3DSurface9* depth);
     void BindVertices(const PlatDrawCall& call);
+    // Brings the driver's copy of bytes [begin, end) of the buffer up to date
+    // with the contents as last unlocked, growing its storage to hold them.
+    void SyncBuffer(PlatBuffer& buffer, size_t begin, size_t end);
     std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
     void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
     // The fixed-function emulation for the draw's shape (see

@@ -85,7 +85,6 @@ public:
     HRESULT Open(const D3DPRESENT_PARAMETERS& params) override;
     HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
     void CreateBuffer(PlatBuffer& buffer) override;
-    void UpdateBuffer(PlatBuffer&, UINT, UINT, bool) override {}
     void DestroyBuffer(PlatBuffer&) override { --liveObjects; }
     void CreateTexture(IDirect3DBaseTexture9& texture) override;
     void UpdateTextureLevel(IDirect3DBaseTexture9&, UINT, UINT) override {}
