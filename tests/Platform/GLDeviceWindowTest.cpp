@@ -41,6 +41,13 @@ std::pair<int, int> WindowSize(HWND window) {
     return {width, height};
 }
 
+// Bits of the current window's framebuffer; 0 where it has no such buffer
+// (the query then fails).
+int FramebufferBits(SDL_GLattr attribute) {
+    int bits = 0;
+    return SDL_GL_GetAttribute(attribute, &bits) == 0 ? bits : 0;
+}
+
 // The OpenGL device draws into the window it is given and leaves that
 // window to its owner when it goes away.
 TEST(GLDeviceWindow, DrawsIntoTheApplicationsWindow) {
@@ -54,6 +61,11 @@ TEST(GLDeviceWindow, DrawsIntoTheApplicationsWindow) {
                                      &device),
               D3D_OK);
     EXPECT_EQ(SDL_GL_GetCurrentWindow(), PlatGetSdlWindow(window));
+    // Every draw goes into the device's own targets: the window's framebuffer
+    // has colour only.
+    EXPECT_EQ(FramebufferBits(SDL_GL_DEPTH_SIZE), 0);
+    EXPECT_EQ(FramebufferBits(SDL_GL_STENCIL_SIZE), 0);
+    EXPECT_EQ(FramebufferBits(SDL_GL_RED_SIZE), 8) << "the query itself works";
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 

@@ -144,10 +144,7 @@ HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
         return D3DERR_NOTAVAILABLE;
     }
     videoStarted = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    PlatAskForOpenGLWindows();
     // Draw into the caller's window; without one, into a hidden window of our own.
     window = PlatGetSdlWindow(params.hDeviceWindow);
     ownsWindow = window == nullptr;

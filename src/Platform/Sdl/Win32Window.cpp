@@ -80,6 +80,15 @@ bool PlatStartVideo() {
     return true;
 }
 
+void PlatAskForOpenGLWindows() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 bool PlatIsHeadlessVideoDriver(const char* driverName) {
     return driverName && (std::strcmp(driverName, "offscreen") == 0 || std::strcmp(driverName, "dummy") == 0);
 }
@@ -129,6 +138,7 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (WindowsUseOpenGL()) {
         KeepOpenGLDriverLoaded();
+        PlatAskForOpenGLWindows();
         flags |= SDL_WINDOW_OPENGL;
     }
     if (style & WS_POPUP)
