@@ -140,6 +140,49 @@ TEST_F(GLDevice, TextureLoadedFromAFileCoversItsQuadrants) {
     texture->Release();
 }
 
+// Every byte of a texel reaches the target in its own channel, whether the
+// level is uploaded whole (at creation) or updated after a lock, and a
+// texture without alpha samples opaque.
+TEST_F(GLDevice, TexelsKeepEveryChannelInPlace) {
+    std::vector<uint32_t> texels;
+    for (uint32_t i = 0; i < 16; ++i)
+        texels.push_back(0x80402010u + i * 0x01030507u);
+    constexpr uint32_t kUpdated = 0x7F1E2D3Cu;
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8};
+    IDirect3DTexture9* textures[2] = {};
+    for (int half = 0; half < 2; ++half) {
+        ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, formats[half], D3DPOOL_MANAGED, &textures[half], nullptr,
+                                        {texels}),
+                  D3D_OK);
+        D3DLOCKED_RECT locked;
+        const RECT last{3, 3, 4, 4};
+        ASSERT_EQ(textures[half]->LockRect(0, &locked, &last, 0), D3D_OK);
+        *static_cast<uint32_t*>(locked.pBits) = kUpdated;
+        ASSERT_EQ(textures[half]->UnlockRect(0), D3D_OK);
+    }
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    for (int half = 0; half < 2; ++half) {
+        device->SetTexture(0, textures[half]);
+        DrawRect(float(half * kSize / 2), 0, float((half + 1) * kSize / 2), kSize, kBlack);
+    }
+    device->SetTexture(0, nullptr);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+
+    texels.back() = kUpdated;
+    const std::vector<uint32_t> pixels = Read();
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x) {
+            const uint32_t texel = texels[(y / 4) * 4 + (x % (kSize / 2)) / 2];
+            const uint32_t expected = x < kSize / 2 ? texel : texel | 0xFF000000u;
+            ASSERT_EQ(pixels[y * kSize + x], expected) << "pixel " << x << "," << y;
+        }
+    for (IDirect3DTexture9* texture : textures)
+        texture->Release();
+}
+
 TEST_F(GLDevice, CullCounterClockwiseKeepsOnlyTheClockwiseTriangle) {
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     // On screen (y down): left triangle clockwise, right one counter-clockwise.

@@ -127,4 +127,32 @@ TEST(ImageReaders, BmpVariantsDecode) {
     EXPECT_FALSE(PlatImageSizeAllowed(0, 1));
 }
 
+// Every depth, plain and run-length, either row order: the texels come out
+// top row first, opaque unless the file has alpha, grey from the blue byte.
+TEST(ImageReaders, TgaLayoutsGiveTheSameTexels) {
+    const TestPicture picture{5,
+                              3,
+                              {0x80102030, 0x80102030, 0x80102030, 0x00405060, 0xff708090, 0x7fa0b0c0,
+                               0x7fa0b0c0, 0x01d0e0f0, 0xfe010203, 0xfe010203, 0xfe010203, 0x10203040,
+                               0x50607080, 0x90a0b0c0, 0x90a0b0c0}};
+    for (const int bits : {8, 24, 32})
+        for (const bool runLength : {false, true})
+            for (const bool topFirst : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << bits << " bits, run-length " << runLength << ", top first " << topFirst);
+                std::vector<uint32_t> expected;
+                for (const uint32_t texel : picture.texels)
+                    expected.push_back(bits == 32   ? texel
+                                       : bits == 24 ? texel | 0xFF000000u
+                                                    : 0xFF000000u | (texel & 0xFF) * 0x010101u);
+                const TestBytes tga = WriteTga(picture, bits, runLength, topFirst);
+                PlatImage image;
+                ASSERT_TRUE(PlatDecodeImage(tga.data(), tga.size(), &image));
+                EXPECT_EQ(image.GetWidth(), picture.width);
+                EXPECT_EQ(image.GetHeight(), picture.height);
+                EXPECT_EQ(image.Surface(0, 0).texels, expected);
+                EXPECT_EQ(image.format, bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
+            }
+}
+
 } // namespace

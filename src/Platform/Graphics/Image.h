@@ -27,6 +27,15 @@ struct PlatPixels {
 
     PlatPixels() = default;
     PlatPixels(UINT w, UINT h) : width(w), height(h), texels(size_t(w) * h, 0) {}
+    // The size of a picture with no texels yet, room made for all of them:
+    // for readers that append every texel in order.
+    static PlatPixels Unfilled(UINT w, UINT h) {
+        PlatPixels pixels;
+        pixels.width = w;
+        pixels.height = h;
+        pixels.texels.reserve(size_t(w) * h);
+        return pixels;
+    }
 };
 
 // A decoded image file: one face (or six for a cube map), each a chain of

@@ -37,6 +37,28 @@ std::vector<std::vector<Tap>> AxisTaps(UINT from, UINT to, PlatResampleFilter fi
     return taps;
 }
 
+// The four channels' running sums of one texel; each adds its terms in
+// order from 0.
+struct Sums {
+    float channel[4];
+
+    void Add(float weight, const float* values) {
+        for (int i = 0; i < 4; ++i)
+            channel[i] += weight * values[i];
+    }
+    void Store(float* out) const {
+        for (int i = 0; i < 4; ++i)
+            out[i] = channel[i];
+    }
+};
+
+// A sum of non-negative terms rounded half away from zero, as std::lround
+// does, and clamped to a channel byte. The fraction is exact below 2^23.
+uint32_t ChannelByte(float sum) {
+    const float whole = std::trunc(std::min(sum, 255.0f));
+    return uint32_t(whole) + (sum < 255.0f && sum - whole >= 0.5f ? 1 : 0);
+}
+
 // The source rows filtered across, four floats per texel, kept only while
 // the rows of the target being made still read them: a ring of as many rows
 // as one target row reads at most, so the scratch stays small and is
@@ -78,16 +100,19 @@ private:
 
     void Filter(UINT row, float* out) {
         const uint32_t* texels = source.texels.data() + size_t(row) * source.width;
-        for (UINT x = 0; x < source.width; ++x)
-            for (int channel = 0; channel < 4; ++channel)
-                channels[size_t(x) * 4 + channel] = float((texels[x] >> (8 * channel)) & 0xFF);
-        for (size_t x = 0; x < width; ++x)
-            for (int channel = 0; channel < 4; ++channel) {
-                float sum = 0.0f;
-                for (const Tap& tap : across[x])
-                    sum += tap.weight * channels[size_t(tap.index) * 4 + channel];
-                out[x * 4 + channel] = sum;
-            }
+        for (UINT x = 0; x < source.width; ++x) {
+            float* texel = &channels[size_t(x) * 4];
+            texel[0] = float(texels[x] & 0xFF);
+            texel[1] = float((texels[x] >> 8) & 0xFF);
+            texel[2] = float((texels[x] >> 16) & 0xFF);
+            texel[3] = float(texels[x] >> 24);
+        }
+        for (size_t x = 0; x < width; ++x) {
+            Sums sums{};
+            for (const Tap& tap : across[x])
+                sums.Add(tap.weight, &channels[size_t(tap.index) * 4]);
+            sums.Store(out + x * 4);
+        }
     }
 
     const PlatPixels& source;
@@ -121,13 +146,12 @@ PlatPixels PlatResample(const PlatPixels& source, UINT width, UINT height, PlatR
         for (const Tap& tap : down[y])
             tapRows.push_back(rows.Row(tap.index));
         for (UINT x = 0; x < width; ++x) {
+            Sums sums{};
+            for (size_t i = 0; i < tapRows.size(); ++i)
+                sums.Add(down[y][i].weight, tapRows[i] + size_t(x) * 4);
             uint32_t texel = 0;
-            for (int channel = 0; channel < 4; ++channel) {
-                float sum = 0;
-                for (size_t i = 0; i < tapRows.size(); ++i)
-                    sum += down[y][i].weight * tapRows[i][size_t(x) * 4 + channel];
-                texel |= uint32_t(std::clamp(std::lround(sum), 0L, 255L)) << (8 * channel);
-            }
+            for (int channel = 0; channel < 4; ++channel)
+                texel |= ChannelByte(sums.channel[channel]) << (8 * channel);
             target.texels.push_back(texel);
         }
     }

@@ -21,19 +21,19 @@ void OnJpegError(j_common_ptr info) {
 
 void IgnoreJpegMessage(j_common_ptr) {}
 
-// Decodes the rows into the pixels, which are sized by then. The row buffer
-// belongs to the decoder (freed with it), since an error jumps out of here.
+// Appends the decoded rows to the pixels, whose size is set by then. The row
+// buffer belongs to the decoder (freed with it), since an error jumps out of
+// here.
 bool DecodeRows(jpeg_decompress_struct& info, PlatPixels& pixels) {
     JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                 info.output_width * 3, 1);
     while (info.output_scanline < info.output_height) {
-        const UINT y = info.output_scanline;
         if (jpeg_read_scanlines(&info, rows, 1) != 1)
             return false;
-        uint32_t* out = pixels.texels.data() + size_t(y) * pixels.width;
         for (UINT x = 0; x < pixels.width; ++x) {
             const JSAMPLE* texel = rows[0] + size_t(x) * 3;
-            out[x] = 0xFF000000u | (uint32_t(texel[0]) << 16) | (uint32_t(texel[1]) << 8) | texel[2];
+            pixels.texels.push_back(0xFF000000u | (uint32_t(texel[0]) << 16) | (uint32_t(texel[1]) << 8) |
+                                    texel[2]);
         }
     }
     return true;
@@ -49,7 +49,7 @@ bool Decode(jpeg_decompress_struct& info, const uint8_t* data, size_t size, Plat
     info.out_color_space = JCS_RGB;
     if (!jpeg_start_decompress(&info) || info.output_components != 3)
         return false;
-    pixels = PlatPixels(info.output_width, info.output_height);
+    pixels = PlatPixels::Unfilled(info.output_width, info.output_height);
     return DecodeRows(info, pixels) && jpeg_finish_decompress(&info);
 }
 

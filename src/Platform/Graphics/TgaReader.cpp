@@ -56,32 +56,39 @@ uint32_t ToTexel(const uint8_t* bytes, size_t bytesPerPixel) {
     }
 }
 
-bool ReadPlain(PlatByteReader& reader, size_t bytesPerPixel, std::vector<uint32_t>& texels) {
-    const uint8_t* bytes = reader.Take(texels.size() * bytesPerPixel);
+// Appends `count` texels made from the file's pixels at `bytes`: one after
+// the other, or the first one repeated.
+void AppendTexels(const uint8_t* bytes, size_t count, size_t bytesPerPixel, bool repeated,
+                  std::vector<uint32_t>& texels) {
+    const size_t step = repeated ? 0 : bytesPerPixel;
+    for (size_t i = 0; i < count; ++i)
+        texels.push_back(ToTexel(bytes + i * step, bytesPerPixel));
+}
+
+bool ReadPlain(PlatByteReader& reader, size_t bytesPerPixel, size_t pixelCount,
+               std::vector<uint32_t>& texels) {
+    const uint8_t* bytes = reader.Take(pixelCount * bytesPerPixel);
     if (!bytes)
         return false;
-    for (size_t i = 0; i < texels.size(); ++i)
-        texels[i] = ToTexel(bytes + i * bytesPerPixel, bytesPerPixel);
+    AppendTexels(bytes, pixelCount, bytesPerPixel, false, texels);
     return true;
 }
 
 // Packets may run across rows but never past the last pixel.
-bool ReadRunLength(PlatByteReader& reader, size_t bytesPerPixel, std::vector<uint32_t>& texels) {
-    size_t filled = 0;
-    while (filled < texels.size()) {
+bool ReadRunLength(PlatByteReader& reader, size_t bytesPerPixel, size_t pixelCount,
+                   std::vector<uint32_t>& texels) {
+    while (texels.size() < pixelCount) {
         uint8_t packet = 0;
         if (!reader.ReadU8(&packet))
             return false;
         const size_t count = size_t(packet & 0x7F) + 1;
         const bool repeated = (packet & 0x80) != 0;
-        if (count > texels.size() - filled)
+        if (count > pixelCount - texels.size())
             return false;
         const uint8_t* bytes = reader.Take(repeated ? bytesPerPixel : count * bytesPerPixel);
         if (!bytes)
             return false;
-        for (size_t i = 0; i < count; ++i)
-            texels[filled + i] = ToTexel(bytes + (repeated ? 0 : i * bytesPerPixel), bytesPerPixel);
-        filled += count;
+        AppendTexels(bytes, count, bytesPerPixel, repeated, texels);
     }
     return true;
 }
@@ -121,9 +128,10 @@ bool PlatReadTga(const uint8_t* data, size_t size, PlatImage* image) {
     if (leastBytes > reader.Remaining())
         return false;
 
-    PlatPixels pixels(header.width, header.height);
-    if (!(runLength ? ReadRunLength(reader, bytesPerPixel, pixels.texels)
-                    : ReadPlain(reader, bytesPerPixel, pixels.texels)))
+    // Every texel is appended as it is read, so none is filled twice.
+    PlatPixels pixels = PlatPixels::Unfilled(header.width, header.height);
+    if (!(runLength ? ReadRunLength(reader, bytesPerPixel, pixelCount, pixels.texels)
+                    : ReadPlain(reader, bytesPerPixel, pixelCount, pixels.texels)))
         return false;
     if ((header.descriptor & kTopToBottom) == 0)
         FlipRows(pixels);

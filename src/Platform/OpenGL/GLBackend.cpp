@@ -233,19 +233,22 @@ void PlatGLBackend::DestroyBuffer(PlatBuffer& buffer) {
     glDeleteBuffers(1, &name);
 }
 
-// ---- Textures, stored as RGBA8 whatever their format.
+// ---- Textures, stored with eight bits a channel whatever their format.
 
 void PlatGLBackend::UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate) {
     const GLsizei width = static_cast<GLsizei>(texture.GetLevelWidth(level));
     const GLsizei height = static_cast<GLsizei>(texture.GetLevelHeight(level));
     const uint32_t* texels = texture.GetLevelTexels(face, level);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The texels as packed 0xAARRGGBB words, and the internal format left
+    // unsized: Mesa then stores the texture in that very layout (B8G8R8A8)
+    // and copies the texels unchanged instead of swizzling each one.
     if (allocate)
-        glTexImage2D(FaceTarget(texture, face), static_cast<GLint>(level), GL_RGBA8, width, height, 0,
-                     GL_BGRA, GL_UNSIGNED_BYTE, texels);
+        glTexImage2D(FaceTarget(texture, face), static_cast<GLint>(level), GL_RGBA, width, height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, texels);
     else
         glTexSubImage2D(FaceTarget(texture, face), static_cast<GLint>(level), 0, 0, width, height, GL_BGRA,
-                        GL_UNSIGNED_BYTE, texels);
+                        GL_UNSIGNED_INT_8_8_8_8_REV, texels);
 }
 
 void PlatGLBackend::CreateTexture(IDirect3DBaseTexture9& texture) {
