@@ -2,7 +2,29 @@
 
 #include "Core/Log.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Particles/PParticlesManager.h"
+#include "Render/PRender.h"
+
+namespace {
+
+// What the motion blur reads while a level is published: the player car's
+// speed makes the blur.
+D3DXVECTOR3 PlayerCarVelocity() {
+    CPPlayer* car = g_Level ? g_Level->Player() : nullptr;
+    if (!car)
+        return D3DXVECTOR3(0, 0, 0);
+    float velocity[4];
+    car->GetCarVelocity(velocity);
+    return D3DXVECTOR3(velocity[0], velocity[1], velocity[2]);
+}
+
+void ConnectMotionBlur(bool levelPublished) {
+    if (g_Render)
+        g_Render->bloom.playerCarVelocity = levelPublished ? PlayerCarVelocity : nullptr;
+}
+
+} // namespace
 
 LevelOwner::LevelOwner() = default;
 
@@ -15,14 +37,17 @@ LevelOwner::~LevelOwner() {
 void LevelOwner::Destroy() {
     const bool published = level && g_Level == level.get();
     level.reset();
-    if (published)
+    if (published) {
         g_Level = nullptr;
+        ConnectMotionBlur(false);
+    }
 }
 
 CPLevel& LevelOwner::Create() {
     Destroy();
     level = std::make_unique<CPLevel>();
     g_Level = level.get();
+    ConnectMotionBlur(true);
     return *level;
 }
 

@@ -424,3 +424,23 @@ TEST_F(RaceLevelFunctions, BonusEntriesLeaveWithTheObjectsOfADeletedLevel) {
         EXPECT_EQ(lua.Run("StopLevel() DeleteLevel()"), "");
     }
 }
+
+// The motion blur grows with the player car's speed while a level is
+// loaded, and reads no car once the level is gone.
+TEST_F(RaceLevelFunctions, TheMotionBlurFollowsThePlayersSpeedWhileALevelIsLoaded) {
+    EXPECT_EQ(render.bloom.GetSpeedRatio(), 0.0f) << "no level";
+    InitRing();
+    ASSERT_EQ(lua.Run("StartLevel()"), "");
+    CPCar& car = *g_Level->Player()->GetCar();
+    const struct {
+        RbVector velocity;
+        float ratio;
+    } cases[] = {{RbVector(0, 0, 0), 0.0f}, {RbVector(12.5f, 0, 0), 0.5f}, {RbVector(0, -6, 8), 0.4f},
+                 {RbVector(30, 0, 0), 1.0f}};
+    for (const auto& c : cases) {
+        car.velocity = c.velocity;
+        EXPECT_FLOAT_EQ(render.bloom.GetSpeedRatio(), c.ratio) << c.velocity.x << " " << c.velocity.z;
+    }
+    ASSERT_EQ(lua.Run("DeleteLevel()"), "");
+    EXPECT_EQ(render.bloom.GetSpeedRatio(), 0.0f) << "the level is gone";
+}
