@@ -3,6 +3,7 @@
 
 #include "Platform/Graphics/TextureLoader.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -310,6 +311,33 @@ TEST_F(GLDevice, ColourStaysBetweenFramesAndPresentWorks) {
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0), D3D_OK);
     EXPECT_EQ(Read()[77], kRed);
+}
+
+// The window's first row is its bottom: after Present its rows are the back
+// buffer's in reverse order, each pixel's colour exact at the same size, on
+// the first frame and on a later one.
+TEST_F(GLDevice, PresentShowsTheBackBufferTopRowFirstInTheWindow) {
+    for (int frame = 0; frame < 2; ++frame) {
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x)
+                DrawRect(float(x), float(y), float(x + 1), float(y + 1),
+                         D3DCOLOR_ARGB(0xFF, x * 16 + frame, y * 16, (x + y) * 7 + 3));
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        const std::vector<uint32_t> frameTexels = Read();
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+        std::vector<uint32_t> window(kSize * kSize, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, window.data());
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x)
+                ASSERT_EQ(window[(kSize - 1 - y) * kSize + x] | 0xFF000000, frameTexels[y * kSize + x])
+                    << "frame " << frame << ", pixel " << x << ", " << y;
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+    }
 }
 
 } // namespace

@@ -107,6 +107,27 @@ void ApplyRenderStates(const PlatStateValues& state, bool hasDepth) {
                                                                  : GL_FILL);
 }
 
+// Present's quad, a strip over the whole window from its four vertex
+// numbers. The window's first row is its bottom, the back buffer's its top:
+// the quad reads the texture upside down. At 1:1 every pixel centre falls on
+// a texel centre, so the picture arrives unchanged.
+constexpr const char* kPresentVertexShader = R"(
+out vec2 vTexCoord;
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    vTexCoord = vec2(corner.x, 1.0 - corner.y);
+}
+)";
+constexpr const char* kPresentFragmentShader = R"(
+uniform sampler2D uTexture0;
+in vec2 vTexCoord;
+out vec4 outColour;
+void main() {
+    outColour = texture(uTexture0, vTexCoord);
+}
+)";
+
 void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalise, UINT stride, size_t base,
                int offset) {
     if (offset < 0) {
@@ -124,6 +145,9 @@ PlatGLBackend::~PlatGLBackend() {
     if (context) {
         fixedFunction.Clear();
         glDeleteSamplers(kPlatSamplers, samplers);
+        glDeleteSamplers(1, &presentSampler);
+        glDeleteVertexArrays(1, &presentVertexArray);
+        presentProgram.reset();
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
         glDeleteBuffers(1, &streamBuffer);
@@ -178,6 +202,16 @@ HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
     glGenFramebuffers(1, &drawFramebuffer);
     glGenFramebuffers(1, &readFramebuffer);
     glGenSamplers(kPlatSamplers, samplers);
+    glGenVertexArrays(1, &presentVertexArray);
+    glGenSamplers(1, &presentSampler);
+    glSamplerParameteri(presentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(presentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    presentProgram = std::make_unique<PlatGLProgram>("present");
+    std::string errors;
+    if (!presentProgram->Build(kPresentVertexShader, kPresentFragmentShader, &errors)) {
+        PlatReportError("Graphics: present program: %s\n", errors.c_str());
+        return D3DERR_NOTAVAILABLE;
+    }
     // The shape without stages shows that the emulation builds here at all.
     return fixedFunction.Find(0) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
@@ -411,19 +445,37 @@ void PlatGLBackend::StretchRect(IDirect3DSurface9& source, const RECT& from, IDi
 }
 
 HRESULT PlatGLBackend::Present(IDirect3DSurface9& backBuffer) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    AttachColour(GL_READ_FRAMEBUFFER, backBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    DrawIntoWindow(backBuffer);
+    SDL_GL_SwapWindow(window);
+    return D3D_OK;
+}
+
+// A draw rather than a flipped blit, which the software renderer does the
+// slow way. Every draw sets the states and bindings it uses again, so only
+// the vertex arrays are put back.
+void PlatGLBackend::DrawIntoWindow(IDirect3DSurface9& backBuffer) {
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    const GLint sourceWidth = static_cast<GLint>(backBuffer.GetWidth());
-    const GLint sourceHeight = static_cast<GLint>(backBuffer.GetHeight());
-    // The window's first row is its bottom: flip.
-    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      width == sourceWidth && height == sourceHeight ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(window);
-    return D3D_OK;
+    const bool sameSize = width == static_cast<int>(backBuffer.GetWidth()) &&
+                          height == static_cast<int>(backBuffer.GetHeight());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backBuffer.GetTexture()->GetBackendName());
+    const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+    glSamplerParameteri(presentSampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(presentSampler, GL_TEXTURE_MAG_FILTER, filter);
+    glBindSampler(0, presentSampler);
+    presentProgram->Use();
+    glBindVertexArray(presentVertexArray);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(vertexArray);
 }
 
 std::unique_ptr<PlatShaderProgram> PlatGLBackend::CreateProgram(const std::string& name,

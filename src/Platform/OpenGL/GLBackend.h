@@ -13,7 +13,8 @@ struct SDL_Window;
 // Direct3D's conventions are kept: every colour surface, the back buffer
 // included, is a texture whose first row is the top of the picture, drawn
 // through a y-flipped clip space; the back buffer keeps its colour between
-// frames and is shown by a flipped blit at Present.
+// frames and is shown at Present by one quad drawn into the window, its
+// texture read bottom row first.
 class PlatGLBackend : public PlatGraphicsBackend {
 public:
     PlatGLBackend() = default;
@@ -50,6 +51,7 @@ private:
     void BindVertices(const PlatDrawCall& call);
     std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
     void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
+    void DrawIntoWindow(IDirect3DSurface9& backBuffer);
     // The fixed-function emulation for the draw's shape (see
     // PlatFixedFunctionShape); null (reported once) when it does not build.
     PlatGLProgram* FixedFunction(const PlatDrawCall& call,
@@ -66,6 +68,10 @@ private:
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
     GLuint samplers[kPlatSamplers] = {};
+    // Present's quad: no vertex arrays, a sampler and a program of its own.
+    GLuint presentVertexArray = 0;
+    GLuint presentSampler = 0;
+    std::unique_ptr<PlatGLProgram> presentProgram;
     bool anisotropy = false;
     PlatGLProgramCache fixedFunction{"fixed-function", kPlatFixedFunctionVertexShader,
                                      kPlatFixedFunctionFragmentShader, PlatFixedFunctionDefines};
