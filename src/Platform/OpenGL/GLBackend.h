@@ -14,7 +14,7 @@ struct SDL_Window;
 // included, is a texture whose first row is the top of the picture, drawn
 // through a y-flipped clip space; the back buffer keeps its colour between
 // frames and is shown at Present by one quad drawn into the window, its
-// texture read bottom row first.
+// texture read bottom row first; StretchRect draws such a quad too.
 class PlatGLBackend : public PlatGraphicsBackend {
 public:
     PlatGLBackend() = default;
@@ -51,7 +51,9 @@ private:
     void BindVertices(const PlatDrawCall& call);
     std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
     void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
-    void DrawIntoWindow(IDirect3DSurface9& backBuffer);
+    // Draws the rectangle of the source's texture (shares of its size) over
+    // the bound framebuffer's viewport.
+    void DrawCopy(IDirect3DSurface9& source, const std::array<float, 4>& rectangle, GLint filter);
     // The fixed-function emulation for the draw's shape (see
     // PlatFixedFunctionShape); null (reported once) when it does not build.
     PlatGLProgram* FixedFunction(const PlatDrawCall& call,
@@ -68,10 +70,11 @@ private:
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
     GLuint samplers[kPlatSamplers] = {};
-    // Present's quad: no vertex arrays, a sampler and a program of its own.
-    GLuint presentVertexArray = 0;
-    GLuint presentSampler = 0;
-    std::unique_ptr<PlatGLProgram> presentProgram;
+    // The copies' quad: no vertex arrays, a sampler and a program of its own.
+    GLuint copyVertexArray = 0;
+    GLuint copySampler = 0;
+    std::unique_ptr<PlatGLProgram> copyProgram;
+    GLint copySource = -1;
     bool anisotropy = false;
     PlatGLProgramCache fixedFunction{"fixed-function", kPlatFixedFunctionVertexShader,
                                      kPlatFixedFunctionFragmentShader, PlatFixedFunctionDefines};
