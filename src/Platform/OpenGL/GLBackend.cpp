@@ -436,9 +436,8 @@ void PlatGLBackend::Draw(const PlatDrawCall& call) {
 }
 
 // Both surfaces keep their top row first, so the copy needs no flip. A draw
-// rather than a blit: the window's copy at Present draws with the same
-// program, sampler and filter, so that the software renderer builds the
-// code for both once.
+// with Present's program rather than a blit, for which the software renderer
+// would build code of its own at the first copy.
 void PlatGLBackend::StretchRect(IDirect3DSurface9& source, const RECT& from, IDirect3DSurface9& target,
                                 const RECT& to, D3DTEXTUREFILTERTYPE filter) {
     BindTarget(target, nullptr);
@@ -458,9 +457,11 @@ HRESULT PlatGLBackend::Present(IDirect3DSurface9& backBuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     // The window's first row is its bottom: its first row reads the back
-    // buffer's last. Linear filtering reads a texel centre unchanged, so a
-    // window of the back buffer's size shows it exactly.
-    DrawCopy(backBuffer, {0, 1, 1, 0}, GL_LINEAR);
+    // buffer's last. At the same size the software renderer copies the
+    // texels of a nearest-filtered quad straight through.
+    const bool sameSize = width == static_cast<int>(backBuffer.GetWidth()) &&
+                          height == static_cast<int>(backBuffer.GetHeight());
+    DrawCopy(backBuffer, {0, 1, 1, 0}, sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     return D3D_OK;
 }
