@@ -54,10 +54,7 @@ HRESULT CPBloom::Create(IDirect3DDevice9* newDevice) {
     bloomEffect = LoadEffect(kBloomEffect, bloomTextureParams);
     bloom2Effect = LoadEffect(kBloom2Effect, bloom2TextureParams);
     combineEffect = LoadEffect(kCombineEffect, combineTextureParams);
-    if (g_Blur != 0) {
-        blurMask = LoadScreenTexture(device, kBlurMask, kModule);
-        blurEffect = LoadEffect(kBlurEffect, blurTextureParams);
-    }
+    blurToMake = g_Blur != 0;
     noise = LoadScreenTexture(device, kNoise, kModule);
     CreateTargets();
     return S_OK;
@@ -103,7 +100,6 @@ void CPBloom::CreateTargets() {
     PlaceQuad(smallQuad, static_cast<float>(smallWidth) - 0.5f, static_cast<float>(smallHeight) - 0.5f);
     CreateTarget(smallWidth, smallHeight, description.Format, smallTarget, smallSurface);
     CreateTarget(smallWidth, smallHeight, description.Format, smallCopy, smallCopySurface);
-    CreateTarget(halfWidth, halfHeight, description.Format, blurTarget, blurSurface);
     CreateTarget(halfWidth, halfHeight, description.Format, frameCopy, frameCopySurface);
 }
 
@@ -207,6 +203,20 @@ void CPBloom::ReturnToBackBuffer() {
     device->SetRenderTarget(0, backBuffer);
 }
 
+// The blur's mask, effect and target are made when it first draws rather
+// than with the rest: no frame before the first race blurs.
+bool CPBloom::PrepareBlur() {
+    if (blurToMake && device && frameCopySurface) {
+        blurToMake = false;
+        blurMask = LoadScreenTexture(device, kBlurMask, kModule);
+        blurEffect = LoadEffect(kBlurEffect, blurTextureParams);
+        D3DSURFACE_DESC description;
+        frameCopySurface->GetDesc(&description);
+        CreateTarget(description.Width, description.Height, description.Format, blurTarget, blurSurface);
+    }
+    return CanBlur();
+}
+
 bool CPBloom::CanBlur() const {
     return enabled && g_Blur != 0 && device && blurEffect && blurMask && blurSurface && frameCopySurface &&
            backBuffer;
@@ -238,7 +248,7 @@ int CPBloom::RenderMotionBlur() {
     // Without its effect or targets the blur has nothing to draw with; at
     // speed 0 its alpha is 0 everywhere and the frame would stay as it is.
     const float speedRatio = GetSpeedRatio();
-    if (!CanBlur() || speedRatio <= 0)
+    if (speedRatio <= 0 || !PrepareBlur())
         return 0;
     SetPostStates();
     if (BeginBlur(speedRatio)) {
@@ -255,7 +265,7 @@ int CPBloom::RenderMotionBlur() {
 int CPBloom::RenderMotionBlurAndBloom() {
     const float speedRatio = GetSpeedRatio();
     // One pass needs the combining effect's technique that lays the blur.
-    if (!CanBlur() || speedRatio <= 0 || !CanBloom() || !noise || !combineEffect ||
+    if (speedRatio <= 0 || !PrepareBlur() || !CanBloom() || !noise || !combineEffect ||
         FAILED(combineEffect->SetTechnique(kCombineWithBlur))) {
         RenderMotionBlur();
         return RenderBloom();

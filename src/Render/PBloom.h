@@ -26,9 +26,9 @@ public:
     CPBloom(const CPBloom&) = delete;
     CPBloom& operator=(const CPBloom&) = delete;
 
-    // Loads the effects and pictures and creates the targets. E_FAIL only
-    // for a null device; a piece that fails stays null and its pass is
-    // skipped.
+    // Loads the effects and pictures and creates the targets, all but the
+    // blur's, which its first draw makes. E_FAIL only for a null device; a
+    // piece that fails stays null and its pass is skipped.
     HRESULT Create(IDirect3DDevice9* device);
     // Releases the pictures and effects and forgets the device.
     void Release();
@@ -96,6 +96,8 @@ private:
     void DrawQuad(const ScreenVertex (&quad)[4]);
     // One pass of a begun effect over `quad`; nothing if the pass is missing.
     void DrawPass(ID3DXEffect& effect, UINT pass, const ScreenVertex (&quad)[4]);
+    // Makes the blur's pieces on its first use; whether it can draw.
+    bool PrepareBlur();
     bool CanBlur() const;
     bool CanBloom() const;
     // Begins the blur effect, copies the frame at half size and smears it
@@ -116,4 +118,7 @@ private:
     void BloomFromFrameCopy(IDirect3DTexture9* blurred);
     // Back to the frame's own target and depth.
     void ReturnToBackBuffer();
+
+    // The blur was wanted at creation and its pieces are still to be made.
+    bool blurToMake = false;
 };

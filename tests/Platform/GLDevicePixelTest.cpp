@@ -3,6 +3,7 @@
 
 #include "Platform/Graphics/TextureLoader.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -62,6 +63,14 @@ protected:
         const std::array quad = Rect(left, top, right, bottom, colour, z);
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(TestScreenVertex)),
                   D3D_OK);
+    }
+
+    // A colour of its own in every pixel, `shade` apart from another pattern's.
+    void DrawPattern(UINT shade) {
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x)
+                DrawRect(float(x), float(y), float(x + 1), float(y + 1),
+                         D3DCOLOR_ARGB(0xFF, x * 16 + shade, y * 16, (x + y) * 7 + 3));
     }
 
     std::vector<uint32_t> Read(IDirect3DSurface9* surface = nullptr) {
@@ -222,6 +231,39 @@ TEST_F(GLDevice, ProjectedPointLandsOnThePredictedPixel) {
     for (UINT i = 0; i < pixels.size(); ++i)
         EXPECT_EQ(pixels[i], i == 8 * kSize + 9 ? kWhite : kBlack)
             << "pixel " << i % kSize << "," << i / kSize;
+}
+
+// At the same size every pixel arrives unchanged: the whole surface, then a
+// rectangle moved elsewhere, which leaves the rest of the target as it was.
+TEST_F(GLDevice, StretchRectAtTheSameSizeCopiesRectanglesExactly) {
+    DrawPattern(0);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    const std::vector<uint32_t> source = Read();
+    ASSERT_EQ(device->StretchRect(backBuffer, nullptr, target, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Read(target), source);
+
+    const RECT from{2, 3, 6, 8};
+    const RECT to{9, 1, 13, 6};
+    ASSERT_EQ(device->StretchRect(backBuffer, &from, target, &to, D3DTEXF_POINT), D3D_OK);
+    const std::vector<uint32_t> copied = Read(target);
+    for (LONG y = 0; y < LONG(kSize); ++y)
+        for (LONG x = 0; x < LONG(kSize); ++x) {
+            const bool inside = x >= to.left && x < to.right && y >= to.top && y < to.bottom;
+            const LONG sourceX = inside ? x - to.left + from.left : x;
+            const LONG sourceY = inside ? y - to.top + from.top : y;
+            EXPECT_EQ(copied[y * kSize + x], source[sourceY * kSize + sourceX]) << x << ", " << y;
+        }
+    target->Release();
+    backBuffer->Release();
+    texture->Release();
 }
 
 TEST_F(GLDevice, StretchRectCopiesWithoutFlipping) {
@@ -485,6 +527,30 @@ TEST_F(GLBufferedDraws, NeverWrittenBytesReadAsZeros) {
     EXPECT_TRUE(NearColour(pixels[15 * kSize + 8], 0xFFDFDFDF, 2));
     EXPECT_TRUE(NearColour(pixels[9 * kSize + 8], 0xFF202020, 2));
     EXPECT_EQ(pixels[9 * kSize + 1], kBlue) << "beside the apex";
+}
+
+// The window's first row is its bottom: after Present its rows are the back
+// buffer's in reverse order, each pixel's colour exact at the same size, on
+// the first frame and on a later one.
+TEST_F(GLDevice, PresentShowsTheBackBufferTopRowFirstInTheWindow) {
+    for (int frame = 0; frame < 2; ++frame) {
+        DrawPattern(frame);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        const std::vector<uint32_t> frameTexels = Read();
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+        std::vector<uint32_t> window(kSize * kSize, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, window.data());
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x)
+                ASSERT_EQ(window[(kSize - 1 - y) * kSize + x] | 0xFF000000, frameTexels[y * kSize + x])
+                    << "frame " << frame << ", pixel " << x << ", " << y;
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+    }
 }
 
 } // namespace

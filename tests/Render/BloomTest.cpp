@@ -118,6 +118,32 @@ TEST_F(BloomTest, BothPassesAsOneLayASingleCompositeOverTheFrame) {
     EXPECT_EQ(combine.program, "CombineWithBlur.P0");
 }
 
+// The menus never blur: the blur's mask, effect and target are made by its
+// first draw, not with the rest, and again after the device is made anew.
+TEST_F(BloomTest, TheBlursPiecesAreMadeByItsFirstDraw) {
+    ASSERT_TRUE(scene.started);
+    CPBloom& bloom = scene.render->bloom;
+    for (int creation = 0; creation < 2; ++creation) {
+        EXPECT_EQ(bloom.blurEffect, nullptr);
+        EXPECT_EQ(bloom.blurMask, nullptr);
+        EXPECT_EQ(bloom.blurTarget, nullptr);
+        bloom.playerCarVelocity = [] { return D3DXVECTOR3(0, 0, 0); };
+        EXPECT_EQ(RunPasses(true, true).size(), 4u) << "at speed 0 only the bloom draws";
+        EXPECT_EQ(bloom.blurTarget, nullptr);
+        bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };
+        EXPECT_EQ(RunPasses(true, true).size(), 6u);
+        ASSERT_NE(bloom.blurTarget, nullptr);
+        EXPECT_NE(bloom.blurEffect, nullptr);
+        EXPECT_NE(bloom.blurMask, nullptr);
+        D3DSURFACE_DESC description;
+        bloom.blurSurface->GetDesc(&description);
+        EXPECT_EQ(description.Width, 32u) << "half the screen's size";
+        EXPECT_EQ(description.Height, 24u);
+        bloom.OnLostDevice();
+        bloom.Create(scene.render->GetDevice());
+    }
+}
+
 TEST_F(BloomTest, MissingPiecesSkipTheirPasses) {
     CPBloom& bloom = scene.render->bloom;
     bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };

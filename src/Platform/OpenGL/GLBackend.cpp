@@ -107,6 +107,29 @@ void ApplyRenderStates(const PlatStateValues& state, bool hasDepth) {
                                                                  : GL_FILL);
 }
 
+// The copy's quad, a strip over the viewport from its four vertex numbers,
+// reading the rectangle uSource (left, first row, right, last row, as
+// shares of the texture) of the source texture. With a rectangle of the
+// same size every pixel centre falls on a texel centre, so the picture
+// arrives unchanged.
+constexpr const char* kCopyVertexShader = R"(
+uniform vec4 uSource;
+out vec2 vTexCoord;
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    vTexCoord = mix(uSource.xy, uSource.zw, corner);
+}
+)";
+constexpr const char* kCopyFragmentShader = R"(
+uniform sampler2D uTexture0;
+in vec2 vTexCoord;
+out vec4 outColour;
+void main() {
+    outColour = texture(uTexture0, vTexCoord);
+}
+)";
+
 void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalise, UINT stride, size_t base,
                int offset) {
     if (offset < 0) {
@@ -124,6 +147,9 @@ PlatGLBackend::~PlatGLBackend() {
     if (context) {
         fixedFunction.Clear();
         glDeleteSamplers(kPlatSamplers, samplers);
+        glDeleteSamplers(1, &copySampler);
+        glDeleteVertexArrays(1, &copyVertexArray);
+        copyProgram.reset();
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
         glDeleteBuffers(1, &streamBuffer);
@@ -175,6 +201,17 @@ HRESULT PlatGLBackend::Open(const D3DPRESENT_PARAMETERS& params) {
     glGenFramebuffers(1, &drawFramebuffer);
     glGenFramebuffers(1, &readFramebuffer);
     glGenSamplers(kPlatSamplers, samplers);
+    glGenVertexArrays(1, &copyVertexArray);
+    glGenSamplers(1, &copySampler);
+    glSamplerParameteri(copySampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(copySampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    copyProgram = std::make_unique<PlatGLProgram>("copy");
+    std::string errors;
+    if (!copyProgram->Build(kCopyVertexShader, kCopyFragmentShader, &errors)) {
+        PlatReportError("Graphics: copy program: %s\n", errors.c_str());
+        return D3DERR_NOTAVAILABLE;
+    }
+    copySource = copyProgram->FindUniform("uSource");
     // The shape without stages shows that the emulation builds here at all.
     return fixedFunction.Find(0) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
@@ -413,32 +450,55 @@ void PlatGLBackend::Draw(const PlatDrawCall& call) {
         glDrawArrays(mode, 0, static_cast<GLsizei>(call.vertexCount));
 }
 
+// Both surfaces keep their top row first, so the copy needs no flip. A draw
+// with Present's program rather than a blit, for which the software renderer
+// would build code of its own at the first copy.
 void PlatGLBackend::StretchRect(IDirect3DSurface9& source, const RECT& from, IDirect3DSurface9& target,
                                 const RECT& to, D3DTEXTUREFILTERTYPE filter) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    AttachColour(GL_READ_FRAMEBUFFER, source);
     BindTarget(target, nullptr);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    // Both surfaces keep their top row first, so the copy needs no flip.
-    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
-                      GL_COLOR_BUFFER_BIT,
-                      filter == D3DTEXF_POINT || filter == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+    glViewport(to.left, to.top, to.right - to.left, to.bottom - to.top);
+    const float width = static_cast<float>(source.GetWidth());
+    const float height = static_cast<float>(source.GetHeight());
+    DrawCopy(source,
+             {float(from.left) / width, float(from.top) / height, float(from.right) / width,
+              float(from.bottom) / height},
+             filter == D3DTEXF_POINT || filter == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
 }
 
 HRESULT PlatGLBackend::Present(IDirect3DSurface9& backBuffer) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    AttachColour(GL_READ_FRAMEBUFFER, backBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    const GLint sourceWidth = static_cast<GLint>(backBuffer.GetWidth());
-    const GLint sourceHeight = static_cast<GLint>(backBuffer.GetHeight());
-    // The window's first row is its bottom: flip.
-    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      width == sourceWidth && height == sourceHeight ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    // The window's first row is its bottom: its first row reads the back
+    // buffer's last. At the same size the software renderer copies the
+    // texels of a nearest-filtered quad straight through.
+    const bool sameSize = width == static_cast<int>(backBuffer.GetWidth()) &&
+                          height == static_cast<int>(backBuffer.GetHeight());
+    DrawCopy(backBuffer, {0, 1, 1, 0}, sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     return D3D_OK;
+}
+
+// Every draw sets the states and bindings it uses again, so only the
+// vertex arrays are put back.
+void PlatGLBackend::DrawCopy(IDirect3DSurface9& source, const std::array<float, 4>& rectangle, GLint filter) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.GetTexture()->GetBackendName());
+    glSamplerParameteri(copySampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(copySampler, GL_TEXTURE_MAG_FILTER, filter);
+    glBindSampler(0, copySampler);
+    copyProgram->Use();
+    glUniform4fv(copySource, 1, rectangle.data());
+    glBindVertexArray(copyVertexArray);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(vertexArray);
 }
 
 std::unique_ptr<PlatShaderProgram> PlatGLBackend::CreateProgram(const std::string& name,

@@ -13,7 +13,8 @@ struct SDL_Window;
 // Direct3D's conventions are kept: every colour surface, the back buffer
 // included, is a texture whose first row is the top of the picture, drawn
 // through a y-flipped clip space; the back buffer keeps its colour between
-// frames and is shown by a flipped blit at Present.
+// frames and is shown at Present by one quad drawn into the window, its
+// texture read bottom row first; StretchRect draws such a quad too.
 class PlatGLBackend : public PlatGraphicsBackend {
 public:
     PlatGLBackend() = default;
@@ -52,6 +53,9 @@ private:
     void SyncBuffer(PlatBuffer& buffer, size_t begin, size_t end);
     std::array<bool, kPlatTextureStages> BindTextures(const PlatDeviceState& state);
     void UploadLevel(IDirect3DBaseTexture9& texture, UINT face, UINT level, bool allocate);
+    // Draws the rectangle of the source's texture (shares of its size) over
+    // the bound framebuffer's viewport.
+    void DrawCopy(IDirect3DSurface9& source, const std::array<float, 4>& rectangle, GLint filter);
     // The fixed-function emulation for the draw's shape (see
     // PlatFixedFunctionShape); null (reported once) when it does not build.
     PlatGLProgram* FixedFunction(const PlatDrawCall& call,
@@ -68,6 +72,11 @@ private:
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
     GLuint samplers[kPlatSamplers] = {};
+    // The copies' quad: no vertex arrays, a sampler and a program of its own.
+    GLuint copyVertexArray = 0;
+    GLuint copySampler = 0;
+    std::unique_ptr<PlatGLProgram> copyProgram;
+    GLint copySource = -1;
     bool anisotropy = false;
     PlatGLProgramCache fixedFunction{"fixed-function", kPlatFixedFunctionVertexShader,
                                      kPlatFixedFunctionFragmentShader, PlatFixedFunctionDefines};
