@@ -203,9 +203,12 @@ void CPBloom::ReturnToBackBuffer() {
     device->SetRenderTarget(0, backBuffer);
 }
 
-// The blur's mask, effect and target are made when it first draws rather
-// than with the rest: no frame before the first race blurs.
+// The blur's mask, effect and target are made by the first race's first
+// frame rather than with the rest: no frame before a race blurs, and a race
+// pays for them while its car stands on the grid, not when it first moves.
 bool CPBloom::PrepareBlur() {
+    if (!playerCarVelocity)
+        return false;
     if (blurToMake && device && frameCopySurface) {
         blurToMake = false;
         blurMask = LoadScreenTexture(device, kBlurMask, kModule);
@@ -247,8 +250,10 @@ bool CPBloom::BeginBlur(float speedRatio) {
 int CPBloom::RenderMotionBlur() {
     // Without its effect or targets the blur has nothing to draw with; at
     // speed 0 its alpha is 0 everywhere and the frame would stay as it is.
+    if (!PrepareBlur())
+        return 0;
     const float speedRatio = GetSpeedRatio();
-    if (speedRatio <= 0 || !PrepareBlur())
+    if (speedRatio <= 0)
         return 0;
     SetPostStates();
     if (BeginBlur(speedRatio)) {
@@ -263,9 +268,10 @@ int CPBloom::RenderMotionBlur() {
 }
 
 int CPBloom::RenderMotionBlurAndBloom() {
+    const bool blurReady = PrepareBlur();
     const float speedRatio = GetSpeedRatio();
     // One pass needs the combining effect's technique that lays the blur.
-    if (speedRatio <= 0 || !PrepareBlur() || !CanBloom() || !noise || !combineEffect ||
+    if (!blurReady || speedRatio <= 0 || !CanBloom() || !noise || !combineEffect ||
         FAILED(combineEffect->SetTechnique(kCombineWithBlur))) {
         RenderMotionBlur();
         return RenderBloom();

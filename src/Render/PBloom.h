@@ -96,7 +96,7 @@ private:
     void DrawQuad(const ScreenVertex (&quad)[4]);
     // One pass of a begun effect over `quad`; nothing if the pass is missing.
     void DrawPass(ID3DXEffect& effect, UINT pass, const ScreenVertex (&quad)[4]);
-    // Makes the blur's pieces on its first use; whether it can draw.
+    // Makes the blur's pieces in a race's first frame; whether it can draw.
     bool PrepareBlur();
     bool CanBlur() const;
     bool CanBloom() const;

@@ -120,16 +120,18 @@ TEST_F(BloomTest, BothPassesAsOneLayASingleCompositeOverTheFrame) {
 
 // The menus never blur: the blur's mask, effect and target are made by its
 // first draw, not with the rest, and again after the device is made anew.
-TEST_F(BloomTest, TheBlursPiecesAreMadeByItsFirstDraw) {
+TEST_F(BloomTest, TheBlursPiecesAreMadeByARacesFirstFrame) {
     ASSERT_TRUE(scene.started);
     CPBloom& bloom = scene.render->bloom;
     for (int creation = 0; creation < 2; ++creation) {
+        bloom.playerCarVelocity = nullptr;
+        EXPECT_EQ(RunPasses(true, true).size(), 4u) << "without a race only the bloom draws";
         EXPECT_EQ(bloom.blurEffect, nullptr);
         EXPECT_EQ(bloom.blurMask, nullptr);
         EXPECT_EQ(bloom.blurTarget, nullptr);
         bloom.playerCarVelocity = [] { return D3DXVECTOR3(0, 0, 0); };
         EXPECT_EQ(RunPasses(true, true).size(), 4u) << "at speed 0 only the bloom draws";
-        EXPECT_EQ(bloom.blurTarget, nullptr);
+        EXPECT_NE(bloom.blurTarget, nullptr) << "made while the car stands";
         bloom.playerCarVelocity = [] { return D3DXVECTOR3(25, 0, 0); };
         EXPECT_EQ(RunPasses(true, true).size(), 6u);
         ASSERT_NE(bloom.blurTarget, nullptr);
