@@ -435,7 +435,9 @@ TEST_F(RaceLevelFunctions, TheMotionBlurFollowsThePlayersSpeedWhileALevelIsLoade
     const struct {
         RbVector velocity;
         float ratio;
-    } cases[] = {{RbVector(0, 0, 0), 0.0f}, {RbVector(12.5f, 0, 0), 0.5f}, {RbVector(0, -6, 8), 0.4f},
+    } cases[] = {{RbVector(0, 0, 0), 0.0f},
+                 {RbVector(12.5f, 0, 0), 0.5f},
+                 {RbVector(0, -6, 8), 0.4f},
                  {RbVector(30, 0, 0), 1.0f}};
     for (const auto& c : cases) {
         car.velocity = c.velocity;
