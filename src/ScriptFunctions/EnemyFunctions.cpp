@@ -84,15 +84,15 @@ int ArmEnemy(lua_State* L) {
     CPGameObject* object = call.ObjectAs<CPGameObject>(1);
     if (!object)
         return 0;
-    ArmedEnemySpec spec;
-    spec.name = call.LooseText(2);
-    spec.weaponKind = call.LooseText(3);
-    spec.health = call.Float(4);
-    spec.muzzleHeight = call.Float(5);
-    spec.leadSpeed = call.Float(8);
-    spec.reach = call.Float(6);
-    spec.blowDamage = call.Float(7);
-    object->enemyController = MakeArmedEnemy(*object, spec);
+    ArmedEnemyTraits traits;
+    traits.name = call.LooseText(2);
+    traits.weaponKind = call.LooseText(3);
+    traits.health = call.Float(4);
+    traits.muzzleHeight = call.Float(5);
+    traits.leadSpeed = call.Float(8);
+    traits.reach = call.Float(6);
+    traits.blowDamage = call.Float(7);
+    object->enemyController = MakeArmedEnemy(*object, traits);
     object->enemyController->SelectState(CPEnemyController::kIdleState);
     return 0;
 }

@@ -13,15 +13,15 @@ constexpr float kEnemyReward = 100.0f;
 
 } // namespace
 
-std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemySpec& spec) {
+std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemyTraits& traits) {
     auto enemy = std::make_unique<CPEnemyController>(&object);
-    enemy->name = spec.name;
-    enemy->weaponKind = spec.weaponKind;
-    enemy->health = spec.health;
-    enemy->fireOffset = D3DXVECTOR3(0, -1, spec.muzzleHeight);
-    enemy->leadSpeed = spec.leadSpeed;
+    enemy->name = traits.name;
+    enemy->weaponKind = traits.weaponKind;
+    enemy->health = traits.health;
+    enemy->fireOffset = D3DXVECTOR3(0, -1, traits.muzzleHeight);
+    enemy->leadSpeed = traits.leadSpeed;
     const CPEnemyController::MeleeBlow blow{
-        {0, -spec.reach, 0}, {0, -1, kBlowLift}, kBlowPush, spec.blowDamage};
+        {0, -traits.reach, 0}, {0, -1, kBlowLift}, kBlowPush, traits.blowDamage};
     enemy->melee1 = enemy->melee2 = blow;
     enemy->meleeCount = kMeleeSwings;
     enemy->meleeParameters.assign(kMeleeSwings, 1);

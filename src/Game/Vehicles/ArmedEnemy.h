@@ -7,7 +7,7 @@ class CPEnemyController;
 class CPGameObject;
 
 // What the scripts give of an armed enemy.
-struct ArmedEnemySpec {
+struct ArmedEnemyTraits {
     std::string name;
     std::string weaponKind;
     float health = 0;
@@ -27,4 +27,4 @@ struct ArmedEnemySpec {
 // their second frame, its two melee swings play once each before the next
 // is drawn, a blow pushes the car away and a little up, and it is worth 100
 // points.
-std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemySpec& spec);
+std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemyTraits& traits);
