@@ -11,12 +11,8 @@ namespace {
 // What the motion blur reads while a level is published: the player car's
 // speed makes the blur.
 D3DXVECTOR3 PlayerCarVelocity() {
-    CPPlayer* car = g_Level ? g_Level->Player() : nullptr;
-    if (!car)
-        return D3DXVECTOR3(0, 0, 0);
-    float velocity[4];
-    car->GetCarVelocity(velocity);
-    return D3DXVECTOR3(velocity[0], velocity[1], velocity[2]);
+    const CPPlayer* car = g_Level ? g_Level->Player() : nullptr;
+    return car ? car->CarVelocity() : D3DXVECTOR3(0, 0, 0);
 }
 
 void ConnectMotionBlur(bool levelPublished) {

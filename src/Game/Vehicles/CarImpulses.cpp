@@ -14,12 +14,6 @@ float MassOf(const CPGameObject& object) {
     return object.physicData ? object.physicData->mass : 0.0f;
 }
 
-D3DXVECTOR3 CarVelocity(const CPPlayer& car) {
-    float v[4];
-    car.GetCarVelocity(v);
-    return {v[0], v[1], v[2]};
-}
-
 } // namespace
 
 void ThrowForward(CPPlayer& car) {
@@ -33,5 +27,5 @@ void ThrowForward(CPPlayer& car) {
 }
 
 void StopAgainstMotion(CPPlayer& car) {
-    car.ApplyImpulse(car.GetPosition(), CarVelocity(car) * -kStopImpulse);
+    car.ApplyImpulse(car.GetPosition(), car.CarVelocity() * -kStopImpulse);
 }

@@ -9,7 +9,5 @@
 
 bool MovesTheWayCameraLooks(const CPPlayer& car, const CPCamera& camera, const CPPerspectiveCamera& view) {
     const D3DXVECTOR3 looking = camera.LookPoint() - view.eye;
-    float v[4];
-    car.GetCarVelocity(v);
-    return AngleBetween({v[0], v[1], v[2]}, looking) <= std::numbers::pi_v<float> / 2;
+    return AngleBetween(car.CarVelocity(), looking) <= std::numbers::pi_v<float> / 2;
 }

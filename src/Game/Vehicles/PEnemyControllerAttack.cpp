@@ -119,9 +119,7 @@ D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3&
     const D3DXVECTOR3& at = car.GetPosition();
     if (!(leadSpeed > 0.0f))
         return at;
-    float velocity[4];
-    car.GetCarVelocity(velocity);
-    const D3DXVECTOR3 v = D3DXVECTOR3(velocity[0], velocity[1], velocity[2]) * CPPhysics::kTimeScale;
+    const D3DXVECTOR3 v = car.CarVelocity() * CPPhysics::kTimeScale;
     const float meet = MeetingTime(at - from, v, leadSpeed);
     return meet > 0 ? at + v * meet : at;
 }

@@ -80,6 +80,12 @@ void CPPlayer::GetCarVelocity(float out[4]) const {
     out[3] = v.w;
 }
 
+D3DXVECTOR3 CPPlayer::CarVelocity() const {
+    float v[4];
+    GetCarVelocity(v);
+    return {v[0], v[1], v[2]};
+}
+
 void CPPlayer::SetControls(float throttleValue, float steeringValue) {
     if (locked)
         return;

@@ -59,6 +59,8 @@ public:
     CPCar* GetCar() const;
     // The car's velocity and a fourth word 0; zeros without a car.
     void GetCarVelocity(float out[4]) const;
+    // The car's velocity as a vector; zero without a car.
+    D3DXVECTOR3 CarVelocity() const;
 
     // The controls do nothing while the vehicle is locked. They are kept and
     // reach the car on the next update.

@@ -18,9 +18,7 @@ void RepelIfNear(CPPlayer& car, float x, float y, float radius) {
     const float dx = position.x - x, dy = position.y - y;
     if (!(car.GetFlags() & PLAYER_UMBRINE) || dx * dx + dy * dy > radius * radius)
         return;
-    float v[4];
-    car.GetCarVelocity(v);
-    D3DXVECTOR3 away(v[0], v[1], v[2]);
+    D3DXVECTOR3 away = car.CarVelocity();
     const float speedSq = D3DXVec3LengthSq(&away);
     away = speedSq < 0.000001f ? D3DXVECTOR3(0, 0, 0) : away / std::sqrt(speedSq);
     car.ApplyImpulse(position, away * -kRepelImpulse);
