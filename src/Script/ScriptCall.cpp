@@ -89,6 +89,12 @@ void ScriptCall::PushBool(bool value) {
     lua_pushboolean(L, value);
 }
 
+void ScriptCall::PushVector(const D3DXVECTOR3& v) {
+    PushNumber(v.x);
+    PushNumber(v.y);
+    PushNumber(v.z);
+}
+
 void ScriptCall::PushText(const std::string& text) {
     MakeRoom(1);
     lua_pushlstring(L, text.data(), text.size());

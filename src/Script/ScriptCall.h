@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/D3DX9Math.h"
+
 #include "lua.hpp"
 
 #include <span>
@@ -62,6 +64,8 @@ public:
 
     void PushNumber(double value);
     void PushBool(bool value);
+    // Three results: x, y and z.
+    void PushVector(const D3DXVECTOR3& v);
     void PushText(const std::string& text);
     // A null object pushes the null handle (not nil).
     void PushObject(CPObject* object);

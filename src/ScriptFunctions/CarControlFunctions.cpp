@@ -127,16 +127,6 @@ int SetRotation(lua_State* L) {
     return 0;
 }
 
-int PushVectors(lua_State* L, std::initializer_list<D3DXVECTOR3> vectors) {
-    ScriptCall call(L);
-    for (const D3DXVECTOR3& v : vectors) {
-        call.PushNumber(v.x);
-        call.PushNumber(v.y);
-        call.PushNumber(v.z);
-    }
-    return call.Results();
-}
-
 // As many nils as the results of an object.
 int PushNils(lua_State* L, int count) {
     for (int i = 0; i < count; ++i)
@@ -146,7 +136,7 @@ int PushNils(lua_State* L, int count) {
 
 int GetPosition(lua_State* L) {
     const CPGameObject* object = ScriptCall(L).ObjectAs<CPGameObject>(1);
-    return object ? PushVectors(L, {object->GetPosition()}) : PushNils(L, 3);
+    return object ? PushVector(L, object->GetPosition()) : PushNils(L, 3);
 }
 
 int GetBBoxInfo(lua_State* L) {

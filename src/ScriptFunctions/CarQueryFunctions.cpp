@@ -114,10 +114,7 @@ int PushNearestCar(lua_State* L, int side, bool wide) {
     const NearestCar nearest = NearestCarOfSide(player, g_Level->Cars(), point, side, wide);
     if (!nearest.car)
         return 0;
-    const D3DXVECTOR3 at = nearest.car->GetPosition();
-    call.PushNumber(at.x);
-    call.PushNumber(at.y);
-    call.PushNumber(at.z);
+    call.PushVector(nearest.car->GetPosition());
     call.PushObject(nearest.car);
     call.PushNumber(nearest.distance);
     return call.Results();

@@ -29,10 +29,13 @@ int PushBool(lua_State* L, bool value) {
     return call.Results();
 }
 
-int PushVector(lua_State* L, const D3DXVECTOR3& v) {
+int PushVectors(lua_State* L, std::initializer_list<D3DXVECTOR3> vectors) {
     ScriptCall call(L);
-    call.PushNumber(v.x);
-    call.PushNumber(v.y);
-    call.PushNumber(v.z);
+    for (const D3DXVECTOR3& v : vectors)
+        call.PushVector(v);
     return call.Results();
+}
+
+int PushVector(lua_State* L, const D3DXVECTOR3& v) {
+    return PushVectors(L, {v});
 }

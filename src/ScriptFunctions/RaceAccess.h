@@ -5,6 +5,7 @@
 
 #include "lua.hpp"
 
+#include <initializer_list>
 #include <list>
 
 class CPPlayer;
@@ -25,5 +26,6 @@ CPPlayer* VehicleArgument(const ScriptCall& call, int index);
 // One result of a script function, returned as its result count.
 int PushNumber(lua_State* L, double value);
 int PushBool(lua_State* L, bool value);
-// Three results: x, y and z.
+// Three results a vector: x, y and z of each in turn.
+int PushVectors(lua_State* L, std::initializer_list<D3DXVECTOR3> vectors);
 int PushVector(lua_State* L, const D3DXVECTOR3& v);

@@ -70,19 +70,13 @@ int GetPlayerSplineAngle(lua_State* L) {
     return call.Results();
 }
 
-void PushPoint(ScriptCall& call, const D3DXVECTOR3& v) {
-    call.PushNumber(v.x);
-    call.PushNumber(v.y);
-    call.PushNumber(v.z);
-}
-
 int CrossPlayerRay(lua_State* L) {
     ScriptCall call(L);
     const D3DXVECTOR3 origin(call.Float(1), call.Float(2), call.Float(3));
     const D3DXVECTOR3 vector(call.Float(4), call.Float(5), call.Float(6));
     const SegmentCrossing crossing = CrossPlayerSegment(origin, vector);
     call.PushBool(crossing.free);
-    PushPoint(call, crossing.vector);
+    call.PushVector(crossing.vector);
     return call.Results();
 }
 
@@ -92,7 +86,7 @@ int CrossInterfaceRay(lua_State* L) {
     const ScreenRayHit found = CrossScreenRay(x, y);
     call.PushBool(found.hit);
     call.PushObject(found.object);
-    PushPoint(call, found.ground);
+    call.PushVector(found.ground);
     return call.Results();
 }
 
