@@ -27,8 +27,8 @@ public:
     CPBloom& operator=(const CPBloom&) = delete;
 
     // Loads the effects and pictures and creates the targets, all but the
-    // blur's, which its first draw makes. E_FAIL only for a null device; a
-    // piece that fails stays null and its pass is skipped.
+    // blur's, which a race's first frame makes. E_FAIL only for a null
+    // device; a piece that fails stays null and its pass is skipped.
     HRESULT Create(IDirect3DDevice9* device);
     // Releases the pictures and effects and forgets the device.
     void Release();
