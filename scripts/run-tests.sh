@@ -26,6 +26,12 @@ if [[ -f "$mesa_egl" ]]; then
   export __EGL_VENDOR_LIBRARY_FILENAMES="$mesa_egl"
 fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The compiler's sanitizer runtime guesses where a library's dynamic TLS
+# block lies from a header that glibc stopped writing in 2.25: a block that
+# starts 16 bytes into a page (the software rasteriser's LLVM) is taken for
+# a garbage range that crashes the leak checker at exit. Glibc allocates
+# those blocks with malloc, so the leak checker sees them as heap anyway.
+export ASAN_OPTIONS=intercept_tls_get_addr=0
 
 # One shuffle seed for every test program of this run, printed, so that a
 # case that fails after another fails again when its program runs again.
