@@ -1,12 +1,14 @@
 #include "Application/PApplication.h"
 #include "Core/Log.h"
 #include "Platform/FolderLock.h"
+#include "Platform/LargePages.h"
 #include "Platform/Win32Window.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
+    PlatBackTheHeapWithLargePages();
     SPRunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {
