@@ -5,6 +5,8 @@
 #include "Render/ScreenTexture.h"
 #include "Render/ScreenVertex.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kModule = "Render\\PLoadingScreen";
@@ -45,6 +47,8 @@ CPLoadingScreen::~CPLoadingScreen() {
 void CPLoadingScreen::Release() {
     PlatReleaseAndClear(background);
     PlatReleaseAndClear(bar);
+    PlatReleaseAndClear(band);
+    shownOn = nullptr;
 }
 
 void CPLoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
@@ -55,10 +59,33 @@ void CPLoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
     if (!bar)
         bar = LoadScreenTexture(device, kBar, kModule);
     const PlatDeviceState saved = device->GetState();
+    IDirect3DSurface9* target = nullptr;
+    if (FAILED(device->GetRenderTarget(0, &target)))
+        return;
+    if (!StillShown(device) || !RestoreBand(device, target)) {
+        DrawBackground(device);
+        KeepBand(device, target);
+    }
+    DrawBar(device, percent);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    shownAt = device->GetTargetChanges();
+    target->Release();
+    device->RestoreState(saved);
+}
+
+RECT CPLoadingScreen::BarBand() {
+    const auto top = static_cast<LONG>(static_cast<float>(g_ScreenHeight) * kBarTop);
+    return RECT{0, std::max<LONG>(top - 1, 0), g_ScreenWidth, g_ScreenHeight};
+}
+
+bool CPLoadingScreen::StillShown(const IDirect3DDevice9* device) const {
+    return band && shownOn == device && shownAt == device->GetTargetChanges();
+}
+
+void CPLoadingScreen::DrawBackground(IDirect3DDevice9* device) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
     device->BeginScene();
     SetScreenStates(device);
-
     const float width = static_cast<float>(g_ScreenWidth);
     const float height = static_cast<float>(g_ScreenHeight);
     device->SetTexture(0, background);
@@ -67,10 +94,46 @@ void CPLoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
                                             {-0.5f, -0.5f, 1, 1, 0, 0, 0},
                                             {-0.5f, height - 0.5f, 1, 1, 0, 0, kBackgroundBottom}};
     DrawQuad(device, backgroundQuad);
+    device->EndScene();
+}
 
+void CPLoadingScreen::KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
+    shownOn = nullptr;
+    const RECT rows = BarBand();
+    const auto width = static_cast<UINT>(rows.right - rows.left);
+    const auto height = static_cast<UINT>(rows.bottom - rows.top);
+    D3DSURFACE_DESC kept{};
+    if (band && (FAILED(band->GetLevelDesc(0, &kept)) || kept.Width != width || kept.Height != height))
+        PlatReleaseAndClear(band);
+    if (!band && FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                              D3DPOOL_DEFAULT, &band, nullptr)))
+        return;
+    IDirect3DSurface9* bandSurface = nullptr;
+    if (FAILED(band->GetSurfaceLevel(0, &bandSurface)))
+        return;
+    if (SUCCEEDED(device->StretchRect(target, &rows, bandSurface, nullptr, D3DTEXF_POINT)))
+        shownOn = device;
+    bandSurface->Release();
+}
+
+bool CPLoadingScreen::RestoreBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
+    IDirect3DSurface9* bandSurface = nullptr;
+    if (FAILED(band->GetSurfaceLevel(0, &bandSurface)))
+        return false;
+    const RECT rows = BarBand();
+    const bool restored = SUCCEEDED(device->StretchRect(bandSurface, nullptr, target, &rows, D3DTEXF_POINT));
+    bandSurface->Release();
+    return restored;
+}
+
+void CPLoadingScreen::DrawBar(IDirect3DDevice9* device, int percent) {
+    device->BeginScene();
+    SetScreenStates(device);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTexture(0, bar);
+    const float width = static_cast<float>(g_ScreenWidth);
+    const float height = static_cast<float>(g_ScreenHeight);
     const float right = static_cast<float>(percent) * width * 0.01f;
     const float top = height * kBarTop;
     const auto u = static_cast<float>(percent);
@@ -80,6 +143,4 @@ void CPLoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
                                      {0, height, 1, 1, 0xffffffff, 0, 1}};
     DrawQuad(device, barQuad);
     device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
-    device->RestoreState(saved);
 }

@@ -236,22 +236,28 @@ protected:
     }
     void ReadRecorded() {
         const auto& recorded = static_cast<PlatRecordingBackend&>(renderDevice->GetBackend()).GetCalls();
+        // A frame that clears, or (a loading screen shown again) only copies
+        // back the band under its bar, then draws and presents.
         const PlatRecordedCall* clear = nullptr;
         const PlatRecordedCall* draw = nullptr;
+        bool copied = false;
         for (; seen < recorded.size(); ++seen) {
             const PlatRecordedCall& entry = recorded[seen];
             if (entry.kind == PlatRecordedCall::Kind::Clear)
                 clear = &entry;
             if (entry.kind == PlatRecordedCall::Kind::Draw)
                 draw = &entry;
+            copied = copied || entry.kind == PlatRecordedCall::Kind::StretchRect;
             if (entry.kind != PlatRecordedCall::Kind::Present)
                 continue;
-            if (clear && (clear->clearFlags & D3DCLEAR_TARGET) && !draw)
+            const bool cleared = clear && (clear->clearFlags & D3DCLEAR_TARGET);
+            if (cleared && !draw)
                 calls.push_back("CPRender::Start");
-            else if (clear && (clear->clearFlags & D3DCLEAR_TARGET))
+            else if ((cleared || copied) && draw)
                 calls.push_back("CPRender::DrawLoadingScreen " +
                                 std::to_string(std::lround(draw->VertexFloat(0, 0) * 100 / g_ScreenWidth)));
             clear = draw = nullptr;
+            copied = false;
         }
     }
 

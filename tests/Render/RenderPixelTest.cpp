@@ -58,6 +58,51 @@ TEST_F(RenderPixelTest, LoadingScreenAtHalfShowsTheBarOverHalfTheWidth) {
     EXPECT_TRUE(Near(at(40, 10), kBackgroundColour, 8)) << std::hex << at(40, 10);
 }
 
+// A loading screen shown again over the last one redraws only the band
+// under the bar; its frame must be the one a whole redraw gives, whether
+// the bar grows, shrinks or stays. The background is a gradient and the bar
+// half transparent, so that a band not restored (the new bar blended over
+// the old one) or restored in the wrong rows shows.
+TEST_F(RenderPixelTest, ALoadingScreenShownAgainIsTheFrameDrawnWhole) {
+    constexpr int kWidth = 64, kHeight = 480;
+    std::unique_ptr<RenderTestScene> scene(Scene(kWidth, kHeight));
+    ASSERT_TRUE(scene->started);
+    RenderTestScene::WritePicture("Data/Textures/load.tga", Image(8, 8, 0x80ffa020));
+    Image gradient(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            gradient.At(x, y) = 0xff000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x40u;
+    const std::vector<uint8_t> background = EncodeJpeg(gradient, 95);
+    TempGameRoot::WriteFile("Data/Textures/back2.jpg", std::string(background.begin(), background.end()));
+    IDirect3DDevice9* device = scene->render->GetDevice();
+
+    const struct { int first, again; } kCases[] = {{20, 60}, {90, 30}, {50, 50}};
+    for (const auto& step : kCases) {
+        scene->render->DrawLoadingScreen(step.first);
+        const uint64_t before = device->GetTargetChanges();
+        scene->render->DrawLoadingScreen(step.again);
+        const uint64_t againChanges = device->GetTargetChanges() - before;
+        const std::vector<uint32_t> again = Pixels(*scene);
+
+        // Anything drawn in between makes the next screen a whole one.
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xffffffff, 1.0f, 0);
+        const uint64_t cleared = device->GetTargetChanges();
+        scene->render->DrawLoadingScreen(step.again);
+        const uint64_t wholeChanges = device->GetTargetChanges() - cleared;
+        EXPECT_LT(againChanges, wholeChanges) << step.first << " then " << step.again;
+        EXPECT_EQ(again, Pixels(*scene)) << step.first << " then " << step.again;
+    }
+
+    // The kept band is a default-pool target: the device still resets.
+    scene->render->ResetDevice();
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+    const uint64_t reset = device->GetTargetChanges();
+    scene->render->DrawLoadingScreen(70);
+    const uint64_t afterReset = device->GetTargetChanges() - reset;
+    scene->render->DrawLoadingScreen(70);
+    EXPECT_LT(device->GetTargetChanges() - reset - afterReset, afterReset);
+}
+
 // A quad in clip space (no camera yet: the frame's matrices are identity),
 // wound clockwise on the screen.
 std::unique_ptr<CPRenderObject> Quad(const CPRefPtr<CPMaterial>& material, float left, float right) {

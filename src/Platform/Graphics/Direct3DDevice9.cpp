@@ -106,6 +106,7 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel() const {
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* presentParams) {
     if (!presentParams || defaultPoolObjects > 0)
         return D3DERR_INVALIDCALL;
+    ++targetChanges;
     state = PlatDeviceState::Defaults();
     ReleaseOwnSurfaces();
     renderTarget = nullptr;
@@ -136,6 +137,7 @@ HRESULT IDirect3DDevice9::EndScene() {
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
     if (lost)
         return D3DERR_DEVICELOST;
+    ++targetChanges;
     return backBuffer ? backend->Present(*BackBufferSurface()) : D3DERR_INVALIDCALL;
 }
 
@@ -145,6 +147,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD rectCount, const void* rects, DWORD flags,
         return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil)
         return D3DERR_INVALIDCALL;
+    ++targetChanges;
     if (!lost)
         backend->Clear(renderTarget, depthStencil, flags, colour, std::clamp(z, 0.0f, 1.0f));
     return D3D_OK;
@@ -317,6 +320,7 @@ HRESULT IDirect3DDevice9::Submit(PlatDrawCall& call) {
     call.state = &state;
     call.renderTarget = renderTarget;
     call.depthStencil = depthStencil;
+    ++targetChanges;
     backend->Draw(call);
     return D3D_OK;
 }
@@ -435,6 +439,7 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     if (index != 0 || !surface || surface->IsDepthStencil() || !surface->GetTexture()->IsRenderTarget())
         return D3DERR_INVALIDCALL;
+    ++targetChanges;
     renderTarget = surface;
     return D3D_OK;
 }
@@ -450,6 +455,7 @@ HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     if (surface && !surface->IsDepthStencil())
         return D3DERR_INVALIDCALL;
+    ++targetChanges;
     depthStencil = surface;
     return D3D_OK;
 }
@@ -470,6 +476,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
     const RECT to = targetRect ? *targetRect : WholeSurface(*target);
     if (!IsInside(from, *source) || !IsInside(to, *target))
         return D3DERR_INVALIDCALL;
+    ++targetChanges;
     if (!lost)
         backend->StretchRect(*source, from, *target, to, filter);
     return D3D_OK;

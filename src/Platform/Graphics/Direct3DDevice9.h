@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Surface9.h"
 #include "Platform/Graphics/Texture9.h"
 
+#include <cstdint>
 #include <memory>
 
 class IDirect3D9;
@@ -96,6 +97,11 @@ public:
     // (pixel tests; the recording backend has no pixels).
     HRESULT ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint32_t>* texels);
     void SimulateDeviceLoss() { lost = true; }
+    // Counts the calls that may change what the render targets hold or
+    // where draws go: clears, draws, copies, presents, target changes and
+    // resets. A caller that drew a frame can tell from an unchanged count
+    // that nothing has drawn since.
+    uint64_t GetTargetChanges() const { return targetChanges; }
     PlatGraphicsBackend& GetBackend() const { return *backend; }
     const PlatDeviceState& GetState() const { return state; }
     // Replaces every state value and binding at once (effects restore the
@@ -127,6 +133,7 @@ private:
     IDirect3DSurface9* autoDepth = nullptr;
     bool lost = false;
     bool inScene = false;
+    uint64_t targetChanges = 0;
     int defaultPoolObjects = 0;
     uint32_t lastSerial = 0;
 };
