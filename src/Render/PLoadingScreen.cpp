@@ -97,16 +97,21 @@ void CPLoadingScreen::DrawBackground(IDirect3DDevice9* device) {
     device->EndScene();
 }
 
+bool CPLoadingScreen::BandFits(const RECT& rows) const {
+    D3DSURFACE_DESC kept{};
+    return band && SUCCEEDED(band->GetLevelDesc(0, &kept)) &&
+           kept.Width == static_cast<UINT>(rows.right - rows.left) &&
+           kept.Height == static_cast<UINT>(rows.bottom - rows.top);
+}
+
 void CPLoadingScreen::KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
     shownOn = nullptr;
     const RECT rows = BarBand();
-    const auto width = static_cast<UINT>(rows.right - rows.left);
-    const auto height = static_cast<UINT>(rows.bottom - rows.top);
-    D3DSURFACE_DESC kept{};
-    if (band && (FAILED(band->GetLevelDesc(0, &kept)) || kept.Width != width || kept.Height != height))
+    if (!BandFits(rows))
         PlatReleaseAndClear(band);
-    if (!band && FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                              D3DPOOL_DEFAULT, &band, nullptr)))
+    if (!band && FAILED(device->CreateTexture(
+                     static_cast<UINT>(rows.right - rows.left), static_cast<UINT>(rows.bottom - rows.top), 1,
+                     D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &band, nullptr)))
         return;
     IDirect3DSurface9* bandSurface = nullptr;
     if (FAILED(band->GetSurfaceLevel(0, &bandSurface)))
@@ -117,10 +122,11 @@ void CPLoadingScreen::KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* targ
 }
 
 bool CPLoadingScreen::RestoreBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
-    IDirect3DSurface9* bandSurface = nullptr;
-    if (FAILED(band->GetSurfaceLevel(0, &bandSurface)))
-        return false;
+    // Copied at another size the band would be scaled, not restored.
     const RECT rows = BarBand();
+    IDirect3DSurface9* bandSurface = nullptr;
+    if (!BandFits(rows) || FAILED(band->GetSurfaceLevel(0, &bandSurface)))
+        return false;
     const bool restored = SUCCEEDED(device->StretchRect(bandSurface, nullptr, target, &rows, D3DTEXF_POINT));
     bandSurface->Release();
     return restored;

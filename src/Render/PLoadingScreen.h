@@ -30,6 +30,8 @@ private:
     // The rows under the bar, with one row of margin above it.
     static RECT BarBand();
     bool StillShown(const IDirect3DDevice9* device) const;
+    // Whether the kept band has the size of `rows`.
+    bool BandFits(const RECT& rows) const;
     void DrawBackground(IDirect3DDevice9* device);
     void KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* target);
     bool RestoreBand(IDirect3DDevice9* device, IDirect3DSurface9* target);
