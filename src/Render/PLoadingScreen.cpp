@@ -47,6 +47,10 @@ CPLoadingScreen::~CPLoadingScreen() {
 void CPLoadingScreen::Release() {
     PlatReleaseAndClear(background);
     PlatReleaseAndClear(bar);
+    OnLostDevice();
+}
+
+void CPLoadingScreen::OnLostDevice() {
     PlatReleaseAndClear(band);
     shownOn = nullptr;
 }

@@ -23,8 +23,11 @@ public:
     // states are as before afterwards, since it may come in the middle of a
     // race.
     void Draw(IDirect3DDevice9* device, int percent);
-    // Releases the pictures and the band; due before the device is reset.
+    // Releases the pictures and the band.
     void Release();
+    // Releases the band, a default-pool target: due before the device is
+    // reset. The pictures are managed and stay.
+    void OnLostDevice();
 
 private:
     // The rows under the bar, with one row of margin above it.

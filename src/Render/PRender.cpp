@@ -334,7 +334,7 @@ void CPRender::SetTextureFilter() {
 void CPRender::ResetDevice() {
     NotifyDeviceLost();
     bloom.OnLostDevice();
-    loadingScreen.Release();
+    loadingScreen.OnLostDevice();
     if (!device)
         return;
     if (const HRESULT hr = device->Reset(&presentParameters); FAILED(hr)) {
