@@ -7,6 +7,9 @@
 # premultiplied: the blend keeps (1 - b) x (1 - a) of the frame and adds the
 # colour.
 # The quad arrives pre-transformed, in pixels of the frame.
+# The grain is stretched over the frame, larger than it is on any screen of
+# 256 pixels or more each way, so it reads its first level only: with a mip
+# filter the rasteriser would work out a level for every pixel to no end.
 parameter texture tex0 "the bloom picture, small"
 parameter texture tex1 "the grain"
 parameter texture blurred "the smeared picture of the motion blur, half size"
@@ -59,6 +62,7 @@ technique Combine
     render CULLMODE NONE
     texture 0 tex0
     texture 1 tex1
+    sampler 1 MIPFILTER NONE
 end
 
 technique CombineWithBlur
@@ -72,6 +76,7 @@ technique CombineWithBlur
     texture 0 tex0
     texture 1 tex1
     texture 2 blurred
+    sampler 1 MIPFILTER NONE
     sampler 2 MINFILTER LINEAR
     sampler 2 MAGFILTER LINEAR
     sampler 2 MIPFILTER NONE
