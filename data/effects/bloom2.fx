@@ -3,6 +3,9 @@
 # parameter receives the small picture, a quarter of the screen's size, so a
 # step of one of its texels is four pixels of the screen. The quad arrives
 # pre-transformed.
+# Every tap falls on the middle of a texel (the picture is drawn at its own
+# size and steps whole texels), so reading the nearest texel gives what a
+# linear filter would, at a fraction of the rasteriser's work.
 parameter texture tex0 "the bright parts, small"
 
 shader vertex screenVS
@@ -53,10 +56,16 @@ technique Spread
     render ALPHABLENDENABLE FALSE
     render CULLMODE NONE
     texture 0 tex0
+    sampler 0 MINFILTER POINT
+    sampler 0 MAGFILTER POINT
+    sampler 0 MIPFILTER NONE
   pass Down
     vertex screenVS
     fragment downFS
     render ALPHABLENDENABLE FALSE
     render CULLMODE NONE
     texture 0 tex0
+    sampler 0 MINFILTER POINT
+    sampler 0 MAGFILTER POINT
+    sampler 0 MIPFILTER NONE
 end
