@@ -29,9 +29,8 @@ int KeyOf(const char* action) {
 }
 
 float SpeedOf(const CPPlayer& car) {
-    float velocity[4];
-    car.GetCarVelocity(velocity);
-    return std::hypot(velocity[0], velocity[1], velocity[2]);
+    const D3DXVECTOR3 velocity = car.CarVelocity();
+    return std::hypot(velocity.x, velocity.y, velocity.z);
 }
 
 } // namespace

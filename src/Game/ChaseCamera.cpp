@@ -48,9 +48,8 @@ float HeadingAlong(const D3DXVECTOR3& forward) {
 }
 
 float BodySpeed(const CPPlayer& car) {
-    float velocity[4];
-    car.GetCarVelocity(velocity);
-    const float squared = velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2];
+    const D3DXVECTOR3 velocity = car.CarVelocity();
+    const float squared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
     return squared < kStillSpeedSquared ? 0.0f : std::sqrt(squared);
 }
 

@@ -26,6 +26,6 @@ CPPlayer* VehicleArgument(const ScriptCall& call, int index);
 // One result of a script function, returned as its result count.
 int PushNumber(lua_State* L, double value);
 int PushBool(lua_State* L, bool value);
-// Three results a vector: x, y and z of each in turn.
+// Three results for each vector: its x, y and z, the vectors in turn.
 int PushVectors(lua_State* L, std::initializer_list<D3DXVECTOR3> vectors);
 int PushVector(lua_State* L, const D3DXVECTOR3& v);

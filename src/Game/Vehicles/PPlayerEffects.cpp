@@ -226,9 +226,8 @@ void CPPlayer::UpdateSlowDown(float dt) {
         ShowPart("rflarerear", false);
     }
     slowTime += dt;
-    float v[4];
-    GetCarVelocity(v);
-    const float speedSq = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    const D3DXVECTOR3 v = CarVelocity();
+    const float speedSq = v.x * v.x + v.y * v.y + v.z * v.z;
     const float carSpeed = speedSq < 0.000001f ? 0.0f : std::sqrt(speedSq);
     if (slowTime >= kSlowDownTime || carSpeed < kSlowDownSpeed) {
         slowed = false;
