@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/TempGameRoot.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +17,7 @@ public:
     static constexpr int kEnterFrame = 30;
 
     DemoRaceFolder(const std::string& name, const std::string& config)
-        : previous(std::filesystem::current_path()), root(std::filesystem::temp_directory_path() / name) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
+        : previous(std::filesystem::current_path()), root(MakeFreshTempFolder(name + "-")) {
         std::filesystem::copy(KV_BUILD_DATA, root / "Data", std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(KV_ACTIONS, root / "Actions.cfg");
         std::ofstream(root / "demo_test.lua") << "Demo.laps = 9 Demo.levelTime = 900\n";

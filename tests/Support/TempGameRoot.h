@@ -7,16 +7,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// A new folder of its own in the temporary directory, named `prefix` and a
+// unique ending, so that test processes running at once never share one.
+inline std::filesystem::path MakeFreshTempFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("no temporary folder " + pattern);
+    return pattern;
+}
 
 // A fresh folder that is the working directory (the game's root) while the
 // object lives; removed afterwards.
 class TempGameRoot {
 public:
-    TempGameRoot() : previous(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvtestXXXXXX").string();
-        root = ::mkdtemp(pattern.data());
+    TempGameRoot() : previous(std::filesystem::current_path()), root(MakeFreshTempFolder("kvtest")) {
         std::filesystem::current_path(root);
     }
     ~TempGameRoot() {
