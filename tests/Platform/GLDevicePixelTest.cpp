@@ -1,6 +1,7 @@
 #include "GraphicsTestDevice.h"
 #include "ImageFixtures.h"
 
+#include "Platform/Graphics/Effect.h"
 #include "Platform/Graphics/TextureLoader.h"
 
 #include <epoxy/gl.h>
@@ -403,6 +404,61 @@ TEST_F(GLDevice, ColourStaysBetweenFramesAndPresentWorks) {
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0), D3D_OK);
     EXPECT_EQ(Read()[77], kRed);
+}
+
+// A pass whose own vertex shader puts the distance to clip plane 0 at the
+// texture coordinate's u - 0.5 keeps the right half of a quad over the
+// target; the fixed-function emulation, which gives no distances, draws the
+// whole quad whatever the state says. (The software renderer clips by every
+// distance a shader writes, enabled or not, so a disabled plane is not
+// tested here.)
+TEST_F(GLDevice, ClipPlanesKeepWhatThePassShaderPutsInside) {
+    constexpr char kEffect[] = R"(
+shader vertex clipVS
+in vec4 inPosition;
+in vec2 inTexCoord0;
+void main() {
+    vec2 ndc = vec2(inPosition.x * 2.0 / uTargetSize.x - 1.0, 1.0 - inPosition.y * 2.0 / uTargetSize.y);
+    gl_Position = PlatToClip(vec4(ndc, inPosition.z, 1.0));
+    gl_ClipDistance[0] = inTexCoord0.x - 0.5;
+}
+end
+shader fragment whiteFS
+out vec4 outColour;
+void main() { outColour = vec4(1.0); }
+end
+technique Clipped
+  pass P0
+    vertex clipVS
+    fragment whiteFS
+    render CULLMODE NONE
+    render ZENABLE FALSE
+    render CLIPPLANEENABLE 1
+end
+)";
+    ID3DXEffect* effect = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device.Get(), kEffect, UINT(sizeof kEffect - 1), nullptr, nullptr, 0, nullptr,
+                               &effect, nullptr),
+              D3D_OK);
+    ASSERT_EQ(effect->SetTechnique("Clipped"), D3D_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    DrawRect(0, 0, kSize, kSize, kWhite);
+    effect->EndPass();
+    effect->End();
+    effect->Release();
+    EXPECT_EQ(device->GetState().RenderState(D3DRS_CLIPPLANEENABLE), 0u) << "End puts the state back";
+    const std::vector<uint32_t> clipped = Read();
+
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0), D3D_OK);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    DrawRect(0, 0, kSize, kSize, kWhite);
+    const std::vector<uint32_t> whole = Read();
+    for (UINT x = 0; x < kSize; ++x) {
+        EXPECT_EQ(clipped[5 * kSize + x], x >= kSize / 2 ? kWhite : kBlack) << "column " << x;
+        EXPECT_EQ(whole[5 * kSize + x], kWhite) << "column " << x;
+    }
 }
 
 // Draws from vertex and index buffers, of which OpenGL gets only what the

@@ -38,6 +38,8 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_EMISSIVEMATERIALSOURCE,
     D3DRS_MULTISAMPLEANTIALIAS,
     D3DRS_BLENDOP,
+    // Bit i keeps only what lies on the inner side of user clip plane i.
+    D3DRS_CLIPPLANEENABLE,
     D3DRS_COUNT
 };
 

@@ -31,6 +31,7 @@ void SetRenderDefaults(std::array<DWORD, D3DRS_COUNT>& states) {
     states[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
     states[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
     states[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+    states[D3DRS_CLIPPLANEENABLE] = 0;
 }
 
 void SetStageDefaults(int stage, std::array<DWORD, D3DTSS_COUNT>& states) {

@@ -60,6 +60,7 @@ constexpr StateName kRenderStates[] = {
     {"EMISSIVEMATERIALSOURCE", D3DRS_EMISSIVEMATERIALSOURCE, ValueKind::MaterialSource},
     {"MULTISAMPLEANTIALIAS", D3DRS_MULTISAMPLEANTIALIAS, ValueKind::Bool},
     {"BLENDOP", D3DRS_BLENDOP, ValueKind::BlendOp},
+    {"CLIPPLANEENABLE", D3DRS_CLIPPLANEENABLE, ValueKind::Number},
 };
 
 constexpr StateName kStageStates[] = {

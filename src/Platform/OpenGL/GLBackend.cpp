@@ -107,6 +107,20 @@ void ApplyRenderStates(const PlatStateValues& state, bool hasDepth) {
                                                                  : GL_FILL);
 }
 
+// Direct3D's six user clip planes. A pass's own vertex shader gives the
+// distances to them in gl_ClipDistance; the fixed-function emulation and the
+// copies give none, so they are drawn unclipped.
+constexpr int kClipPlanes = 6;
+
+void ApplyClipPlanes(DWORD enabled) {
+    for (int plane = 0; plane < kClipPlanes; ++plane) {
+        if (enabled >> plane & 1)
+            glEnable(GL_CLIP_DISTANCE0 + plane);
+        else
+            glDisable(GL_CLIP_DISTANCE0 + plane);
+    }
+}
+
 // The copy's quad, a strip over the viewport from its four vertex numbers,
 // reading the rectangle uSource (left, first row, right, last row, as
 // shares of the texture) of the source texture. With a rectangle of the
@@ -439,6 +453,7 @@ void PlatGLBackend::Draw(const PlatDrawCall& call) {
     PlatGLProgram* program = customProgram ? customProgram : FixedFunction(call, stageHasTexture);
     if (!program)
         return;
+    ApplyClipPlanes(customProgram ? call.state->RenderState(D3DRS_CLIPPLANEENABLE) : 0);
     program->Use();
     program->ApplyDeviceState(call, target.GetWidth(), target.GetHeight());
     BindVertices(call);
@@ -487,6 +502,7 @@ void PlatGLBackend::DrawCopy(IDirect3DSurface9& source, const std::array<float, 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    ApplyClipPlanes(0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
