@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -165,6 +167,55 @@ TEST_F(RenderPixelTest, TerrainEffectModulatesTheColourMapByTheDoubledDetail) {
     const std::vector<uint32_t> pixels = Pixels(*scene);
     const uint32_t ground = pixels[16 * kSize + 16];
     EXPECT_TRUE(Near(ground, 0xff405020, 2)) << std::hex << ground;
+}
+
+// The cars' blob shadow over a ground quad, its texture coordinates running
+// from -1.5 to 2.5 so that the footprint is the middle quarter: beyond it
+// the decal reads the picture's transparent border, so cutting the decal to
+// the footprint with its clip planes must leave every pixel as the whole
+// quad draws it (within the rounding of the cut vertices).
+TEST_F(RenderPixelTest, ShadowDecalCutToItsFootprintLooksAsDrawnWhole) {
+    constexpr int kSize = 48;
+    std::unique_ptr<RenderTestScene> scene(Scene(kSize, kSize));
+    ASSERT_TRUE(scene->started);
+    RenderTestScene::WritePicture("Data/Textures/ground.tga", Image(4, 4, kWallColour));
+    RenderTestScene::WritePicture("Data/Textures/shadow.tga", ShadowPicture());
+    std::ifstream in("Data/Effects/shadow.fx");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The same effect without its clip planes: the software renderer clips
+    // by every distance a shader writes, so the distances go too.
+    std::string whole;
+    for (std::string line; std::getline(text, line);)
+        if (line.find("gl_ClipDistance") == std::string::npos &&
+            line.find("CLIPPLANEENABLE") == std::string::npos)
+            whole += line + "\n";
+    ASSERT_LT(whole.size() + 100, text.str().size()) << "the distances and the state were found";
+    TempGameRoot::WriteFile("Data/Effects/shadow_whole.fx", whole);
+
+    const ScopedGlobal<int> noPostPasses(g_Bloom, 0);
+    const auto frame = [&](const char* effect) {
+        const auto ground = Quad(scene->Material(20, "simple.fx", {"ground.tga"}), -0.9f, 0.9f);
+        const auto decal = Quad(scene->Material(120, effect, {"shadow.tga"}), -0.9f, 0.9f);
+        for (MeshVertex& vertex : decal->sourceVertices) {
+            vertex.u0 = (vertex.x + 0.9f) / 1.8f * 4 - 1.5f;
+            vertex.v0 = (vertex.y + 0.5f) * 4 - 1.5f;
+        }
+        decal->vertices = decal->sourceVertices;
+        scene->render->GetRenderBlock()->AddRenderObject(ground.get());
+        scene->render->GetRenderBlock()->AddRenderObject(decal.get());
+        scene->render->Update();
+        return Pixels(*scene);
+    };
+    const std::vector<uint32_t> cut = frame("shadow.fx");
+    const std::vector<uint32_t> drawnWhole = frame("shadow_whole.fx");
+    ASSERT_EQ(cut.size(), drawnWhole.size());
+    for (size_t i = 0; i < cut.size(); ++i)
+        ASSERT_TRUE(Near(cut[i], drawnWhole[i], 1))
+            << "pixel " << i << ": " << std::hex << cut[i] << " vs " << drawnWhole[i];
+    const auto at = [&](int x, int y) { return cut[y * kSize + x]; };
+    EXPECT_EQ(at(4, kSize / 2), kWallColour) << "beyond the footprint";
+    EXPECT_LT(at(kSize / 2, kSize / 2) & 0xFF, kWallColour & 0xFF) << "the shadow darkens the middle";
 }
 
 // The frame of two textured quads, drawn without post passes, then the
