@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -180,17 +179,16 @@ TEST_F(RenderPixelTest, ShadowDecalCutToItsFootprintLooksAsDrawnWhole) {
     ASSERT_TRUE(scene->started);
     RenderTestScene::WritePicture("Data/Textures/ground.tga", Image(4, 4, kWallColour));
     RenderTestScene::WritePicture("Data/Textures/shadow.tga", ShadowPicture());
-    std::ifstream in("Data/Effects/shadow.fx");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string clipped = TempGameRoot::ReadFile("Data/Effects/shadow.fx");
     // The same effect without its clip planes: the software renderer clips
     // by every distance a shader writes, so the distances go too.
+    std::istringstream text(clipped);
     std::string whole;
     for (std::string line; std::getline(text, line);)
         if (line.find("gl_ClipDistance") == std::string::npos &&
             line.find("CLIPPLANEENABLE") == std::string::npos)
             whole += line + "\n";
-    ASSERT_LT(whole.size() + 100, text.str().size()) << "the distances and the state were found";
+    ASSERT_LT(whole.size() + 100, clipped.size()) << "the distances and the state were found";
     TempGameRoot::WriteFile("Data/Effects/shadow_whole.fx", whole);
 
     const ScopedGlobal<int> noPostPasses(g_Bloom, 0);
