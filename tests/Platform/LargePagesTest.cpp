@@ -1,6 +1,7 @@
 #include "Platform/LargePages.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,13 +47,17 @@ TEST(LargePages, TextureSizedBlocksComeFromAHeapThatMayUseLargePages) {
     if (!LargePagesOnRequest())
         GTEST_SKIP() << "the kernel gives no large pages on request";
     ASSERT_TRUE(PlatBackTheHeapWithLargePages());
+    // The step the heap just grew by ends at the break. Earlier tests may
+    // have left free heap below it, where a new block can land: the advice
+    // is checked at the step's last byte, not at the block.
+    const char* const top = static_cast<const char*>(sbrk(0));
     // Four megabytes: a 1024 x 1024 texture, which the allocator would
-    // otherwise map on its own. Its start may lie below the first 2 MB
-    // boundary of the heap's new step, its end does not.
+    // otherwise map on its own, far above the break.
     constexpr int kSize = 4 << 20;
     const std::unique_ptr<char, decltype(&std::free)> block(static_cast<char*>(std::malloc(kSize)),
                                                             &std::free);
     ASSERT_NE(block, nullptr);
-    const std::string eligibility = LargePageEligibility(block.get() + kSize - 1);
+    EXPECT_LE(block.get() + kSize, static_cast<const char*>(sbrk(0))) << "the block lies in the heap";
+    const std::string eligibility = LargePageEligibility(top - 1);
     EXPECT_EQ(eligibility.back(), '1') << eligibility;
 }
