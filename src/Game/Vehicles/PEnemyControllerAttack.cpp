@@ -7,6 +7,7 @@
 #include "Game/PLevel.h"
 #include "Game/RayQuery.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/WeaponAim.h"
 #include "Physics/PPhysics.h"
 #include "Platform/Random.h"
 #include "Sound/NAudio.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 namespace {
 
@@ -60,27 +60,6 @@ D3DXMATRIX AimRotation(const D3DXVECTOR3& aim) {
     return rotation;
 }
 
-// When a shot of the speed from the origin meets a car at d moving at v:
-// the least positive t with |d + v t| = speed t, which solves
-// (v.v - speed^2) t^2 + 2 (d.v) t + d.d = 0; 0 when the shot never meets it.
-float MeetingTime(const D3DXVECTOR3& d, const D3DXVECTOR3& v, float speed) {
-    const float a = D3DXVec3Dot(&v, &v) - speed * speed;
-    const float b = 2 * D3DXVec3Dot(&d, &v);
-    const float c = D3DXVec3Dot(&d, &d);
-    float first = -1.0f, second = -1.0f;
-    if (std::fabs(a) < 1e-6f) {
-        first = b < 0 ? -c / b : -1.0f;
-    } else if (const float discriminant = b * b - 4 * a * c; discriminant >= 0) {
-        const float root = std::sqrt(discriminant);
-        first = (-b - root) / (2 * a);
-        second = (-b + root) / (2 * a);
-        if (first > second)
-            std::swap(first, second);
-    }
-    const float meet = first > 0 ? first : second;
-    return meet > 0 && std::isfinite(meet) ? meet : 0.0f;
-}
-
 CPPlayer* TargetCar() {
     return g_Level ? g_Level->Player() : nullptr;
 }
@@ -119,9 +98,7 @@ D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3&
     const D3DXVECTOR3& at = car.GetPosition();
     if (!(leadSpeed > 0.0f))
         return at;
-    const D3DXVECTOR3 v = car.CarVelocity() * CPPhysics::kTimeScale;
-    const float meet = MeetingTime(at - from, v, leadSpeed);
-    return meet > 0 ? at + v * meet : at;
+    return ::LeadPoint(at, car.CarVelocity() * CPPhysics::kTimeScale, from, leadSpeed);
 }
 
 void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,

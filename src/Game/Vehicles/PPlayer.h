@@ -204,6 +204,7 @@ private:
     // Weapon steps.
     void ArmWeapon(const std::string& itemName);
     WeaponAimState AimWeapon(const D3DXVECTOR3& target, const CPRefPtr<CPGameObject>& targetObject);
+    D3DXVECTOR3 BodyAimPoint(const D3DXVECTOR3& target, CPGameObject& body, const D3DXVECTOR3& muzzle) const;
     void SpinBarrel();
     void FireVolley(const WeaponAimState& aim);
     D3DXVECTOR3 NextMuzzleFlash();

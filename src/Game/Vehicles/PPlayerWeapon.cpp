@@ -12,6 +12,7 @@
 #include "Game/Vehicles/WeaponAim.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/Particle.h"
+#include "Physics/PPhysics.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
 #include "Sound/NAudio.h"
@@ -156,9 +157,7 @@ CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
     D3DXVec3TransformCoord(&muzzle, &weaponPart->position, &worldMatrix);
     const D3DXVECTOR3 forward = ForwardAxis(worldMatrix);
     const bool bodied = targetObject && targetObject->physicData && targetObject->physicData->rigidBody;
-    D3DXVECTOR3 aim = target - muzzle;
-    if (bodied)
-        aim.z = (targetObject->partsBounds.min.z + targetObject->partsBounds.max.z) / 2 - muzzle.z;
+    D3DXVECTOR3 aim = (bodied ? BodyAimPoint(target, *targetObject, muzzle) : target) - muzzle;
     const float yaw = AimYaw(aim, forward);
     WeaponAimState state;
     state.elevation = RocketElevation(std::hypot(aim.x, aim.y));
@@ -175,6 +174,20 @@ CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
         aim.z = 0;
     D3DXVec3Normalize(&state.direction, &aim);
     return state;
+}
+
+// A body is aimed at the middle of its height. A car is led: shots that fly
+// straight at their own speed go where the car, at its present velocity,
+// will be when they reach it, so that a car driving away from the muzzle is
+// hit and not flown past.
+D3DXVECTOR3 CPPlayer::BodyAimPoint(const D3DXVECTOR3& target, CPGameObject& body,
+                                   const D3DXVECTOR3& muzzle) const {
+    D3DXVECTOR3 point(target.x, target.y, (body.partsBounds.min.z + body.partsBounds.max.z) / 2);
+    const CPRefPtr<CPGameObject> owner = body.GetTopOwner();
+    const auto* car = dynamic_cast<const CPPlayer*>(owner.Get());
+    if (!car || !FliesStraight(weaponKind))
+        return point;
+    return LeadPoint(point, car->CarVelocity() * CPPhysics::kTimeScale, muzzle, weaponRecord.shotSpeed);
 }
 
 void CPPlayer::SpinBarrel() {

@@ -3,11 +3,13 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/BeamGeometry.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/WeaponAim.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleDesc.h"
 #include "Render/PRenderObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -18,6 +20,8 @@ constexpr float kBodyLength = 0.6f;
 constexpr float kTrailSize = 0.3f;
 constexpr float kTrailGrowth = 0.8f;
 constexpr float kTrailLifetime = 0.6f;
+// How near a rocket passes a car to go off.
+constexpr float kFuseReach = 2.0f;
 
 } // namespace
 
@@ -82,6 +86,10 @@ bool CPRocketShot::Tick() {
         Explode(query.hitPoint);
         return false;
     }
+    if (const std::optional<D3DXVECTOR3> fuse = PassingCar(next)) {
+        Explode(*fuse);
+        return false;
+    }
     const D3DXVECTOR3 step = next - position;
     travelled += D3DXVec3Length(&step);
     velocity = nextVelocity;
@@ -98,6 +106,35 @@ bool CPRocketShot::Tick() {
         BeamGeometry::Stretch(*beam, position - along * kBodyLength, position, BeamGeometry::Eye(),
                               halfWidth);
     return true;
+}
+
+// A car is small and quick beside a rocket's step: a rocket that passes
+// within kFuseReach of a car other than its shooter's goes off at the point
+// of its path nearest the car, so that a near miss still catches it in the
+// blast.
+std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const D3DXVECTOR3& next) const {
+    if (!g_Level)
+        return std::nullopt;
+    std::vector<const CPPlayer*> cars{g_Level->Player()};
+    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars())
+        cars.push_back(car.Get());
+    D3DXVECTOR3 path = next - position;
+    const float length = D3DXVec3Length(&path);
+    if (length <= 0)
+        return std::nullopt;
+    path /= length;
+    for (const CPPlayer* car : cars) {
+        if (!car || car == shooter.Get() || !car->collision)
+            continue;
+        AxisAlignedBox reach = car->partsBounds;
+        reach.half += D3DXVECTOR3(kFuseReach, kFuseReach, kFuseReach);
+        if (!reach.IntersectSegment(position, path, length))
+            continue;
+        const D3DXVECTOR3 toCar = reach.center - position;
+        const float along = std::clamp(D3DXVec3Dot(&toCar, &path), 0.0f, length);
+        return position + path * along;
+    }
+    return std::nullopt;
 }
 
 // Each object's top owner is damaged once, however many of its parts the

@@ -2,13 +2,16 @@
 
 #include "Game/Vehicles/PShot.h"
 
+#include <optional>
+
 // A rocket: flies straight at its speed, or, in "ballistic" mode, on the
 // arc of the rocket launch speed and gravity whose elevation the launch
 // gives in the direction's z (its x and y give the heading), coming down at
 // the aim point. It explodes where its path meets something, at the end of
 // its range, or (ballistic) when it falls back to its launch height: every
 // object within the splash radius other than the shooter has its top owner
-// damaged once, and the impact effect is spawned. It leaves a trail of particles.
+// damaged once, and the impact effect is spawned. A rocket passing close to
+// a car goes off beside it. It leaves a trail of particles.
 // Row columns: mode ("straight" or "ballistic"), speed (when the launch
 // gives a negative one), damage, splash radius, range, impact effect, trail
 // particle type, texture, effect file, render priority, half width, sound.
@@ -40,6 +43,9 @@ public:
 private:
     // The next position after the frame time, with the velocity then.
     D3DXVECTOR3 Advance(float dt, D3DXVECTOR3& nextVelocity) const;
+    // Where the rocket goes off passing a car on its way to the next
+    // position; nothing when it passes none.
+    std::optional<D3DXVECTOR3> PassingCar(const D3DXVECTOR3& next) const;
     void Explode(const D3DXVECTOR3& at);
     void EmitTrail() const;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,32 @@ float RocketElevation(float horizontalDistance) {
     const float reach =
         std::min(kRocketGravity * horizontalDistance / (kRocketLaunchSpeed * kRocketLaunchSpeed), 1.0f);
     return kPi / 2 - ClampedAsin(reach) / 2;
+}
+
+// The roots of (v.v - speed^2) t^2 + 2 (d.v) t + d.d = 0.
+float MeetingTime(const D3DXVECTOR3& d, const D3DXVECTOR3& v, float speed) {
+    const float a = D3DXVec3Dot(&v, &v) - speed * speed;
+    const float b = 2 * D3DXVec3Dot(&d, &v);
+    const float c = D3DXVec3Dot(&d, &d);
+    float first = -1.0f, second = -1.0f;
+    if (std::fabs(a) < 1e-6f) {
+        first = b < 0 ? -c / b : -1.0f;
+    } else if (const float discriminant = b * b - 4 * a * c; discriminant >= 0) {
+        const float root = std::sqrt(discriminant);
+        first = (-b - root) / (2 * a);
+        second = (-b + root) / (2 * a);
+        if (first > second)
+            std::swap(first, second);
+    }
+    const float meet = first > 0 ? first : second;
+    return meet > 0 && std::isfinite(meet) ? meet : 0.0f;
+}
+
+D3DXVECTOR3 LeadPoint(const D3DXVECTOR3& at, const D3DXVECTOR3& v, const D3DXVECTOR3& from, float speed) {
+    if (!(speed > 0.0f))
+        return at;
+    const float meet = MeetingTime(at - from, v, speed);
+    return meet > 0 ? at + v * meet : at;
 }
 
 D3DXVECTOR3 ConeDirection(const D3DXVECTOR3& axis, float coneAngle) {

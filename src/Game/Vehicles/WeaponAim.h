@@ -16,6 +16,15 @@ float AimYaw(const D3DXVECTOR3& aim, const D3DXVECTOR3& forward);
 // speed at that horizontal distance; beyond the greatest reach, pi/4.
 float RocketElevation(float horizontalDistance);
 
+// When a shot of the speed from the origin meets a target at d moving at v:
+// the least positive t with |d + v t| = speed t; 0 when the shot never
+// meets it.
+float MeetingTime(const D3DXVECTOR3& d, const D3DXVECTOR3& v, float speed);
+
+// Where a shot of the speed from `from` meets a target at `at` moving at v;
+// `at` itself when it never does.
+D3DXVECTOR3 LeadPoint(const D3DXVECTOR3& at, const D3DXVECTOR3& v, const D3DXVECTOR3& from, float speed);
+
 // A random direction within the cone of that half angle about the axis
 // (draws two random numbers). Axes along +y and -y keep their cone.
 D3DXVECTOR3 ConeDirection(const D3DXVECTOR3& axis, float coneAngle);

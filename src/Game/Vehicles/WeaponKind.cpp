@@ -17,3 +17,17 @@ EWeaponKind WeaponKindFromName(const std::string& name) {
     }
     return WEAPON_NONE;
 }
+
+bool FliesStraight(EWeaponKind kind) {
+    switch (kind) {
+    case WEAPON_LGUN:
+    case WEAPON_LGUN2X:
+    case WEAPON_HMGUN:
+    case WEAPON_SSRLAUNCHER:
+    case WEAPON_SHOTGUN:
+    case WEAPON_GAUSS:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -19,3 +19,8 @@ enum EWeaponKind {
 // The kind of the weapon item of that exact (case-sensitive) name;
 // WEAPON_NONE for any name the game does not know.
 EWeaponKind WeaponKindFromName(const std::string& name);
+
+// Whether the kind's shots fly straight from the muzzle at the weapon's shot
+// speed (the guns, the straight rockets and the gauss gun), so that aiming
+// ahead of a moving target pays.
+bool FliesStraight(EWeaponKind kind);
