@@ -4,6 +4,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLine.h"
 #include "Game/PSpline.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
@@ -148,6 +149,11 @@ void LapCounter::TakePlace(int who) {
 void LapCounter::UpdateCarLaps(int slot, int index, const CPPlayer& car) {
     const int n = static_cast<int>(pathLines.size());
     const std::string key = std::to_string(index);
+    if (IsOutOfRace(car)) {
+        if (g_GameData)
+            g_GameData->racerStats[key].wrecked = true;
+        return;
+    }
     RacerRecord* record = g_GameData ? g_GameData->racerStats.Find(key) : nullptr;
     const int nearest = NearestPiece(car.GetPosition());
     if (nearest != -1 && nearest != carLine[slot]) {

@@ -13,4 +13,7 @@ struct RacerRecord {
     int progress = -1;
     float x = 0;
     float y = 0;
+    // The car was wrecked: it takes no place and ranks behind every racer
+    // still running.
+    bool wrecked = false;
 };

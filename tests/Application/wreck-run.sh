@@ -1,26 +1,18 @@
 #!/usr/bin/env bash
-# The player's fire wrecks an opponent, and the display counts it. The demo
-# level is rebuilt with the opponent in the sights of the player's car, the
-# race starts from the command line, every car stays locked in its place
-# after "go" and the fire key is held; the override prints the count of
-# wrecked opponents as it grows, with the money:
-#   guard  the machine-gun guard stands on the road 30 units ahead of the
-#          player's grid place: the guard must die ("enemy_death" to the
-#          level's scripts, once) and its reward be paid (the money at "go"
-#          plus 100)
-#   rival  the first computer car starts 15 units ahead of the player, who
-#          fires the rocket launcher (E): the car's script must report it
-#          wrecked, and the money stays
+# The player's fire wrecks a guard, and the display counts it. The demo
+# level is rebuilt with the machine-gun guard standing on the road 30 units
+# ahead of the player's grid place, the race starts from the command line,
+# every car stays locked in its place after "go" and the fire key is held;
+# the override prints the count of wrecked opponents as it grows, with the
+# money. The guard must die ("enemy_death" to the level's scripts, once) and
+# its reward be paid (the money at "go" plus 100). The computer cars are
+# wrecked in real races by combat-run.sh.
 set -euo pipefail
-game=$1 bindings=$2 leveltool=$3 track=$4 variant=$5
+game=$1 bindings=$2 leveltool=$3 track=$4
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
-case $variant in
-guard) moved='s/^record guard -150 -58 0$/record guard 90 -73 0 90/'
-       keys='200 LCtrl down' ;;
-rival) moved='s/^car enemy1 120 -67 0$/car enemy1 105 -73 0/'
-       keys=$'181 E down\n182 E up\n200 LCtrl down' ;;
-esac
+moved='s/^record guard -150 -58 0$/record guard 90 -73 0 90/'
+keys='200 LCtrl down'
 sed -e "$moved" "$track" > level1.track
 cmp -s level1.track "$track" && { echo "the track has no line to move" >&2; exit 1; }
 "$leveltool" build level1.track Data > /dev/null
@@ -46,14 +38,9 @@ fail() {
 }
 start=$(sed -nE 's/^Wreck test: money at go ([0-9.]+)$/\1/p' out.txt)
 [ -n "$start" ] || fail "the race did not start"
-if [ "$variant" = guard ]; then
-  deaths=$(grep -cE '^[0-9]+ guards enemy_death "gunner[0-9]+,' trace.txt || true)
-  [ "$deaths" = 1 ] || fail "the guard died $deaths times"
-  paid=$(awk -v s="$start" 'BEGIN { printf "%.2f", s + 100 }')
-  grep -qE "^[0-9]+ gamemenu change_money \"$paid\"$" trace.txt || fail "no reward: money $start, not $paid"
-  grep -qE '^[0-9]+ main guard_wrecked ' trace.txt || fail "the main script did not hear of the wreck"
-else
-  paid=$start
-  grep -qE '^[0-9]+ main rival_wrecked "[^"]*,1"$' trace.txt || fail "the first computer car was not wrecked"
-fi
+deaths=$(grep -cE '^[0-9]+ guards enemy_death "gunner[0-9]+,' trace.txt || true)
+[ "$deaths" = 1 ] || fail "the guard died $deaths times"
+paid=$(awk -v s="$start" 'BEGIN { printf "%.2f", s + 100 }')
+grep -qE "^[0-9]+ gamemenu change_money \"$paid\"$" trace.txt || fail "no reward: money $start, not $paid"
+grep -qE '^[0-9]+ main guard_wrecked ' trace.txt || fail "the main script did not hear of the wreck"
 grep -qx "Wreck test: kills 1, money $paid" out.txt || fail "the display's count: $(grep 'Wreck test' out.txt)"

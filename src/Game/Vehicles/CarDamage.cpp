@@ -34,6 +34,10 @@ bool IsWrecked(const CPPlayer& car) {
     return car.damage >= kWrecked;
 }
 
+bool IsOutOfRace(const CPPlayer& car) {
+    return car.deathReported || IsWrecked(car);
+}
+
 const CPPlayer* CarOfModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::string& model) {
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (car->carModelName == model)

@@ -19,6 +19,10 @@ bool TakeLife(CPPlayer& car, float amount);
 // Damage of 100 or more wrecks a car.
 bool IsWrecked(const CPPlayer& car);
 
+// A car whose life ran out (its death reported) or whose damage wrecked it
+// races no more.
+bool IsOutOfRace(const CPPlayer& car);
+
 // The first of the cars of the model; null when none is.
 const CPPlayer* CarOfModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::string& model);
 
