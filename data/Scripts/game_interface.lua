@@ -77,6 +77,11 @@ function handlers.update_arrows(left, right)
     UpdateInterfaceBuffers(page)
 end
 
+-- A fallen guard's reward, "+100", shows as a race message.
+function handlers.reward(amount)
+    Message("+" .. amount)
+end
+
 while true do
     while SetNextCommand(globalObject) do
         local handler = handlers[GetCurrentCommand(globalObject)]

@@ -22,7 +22,7 @@ local fireRange = 80
 
 -- Health, muzzle height, reach and damage of a blow, in the engine's units
 -- (a car's life is 100000 points).
-local health, muzzle, reach, blow = 30000, 2.2, 7, 2500
+local health, muzzle, reach, blow = 30000, 1.8, 7, 2500
 -- The guards fire where the car will be when their shots get there: the
 -- speed of the machine gun's bullets and of the rocketeer's plasma.
 local bulletSpeed, plasmaSpeed = 150, 80
@@ -78,14 +78,17 @@ function handlers.race_end()
 end
 
 -- A guard the player wrecked blows up where it stands; the engine has paid
--- its reward and counted it, and the main script counts it with the
--- wrecked computer cars.
+-- its reward (reward below) and counted it, the race messages show the
+-- reward, and the main script counts the guard with the wrecked computer
+-- cars.
+local reward = 100
 function handlers.enemy_death(name, x, y, z)
     for _, guard in ipairs(guards) do
         if guard.name == name and not guard.fallen then
             guard.fallen = true
             Explosion("explosion", tonumber(x) or 0, tonumber(y) or 0, tonumber(z) or 0)
             SendCommandByName("jeep", "guard_gone", PointerToString(guard.handle))
+            SendCommandByName("game_interface", "reward", tostring(reward))
             SendCommandByName("main", "guard_wrecked", name)
         end
     end

@@ -5,8 +5,8 @@
 # every car stays locked in its place after "go" and the fire key is held;
 # the override prints the count of wrecked opponents as it grows, with the
 # money. The guard must die ("enemy_death" to the level's scripts, once) and
-# its reward be paid (the money at "go" plus 100). The computer cars are
-# wrecked in real races by combat-run.sh.
+# its reward be paid (the money at "go" plus 100) and shown by the race
+# messages. The computer cars are wrecked in real races by combat-run.sh.
 set -euo pipefail
 game=$1 bindings=$2 leveltool=$3 track=$4
 source "$(dirname "$0")/game-folder.sh"
@@ -43,4 +43,5 @@ deaths=$(grep -cE '^[0-9]+ guards enemy_death "gunner[0-9]+,' trace.txt || true)
 paid=$(awk -v s="$start" 'BEGIN { printf "%.2f", s + 100 }')
 grep -qE "^[0-9]+ gamemenu change_money \"$paid\"$" trace.txt || fail "no reward: money $start, not $paid"
 grep -qE '^[0-9]+ main guard_wrecked ' trace.txt || fail "the main script did not hear of the wreck"
+grep -qE '^[0-9]+ game_interface reward "100"$' trace.txt || fail "the race messages did not show the reward"
 grep -qx "Wreck test: kills 1, money $paid" out.txt || fail "the display's count: $(grep 'Wreck test' out.txt)"

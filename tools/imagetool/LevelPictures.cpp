@@ -98,3 +98,15 @@ Image StandPicture() {
         }
     return image;
 }
+
+Image GuardPicture() {
+    Image image(32, 32);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t grain = GrainAt(x, y) / 16;
+            image.At(x, y) = x < image.width / 2       ? Colour(235 + grain / 2, 105 + grain, 20 + grain)
+                             : x < image.width * 3 / 4 ? Colour(30 + grain, 30 + grain, 35 + grain)
+                                                       : Colour(215 + grain, 165 + grain, 125 + grain);
+        }
+    return image;
+}

@@ -25,3 +25,6 @@ Image GatePicture();
 Image PadPicture();
 // The grandstands: grey concrete with rows of coloured seats.
 Image StandPicture();
+// The guard's colours in bands across u, each a model's faces pick with
+// their u: an orange uniform (u below 0.5), black gear (to 0.75) and skin.
+Image GuardPicture();

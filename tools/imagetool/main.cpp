@@ -4,7 +4,7 @@
 // the demo crate's planks, the demo cars' liveries, the cars' shadow, the
 // sky's gradient, sun and cloud puff, the demo torch's wood and the demo
 // particle sprites and tracer streak, the checkpoint banner, the refill
-// pad's arrows and the grandstands.
+// pad's arrows, the grandstands and the guard's colours.
 #include "ToolOutput.h"
 #include "imagetool/EnginePictures.h"
 #include "imagetool/LevelPictures.h"
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
                          Write(data / "Textures" / "shadow.tga", EncodeTga(ShadowPicture())) &&
                          Write(data / "Textures" / "gate.tga", EncodeTga(GatePicture())) &&
                          Write(data / "Textures" / "pad.tga", EncodeTga(PadPicture())) &&
-                         Write(data / "Textures" / "stand.tga", EncodeTga(StandPicture()));
+                         Write(data / "Textures" / "stand.tga", EncodeTga(StandPicture())) &&
+                         Write(data / "Textures" / "guard.tga", EncodeTga(GuardPicture()));
     return written ? 0 : 1;
 }
