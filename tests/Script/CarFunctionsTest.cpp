@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PEnemyController.h"
 #include "Physics/PPhysicData.h"
@@ -52,6 +53,24 @@ TEST_F(CarFunctions, DamageTakesLifeAndTellsTheScripts) {
     EXPECT_EQ(lua.Eval("DamagePlayer(car1, 100)"), "true");
     EXPECT_FLOAT_EQ(Car(0).life, 50.0f);
     EXPECT_EQ(lua.Eval("DamagePlayer(null, 100)"), "true");
+}
+
+// A computer car whose life runs out is wrecked: it stops racing and its
+// damage is full. The player's car is left to its script.
+TEST_F(CarFunctions, AComputerCarWithNoLifeLeftIsWrecked) {
+    data.coefficients[2] = 1;
+    Car(0).life = 10;
+    Player().life = 10;
+    EXPECT_EQ(lua.Eval("DamagePlayer(car1, 10)"), "true");
+    EXPECT_FALSE(IsOutOfRace(Car(0))) << "a life of exactly 0 still races";
+    EXPECT_EQ(lua.Eval("DamagePlayer(car1, 1)"), "false");
+    EXPECT_TRUE(Car(0).locked);
+    EXPECT_TRUE(IsWrecked(Car(0)));
+    EXPECT_TRUE(IsOutOfRace(Car(0)));
+    EXPECT_FALSE(IsOutOfRace(Car(1)));
+    EXPECT_EQ(lua.Eval("DamagePlayer(player, 11)"), "false");
+    EXPECT_FALSE(Player().locked);
+    EXPECT_FALSE(IsWrecked(Player()));
 }
 
 // NaN or an infinity in a car's position or velocity stays there for the

@@ -12,6 +12,19 @@ constexpr float kWrecked = 100.0f;
 
 } // namespace
 
+namespace {
+
+// A computer car with no life left is wrecked where it is: it brakes to a
+// stop, its driver lets go and it smokes (the defeat of a car whose damage
+// is full). The human player's car is left to its script, which ends the
+// race.
+void Wreck(CPPlayer& car) {
+    car.Lock(true);
+    car.damage = kWrecked;
+}
+
+} // namespace
+
 bool TakeLife(CPPlayer& car, float amount) {
     const float taken = amount * (g_GameData ? g_GameData->coefficients[2] : 1.0f);
     if (car.life > kCriticalLife && car.life - taken <= kCriticalLife)
@@ -26,6 +39,8 @@ bool TakeLife(CPPlayer& car, float amount) {
     if (!car.deathReported) {
         SendCategoryCommand(kMainCategory, "player_dead", "");
         car.deathReported = true;
+        if (!(car.GetFlags() & PLAYER_HUMAN))
+            Wreck(car);
     }
     return false;
 }

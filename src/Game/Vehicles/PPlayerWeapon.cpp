@@ -176,16 +176,18 @@ CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
     return state;
 }
 
-// A body is aimed at the middle of its height. A car is led: shots that fly
-// straight at their own speed go where the car, at its present velocity,
-// will be when they reach it, so that a car driving away from the muzzle is
-// hit and not flown past.
+// A body is aimed at the middle of its height. The human player's weapon
+// leads a car: shots that fly straight at their own speed go where the car,
+// at its present velocity, will be when they reach it, so that a car
+// driving away from the muzzle is hit and not flown past. The computer
+// drivers' guns aim where the car is, which leaves a player pulling away
+// from them a chance.
 D3DXVECTOR3 CPPlayer::BodyAimPoint(const D3DXVECTOR3& target, CPGameObject& body,
                                    const D3DXVECTOR3& muzzle) const {
     D3DXVECTOR3 point(target.x, target.y, (body.partsBounds.min.z + body.partsBounds.max.z) / 2);
     const CPRefPtr<CPGameObject> owner = body.GetTopOwner();
     const auto* car = dynamic_cast<const CPPlayer*>(owner.Get());
-    if (!car || !FliesStraight(weaponKind))
+    if (!car || !(flags & PLAYER_HUMAN) || !FliesStraight(weaponKind))
         return point;
     return LeadPoint(point, car->CarVelocity() * CPPhysics::kTimeScale, muzzle, weaponRecord.shotSpeed);
 }
