@@ -14,11 +14,12 @@ constexpr float kWrecked = 100.0f;
 
 namespace {
 
-// A computer car with no life left is wrecked where it is: it brakes to a
-// stop, its driver lets go and it smokes (the defeat of a car whose damage
-// is full). The human player's car is left to its script, which ends the
-// race.
+// A computer car with no life left is wrecked where it is: its nitro goes
+// out (a locked car keeps the demand its driver left), it brakes to a stop,
+// its driver lets go and it smokes (the defeat of a car whose damage is
+// full). The human player's car is left to its script, which ends the race.
 void Wreck(CPPlayer& car) {
+    car.SetNitro(0);
     car.Lock(true);
     car.damage = kWrecked;
 }
