@@ -228,6 +228,12 @@ TEST_F(GameDataFunctionsTest, PlayersPanelRanksByLapsTimesProgress) {
     EXPECT_EQ(lua.Values("#SetPlayersPanel()"), "6");
     EXPECT_EQ(lua.Run("local t = SetPlayersPanel() t[1] = 'x' t[7] = 'extra'"), "");
     EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 2 0 4 3 1");
+    // A wrecked car drops behind every racer still running, however far it
+    // had come; among the wrecked the usual order holds.
+    data.racerStats["2"].wrecked = true;
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 0 4 3 1 2");
+    data.racerStats["1"].wrecked = true;
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 0 4 3 2 1");
 }
 
 } // namespace

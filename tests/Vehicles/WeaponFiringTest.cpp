@@ -340,6 +340,32 @@ TEST(WeaponAim, FacingTurnsTheForwardAxisOntoTheDirection) {
     EXPECT_FLOAT_EQ(kept.w, current.w);
 }
 
+// A shot led at a moving target meets it: the lead point lies where the
+// target is after the time the shot, at its speed, takes to get there. A
+// target the shot never catches, a still one and a shot without speed are
+// aimed at where the target is.
+TEST(WeaponAim, TheLeadPointIsWhereTheShotMeetsTheTarget) {
+    const D3DXVECTOR3 from(0, 0, 0);
+    const struct {
+        D3DXVECTOR3 at, velocity;
+        float speed;
+        D3DXVECTOR3 expected;
+    } cases[] = {
+        {{30, 0, 0}, {10, 0, 0}, 40, {40, 0, 0}},  // driving away: one second
+        {{30, 0, 0}, {-20, 0, 0}, 40, {20, 0, 0}}, // coming closer: half a second
+        {{30, 0, 0}, {0, 40, 0}, 50, {30, 40, 0}}, // crossing: one second
+        {{30, 0, 0}, {0, 0, 0}, 40, {30, 0, 0}},   // standing
+        {{30, 0, 0}, {50, 0, 0}, 40, {30, 0, 0}},  // outrunning the shot
+        {{30, 0, 0}, {10, 0, 0}, 0, {30, 0, 0}},   // a shot without speed
+    };
+    for (const auto& c : cases) {
+        const D3DXVECTOR3 lead = LeadPoint(c.at, c.velocity, from, c.speed);
+        EXPECT_NEAR(lead.x, c.expected.x, 1e-3f) << "speed " << c.speed << ", velocity x " << c.velocity.x;
+        EXPECT_NEAR(lead.y, c.expected.y, 1e-3f) << "speed " << c.speed << ", velocity y " << c.velocity.y;
+        EXPECT_NEAR(lead.z, c.expected.z, 1e-3f);
+    }
+}
+
 TEST(WeaponAim, TheYawIsZeroWhenTheAimHasNoGroundDirection) {
     EXPECT_FLOAT_EQ(AimYaw({0, 0, 5}, {0, -1, 0}), 0);
     EXPECT_NEAR(AimYaw({1, 0, 0}, {0, -1, 0}), kPi / 2, 1e-5f);
