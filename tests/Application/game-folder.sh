@@ -1,11 +1,65 @@
 # shellcheck shell=bash
-# Sourced by the game runs: enter_game_folder GAME BINDINGS makes a
-# temporary game folder with the bindings as Actions.cfg and a copy of the
-# built Data tree beside GAME, enters it and removes it when the run ends.
+# Sourced by the game runs. When the run ends, however it ends (a failed
+# check too), the games start_game left running are killed and the game
+# folder is removed, so a failure is reported at once and leaves nothing
+# behind.
+#
+# enter_game_folder GAME BINDINGS makes a temporary game folder with the
+# bindings as Actions.cfg and a copy of the built Data tree beside GAME and
+# enters it.
+#
+# start_game COMMAND... runs a game in the background; its process id is
+# in game_pid.
+#
+# expect_frames N [LOG] fails (returns 1), saying so, unless the game that
+# wrote LOG (log.txt) ended after exactly N frames; expect_frames_below CAP
+# [LOG] unless it ended before its frame cap CAP, by itself. Under set -e a
+# failure ends the run; a table adds its row: expect_frames N || fail ROW.
+background_games=()
+
+end_run() {
+  local pid
+  for pid in "${background_games[@]}"; do
+    kill -s KILL "$pid" 2>/dev/null || true
+  done
+  if [ -n "${folder:-}" ]; then
+    rm -rf "$folder"
+  fi
+}
+trap end_run EXIT
+
 enter_game_folder() {
   folder=$(mktemp -d)
-  trap 'rm -rf "$folder"' EXIT
   cp "$2" "$folder/Actions.cfg"
   cp -r "$(dirname "$1")/Data" "$folder/Data"
   cd "$folder" || exit 1
+}
+
+start_game() {
+  "$@" &
+  game_pid=$!
+  background_games+=("$game_pid")
+}
+
+# The frame count of the game's last line in LOG, empty when it has none.
+frames_ended_after() {
+  sed -n 's/^Kernel ended after \([0-9]*\) frames$/\1/p' "${1:-log.txt}" | tail -1
+}
+
+expect_frames() {
+  local ended
+  ended=$(frames_ended_after "${2:-log.txt}")
+  if [ "$ended" != "$1" ]; then
+    echo "FAILED: the game ended after ${ended:-no} frames, not $1 (${2:-log.txt})" >&2
+    return 1
+  fi
+}
+
+expect_frames_below() {
+  local ended
+  ended=$(frames_ended_after "${2:-log.txt}")
+  if [ -z "$ended" ] || [ "$ended" -ge "$1" ]; then
+    echo "FAILED: the game ended after ${ended:-no} frames, not by itself before its cap of $1 (${2:-log.txt})" >&2
+    return 1
+  fi
 }
