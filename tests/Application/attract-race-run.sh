@@ -42,6 +42,7 @@ LUA
 printf '30 Enter down\n31 Enter up\n3400 Space down\n3401 Space up\n' > input.txt
 timeout 900 "$game" --headless --windowed --frames 3700 --frame-time 0.0166667 --input input.txt \
   --trace trace.txt > out.txt
+expect_frames 3700
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi

@@ -157,8 +157,6 @@ case $placed in
   *) grep -q '^[0-9]* results show_records "1,false"$' trace.txt
      test ! -e Data/scores.dat ;;
 esac
-ended=$(sed -n 's/^Kernel ended after \([0-9]*\) frames$/\1/p' log.txt)
-echo "the game ended after $ended frames"
-test "$ended" -lt $frames
+expect_frames_below $frames
 test -s config.cfg
 cmp Actions.cfg "$bindings"

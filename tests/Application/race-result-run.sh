@@ -14,6 +14,7 @@ rm -f Data/scores.dat
 printf '200 autodrive on\n' > input.txt
 timeout 600 "$game" --headless --windowed --level level1 --frames 3600 --frame-time 0.0166667 \
   --input input.txt --trace trace.txt > out.txt
+expect_frames 3600
 if grep "Script Error\|names no script\|could not be loaded" log.txt; then
   exit 1
 fi

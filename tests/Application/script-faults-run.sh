@@ -14,8 +14,8 @@
 set -euo pipefail
 game=$1 bindings=$2 prelude=$3 forwarder=$4 what=$5
 here=$(pwd)
+source "$(dirname "$0")/game-folder.sh"
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 
 fresh() {
   cd "$here"
@@ -90,6 +90,7 @@ race)
     cp "$forwarder" Data/Scripts/guards.lua
     { cat "$prelude"; echo "$body"; } > Data/Scripts/main.lua
     run "$status" "$text" --frames 3000
+    expect_frames_below 3000 || fail "$case"
     if [ "$text" != "bytes cut]" ] && grep -q "Script Error!" log.txt; then
       fail "a script error: $case"
     fi
@@ -122,6 +123,7 @@ function DemoTest.OnRaceFrame()
 end
 LUA
     run "$status" "$text" --level level1 --frames 400
+    expect_frames 400 || fail "$case"
     if grep -q "Script Error!" log.txt; then
       fail "a script error: $case"
     fi
