@@ -11,17 +11,26 @@
 # start_game COMMAND... runs a game in the background; its process id is
 # in game_pid.
 #
+# for_each_row FUNCTION runs FUNCTION on each line of its standard input,
+# a table's row, each in a subshell with set -e that kills the games it
+# started when it ends: a failing row says why and the rows after it still
+# run; after the last, the table fails naming every row that failed.
+#
 # expect_frames N [LOG] fails (returns 1), saying so, unless the game that
 # wrote LOG (log.txt) ended after exactly N frames; expect_frames_below CAP
 # [LOG] unless it ended before its frame cap CAP, by itself. Under set -e a
 # failure ends the run; a table adds its row: expect_frames N || fail ROW.
 background_games=()
 
-end_run() {
+end_games() {
   local pid
   for pid in "${background_games[@]}"; do
     kill -s KILL "$pid" 2>/dev/null || true
   done
+}
+
+end_run() {
+  end_games
   if [ -n "${folder:-}" ]; then
     rm -rf "$folder"
   fi
@@ -39,6 +48,25 @@ start_game() {
   "$@" &
   game_pid=$!
   background_games+=("$game_pid")
+}
+
+for_each_row() {
+  local row status failed=()
+  while IFS= read -r row <&3; do
+    set +e
+    (
+      trap end_games EXIT
+      set -e
+      "$1" "$row"
+    )
+    status=$?
+    set -e
+    [ "$status" = 0 ] || failed+=("$row")
+  done 3<&0
+  if [ "${#failed[@]}" != 0 ]; then
+    printf 'FAILED row: %s\n' "${failed[@]}" >&2
+    return 1
+  fi
 }
 
 # The frame count of the game's last line in LOG, empty when it has none.

@@ -120,18 +120,45 @@ wait_for_quit() {
   wait "$game_pid" || status=$?
 }
 
+# script_error_goes_on BODY: a main script of BODY ends with a logged
+# script error and the game goes on rendering to its last frame.
+script_error_goes_on() {
+  fresh
+  echo "$1" > Data/Scripts/main.lua
+  run --frames 30 || fail "exit status $? with: $1"
+  grep -q "Script Error!" log.txt || fail "no script error for: $1"
+  expect_frames 30 || fail "$1"
+}
+
+# quit_by_signal "SIGNAL [HOW]": the signal, sent to a racing game started
+# as HOW says, ends it through its shut-down within a few frames.
+quit_by_signal() {
+  local signal how told
+  read -r signal how <<<"$1"
+  fresh
+  case $how in
+  ignored) start_racing ignoring_int env SDL_VIDEODRIVER=offscreen 2> stderr.txt ;;
+  no-sdl-handlers) start_racing env SDL_NO_SIGNAL_HANDLERS=1 SDL_VIDEODRIVER=offscreen 2> stderr.txt ;;
+  *) start_racing env SDL_VIDEODRIVER=offscreen 2> stderr.txt ;;
+  esac
+  wait_for_race "$1"
+  told=$(race_frame)
+  kill -s "$signal" "$game_pid"
+  wait_for_quit "$told" "SIG$1"
+  [ "$status" = 0 ] || fail "exit status $status after SIG$1"
+  expect_frames_below "$frame_cap" || fail "SIG$1"
+  test -s config.cfg || fail "config.cfg not saved after SIG$1"
+  if grep -q "the game is stuck" log.txt; then fail "the watchdog fired after SIG$1"; fi
+}
+
 case $what in
 scripts)
   # Each after its first frame: a main script that fails before it fails
   # the start-up.
-  for body in "Update() local t = {} while true do t[#t + 1] = {1, 2, 3, 4, 5, 6, 7, 8} end" \
-              "Update() while true do end"; do
-    fresh
-    echo "$body" > Data/Scripts/main.lua
-    run --frames 30 || fail "exit status $? with: $body"
-    grep -q "Script Error!" log.txt || fail "no script error for: $body"
-    expect_frames 30 || fail "$body"
-  done
+  for_each_row script_error_goes_on <<'ROWS'
+Update() local t = {} while true do t[#t + 1] = {1, 2, 3, 4, 5, 6, 7, 8} end
+Update() while true do end
+ROWS
   fresh
   echo "AddBonus(LoadRenderObject('crate.rdf', 20), 0) while true do Update() end" > Data/Scripts/main.lua
   run --frames 30 || fail "exit status $? with a listed bonus the script loaded"
@@ -163,24 +190,13 @@ signals)
   # handlers off), ends the game through its shut-down within a few frames:
   # exit 0, config.cfg saved, and the watchdog quiet since frames still
   # complete.
-  for case in "HUP" "TERM" "INT ignored" "TERM no-sdl-handlers" "INT no-sdl-handlers"; do
-    read -r signal how <<<"$case"
-    fresh
-    case $how in
-    ignored) start_racing ignoring_int env SDL_VIDEODRIVER=offscreen 2> stderr.txt ;;
-    no-sdl-handlers) start_racing env SDL_NO_SIGNAL_HANDLERS=1 SDL_VIDEODRIVER=offscreen 2> stderr.txt ;;
-    *) start_racing env SDL_VIDEODRIVER=offscreen 2> stderr.txt ;;
-    esac
-    wait_for_race "$case"
-    told=$(race_frame)
-    kill -s "$signal" "$game_pid"
-    wait_for_quit "$told" "SIG$case"
-    [ "$status" = 0 ] || fail "exit status $status after SIG$case"
-    expect_frames_below "$frame_cap" || fail "SIG$case"
-    test -s config.cfg || fail "config.cfg not saved after SIG$case"
-    if grep -q "the game is stuck" log.txt; then fail "the watchdog fired after SIG$case"; fi
-  done
-
+  for_each_row quit_by_signal <<'ROWS'
+HUP
+TERM
+INT ignored
+TERM no-sdl-handlers
+INT no-sdl-handlers
+ROWS
   fresh
   echo "string.find(string.rep('a', 60), string.rep('a*', 60) .. 'b')" > Data/Scripts/main.lua
   start_game env SDL_VIDEODRIVER=offscreen "$game" --windowed --frame-time 0.0166667 --frames "$frame_cap" \
