@@ -2,7 +2,8 @@
 # Sourced by the game runs. When the run ends, however it ends (a failed
 # check too), the games start_game left running are killed and the game
 # folder is removed, so a failure is reported at once and leaves nothing
-# behind.
+# behind. A command whose failure ends the run (set -e) is named with its
+# line, so a check without a message of its own still says what failed.
 #
 # enter_game_folder GAME BINDINGS makes a temporary game folder with the
 # bindings as Actions.cfg and a copy of the built Data tree beside GAME and
@@ -14,7 +15,9 @@
 # for_each_row FUNCTION runs FUNCTION on each line of its standard input,
 # a table's row, each in a subshell with set -e that kills the games it
 # started when it ends: a failing row says why and the rows after it still
-# run; after the last, the table fails naming every row that failed.
+# run; after the last, the table fails naming every row that failed. It is
+# a command of its own, never a condition (if, ||), where set -e would hold
+# in no row.
 #
 # expect_frames N [LOG] fails (returns 1), saying so, unless the game that
 # wrote LOG (log.txt) ended after exactly N frames; expect_frames_below CAP
@@ -36,6 +39,18 @@ end_run() {
   fi
 }
 trap end_run EXIT
+
+# Command substitutions and a table's own loop run without set -e, where a
+# failure is expected and ends nothing, and a function's failing return
+# has said why itself: those stay quiet.
+on_failed_command() {
+  [[ $- == *e* && $3 != return* ]] || return 0
+  local why="status $1"
+  [ "$1" != 124 ] || why="timed out"
+  echo "FAILED: $(basename "$0") line $2: $3 ($why)" >&2
+}
+set -E
+trap 'on_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
 
 enter_game_folder() {
   folder=$(mktemp -d)
