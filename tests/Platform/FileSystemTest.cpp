@@ -1,6 +1,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Win32Find.h"
 
+#include "Support/HangAlarm.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,9 @@ TEST(FileSystem, ReplaceFileFailsCleanlyAndKeepsTheOldFile) {
 TEST(FileSystem, PipesAndDevicesNeitherOpenNorBlock) {
     TempGameRoot root;
     ASSERT_EQ(::mkfifo("config.cfg", 0644), 0);
-    // Opening a pipe without a writer would wait forever.
+    // Opening a pipe without a writer would wait forever: the alarm ends
+    // the program saying so.
+    HangAlarm alarm("opening a pipe with no writer", 60);
     EXPECT_FALSE(PlatOpenFileForReading("config.cfg"));
     EXPECT_FALSE(PlatIsRegularFile("config.cfg"));
     EXPECT_FALSE(PlatOpenFileForReading("/dev/null"));
