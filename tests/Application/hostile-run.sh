@@ -15,9 +15,10 @@
 #             size is logged, refused and repaired by the save
 #   signals   SIGHUP, SIGTERM and SIGINT (also inherited as ignored, and
 #             with SDL's signal handlers off) end a race within a few
-#             frames through its shut-down, which saves config.cfg; SIGTERM to a game whose main
-#             script is stuck in a pattern search ends it a few seconds
-#             later, saying so, with a status other than 0
+#             frames through its shut-down, which saves config.cfg; SIGTERM
+#             to a game whose main script is stuck in one library call
+#             (opening a pipe no one writes) ends it a few seconds later,
+#             saying so, with a status other than 0
 #   folder    a second game started in the folder of a running one is
 #             refused with a message and a status other than 0, and leaves
 #             the first one's log alone; once the first has ended, a game
@@ -198,7 +199,8 @@ TERM no-sdl-handlers
 INT no-sdl-handlers
 ROWS
   fresh
-  echo "string.find(string.rep('a', 60), string.rep('a*', 60) .. 'b')" > Data/Scripts/main.lua
+  mkfifo stuck.fifo
+  echo 'io.open("stuck.fifo", "r")' > Data/Scripts/main.lua
   start_game env SDL_VIDEODRIVER=offscreen "$game" --windowed --frame-time 0.0166667 --frames "$frame_cap" \
     2> stderr.txt
   wait_for_renderer || true
