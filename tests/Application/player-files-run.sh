@@ -45,11 +45,13 @@ start_game() {
   pids+=("$pid")
 }
 
-# Waits until the game of the current folder has its window and renderer up
-# (its locks are taken long before); a loaded machine can take a minute.
+# Waits until the game started last has its window and renderer up (its
+# locks are taken long before); a loaded machine can take a minute. False at
+# once when the game has ended instead.
 wait_for_renderer() {
   for _ in $(seq 6000); do
     grep -q "Инициализация рендеринга" log.txt 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
