@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -16,13 +15,8 @@ namespace {
 // a running game's write in progress and the player's own files stay.
 TEST(PlayerFiles, TheStartUpSweepRemovesTemporariesOfEveryPlayerFile) {
     TempGameRoot root;
-    // A finished child's process id names no running process.
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
-    const std::string dead = ".tmp" + std::to_string(child) + "-0";
+    // No process has this id: the largest process id is far below it.
+    const std::string dead = ".tmp999999999-0";
     const std::string alive = ".tmp" + std::to_string(::getppid()) + "-0";
     const std::vector<std::string> files = {"config.cfg", "Actions.cfg", "Data/scores.dat",
                                             "Data/Saves/save3.sav", "Data/Saves/named.sav"};
