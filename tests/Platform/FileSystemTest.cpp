@@ -114,13 +114,15 @@ TEST(FileSystem, ReplaceFileWritesThroughLinksAndKeepsTheMode) {
 
 // Only a regular file or a missing one is written over: renaming over a
 // pipe or device (directly or at the end of a link) would replace it, as
-// root even a system device.
+// root even a system device. (No system device stands in here: with the
+// check undone this test would replace it.)
 TEST(FileSystem, ReplaceFileRefusesWhatIsNotARegularFile) {
     TempGameRoot root;
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
     ASSERT_EQ(::mkfifo("config.cfg", 0644), 0);
     std::filesystem::create_symlink("pipe", "save0.sav");
-    std::filesystem::create_symlink("/dev/null", "Actions.cfg");
+    std::filesystem::create_directory("store");
+    std::filesystem::create_symlink("store", "Actions.cfg");
     std::filesystem::create_symlink("loop.b", "loop.a");
     std::filesystem::create_symlink("loop.a", "loop.b");
     std::filesystem::create_directory("folder.cfg");
@@ -134,7 +136,7 @@ TEST(FileSystem, ReplaceFileRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(std::filesystem::status("config.cfg").type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(std::filesystem::status("pipe").type(), std::filesystem::file_type::fifo);
     EXPECT_TRUE(std::filesystem::is_symlink("save0.sav"));
-    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+    EXPECT_TRUE(std::filesystem::is_directory("store"));
     EXPECT_TRUE(std::filesystem::is_symlink("loop.a"));
 }
 
