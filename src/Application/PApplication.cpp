@@ -24,6 +24,7 @@
 #include "Core/PTaskManager.h"
 #include "Core/PTokenizer.h"
 #include "Core/PackFiles.h"
+#include "Core/PlayerFiles.h"
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -98,7 +99,7 @@ CPApplication::~CPApplication() {
 int CPApplication::Run(HINSTANCE instance, int showCommand) {
     CPStageTimer::SetEnabled(options.timings);
     CPStageTimer timer("start-up");
-    RemoveStaleTemporaries();
+    RemoveStalePlayerFileTemporaries();
     MountPackFiles();
     if (!GetLog().IsReady() || !ChooseInput())
         return StartFailed("the recorded input could not be read");
@@ -109,7 +110,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
     if (!g_ScriptManager->GetScript(kMainScript))
         return StartFailed(
             "there is no script \"main\" (Data\\Scripts\\list.dat or the script could not be read)");
-    g_Settings->Load("config.cfg");
+    g_Settings->Load(kSettingsFile);
     g_GameData->LoadStrings();
     g_GameData->LoadItems();
     g_GameData->LoadScores();
@@ -174,12 +175,6 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     if (mainScriptFailedToStart)
         return StartFailed("the main script stopped before its first Update (its message is above)");
     return traced ? 0 : 1;
-}
-
-void CPApplication::RemoveStaleTemporaries() {
-    for (const char* file : {"config.cfg", "Actions.cfg"})
-        PlatRemoveStaleTemporaries(file);
-    CPGameData::RemoveStaleSaveTemporaries();
 }
 
 int CPApplication::StartFailed(const char* step) {
@@ -426,9 +421,9 @@ void CPApplication::SaveSettings() {
     // Bindings that were never read, or not changed since, must not replace
     // the player's file; a failed write is logged by the writer.
     if (input && input->actionsLoaded && input->ActionsChanged())
-        input->SaveActions("Actions.cfg");
+        input->SaveActions(kBindingsFile);
     // A failed write is logged by the writer.
-    g_Settings->Save("config.cfg");
+    g_Settings->Save(kSettingsFile);
     PlatNoteProgress();
 }
 

@@ -51,8 +51,6 @@ public:
     int Run(HINSTANCE instance, int showCommand);
 
 private:
-    // Removes what saves killed half-way left beside the game's own files.
-    void RemoveStaleTemporaries();
     // Logs that start-up failed at the step; returns the exit status 1.
     int StartFailed(const char* step);
     // The devices, or the scripted input of --input; false (logged) when

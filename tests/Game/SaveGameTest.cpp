@@ -1,4 +1,5 @@
 #include "Core/Log.h"
+#include "Core/PlayerFiles.h"
 #include "Game/PGameData.h"
 #include "Support/GameDataFixture.h"
 #include "Support/SaveFileBytes.h"
@@ -224,11 +225,13 @@ TEST_F(SaveGameTest, ADamagedSlotIsMovedAsideAndWrittenAgain) {
     EXPECT_EQ(data.GetSaveProfiles(), (std::vector<std::string>{"fresh", "B", "", "", "", ""}));
 }
 
-TEST_F(SaveGameTest, StaleTemporariesOfTheSlotsAreSwept) {
+TEST_F(SaveGameTest, StaleTemporariesOfEverySaveAreSwept) {
     WriteSlot(2, GoldenSaveFile());
     Write("Data/Saves/save2.sav.tmp999999999-0", "half");
     Write("Data/Saves/save5.sav.tmp999999999-3", "half");
-    CPGameData::RemoveStaleSaveTemporaries();
+    // A save a script named itself is swept too.
+    Write("Data/Saves/mine.sav.tmp999999999-1", "half");
+    RemoveStalePlayerFileTemporaries();
     EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"save2.sav"});
 }
 
