@@ -1,5 +1,6 @@
 #include "Application/PApplication.h"
 #include "Core/Log.h"
+#include "Platform/BrokenPipes.h"
 #include "Platform/FolderLock.h"
 #include "Platform/LargePages.h"
 #include "Platform/Win32Window.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     PlatBackTheHeapWithLargePages();
+    // A launcher or log collector that stops reading must not end the game.
+    PlatIgnoreBrokenPipes();
     SPRunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {
