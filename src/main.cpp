@@ -1,6 +1,7 @@
 #include "Application/PApplication.h"
 #include "Core/Log.h"
 #include "Core/PlayerFiles.h"
+#include "Platform/BrokenPipes.h"
 #include "Platform/FileSystem.h"
 #include "Platform/FolderLock.h"
 #include "Platform/LargePages.h"
@@ -34,6 +35,8 @@ void LogLockInPlaceOfFile(const PlatFolderLock& lock) {
 
 int main(int argc, char** argv) {
     PlatBackTheHeapWithLargePages();
+    // A launcher or log collector that stops reading must not end the game.
+    PlatIgnoreBrokenPipes();
     SPRunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {

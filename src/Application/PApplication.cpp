@@ -44,6 +44,7 @@
 #include "Platform/QuitRequest.h"
 #include "Platform/Win32Messages.h"
 #include "Platform/Win32Shell.h"
+#include "Platform/Win32Window.h"
 #include "Render/PAVIPlayer1.h"
 #include "Render/PAnimationManager.h"
 #include "Render/PMaterialManager.h"
@@ -65,6 +66,9 @@ namespace {
 constexpr const char* kUrlScheme = "http://";
 // Shipped with the game data, so the launcher shows it without a network.
 constexpr const char* kLauncherPage = "Data/launcher/index.html";
+// The game's first screen size, which every graphics device takes.
+constexpr int kFallbackWidth = 640;
+constexpr int kFallbackHeight = 480;
 
 // The first field of the reader's next line ("" when none is left).
 std::string FirstTokenOfNextLine(CPLineReader& lines) {
@@ -142,7 +146,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     startUp.Stage("sound");
     g_TaskManager->hWnd = mainWindow;
     g_TaskManager->hInstance = instance;
-    if (!StartRender()) {
+    if (!StartRender() && !StartRenderAtFallbackSize(instance, showCommand)) {
         ReleaseBaseServices();
         return StartFailed("the renderer could not be started");
     }
@@ -320,6 +324,22 @@ bool CPApplication::StartRender() {
     render = new CPRender();
     render->priority = PRIORITY_RENDER;
     return g_TaskManager->AddTask(render);
+}
+
+bool CPApplication::StartRenderAtFallbackSize(HINSTANCE instance, int showCommand) {
+    if (g_ScreenWidth == kFallbackWidth && g_ScreenHeight == kFallbackHeight)
+        return false;
+    GetLog().Print(0, "The graphics device refused the screen size %dx%d: the game goes on at %dx%d\n",
+                   g_ScreenWidth, g_ScreenHeight, kFallbackWidth, kFallbackHeight);
+    // The refused renderer goes before the window it was made for.
+    render = nullptr;
+    PlatReleaseWindows();
+    g_ScreenWidth = kFallbackWidth;
+    g_ScreenHeight = kFallbackHeight;
+    if (!OpenMainWindow(instance, showCommand))
+        return false;
+    g_TaskManager->hWnd = mainWindow;
+    return StartRender();
 }
 
 void CPApplication::AddStandingTasks() {

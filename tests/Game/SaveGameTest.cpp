@@ -18,7 +18,13 @@ class SaveGameTest : public GameDataFixture {
 protected:
     void SetUp() override {
         PlatSetLocalTimeSource([this] { return now; });
+        CaptureLogAfresh();
+    }
+    // An empty capture that sees the next report even when it repeats the
+    // last one (the log folds repeats into a count).
+    void CaptureLogAfresh() {
         GetLog().SetSink([this](std::string_view text) { log += text; });
+        log.clear();
     }
     void TearDown() override {
         PlatSetLocalTimeSource({});
@@ -104,7 +110,7 @@ TEST_F(SaveGameTest, EveryTruncationIsRefusedAndChangesNothing) {
     const auto before = State();
     for (std::size_t length = 1; length < golden.size(); ++length) {
         WriteSlot(1, golden.substr(0, length));
-        log.clear();
+        CaptureLogAfresh();
         EXPECT_FALSE(data.LoadGame("save1.sav")) << length;
         EXPECT_EQ(State(), before) << length;
         EXPECT_NE(log.find("save1.sav"), std::string::npos) << length;

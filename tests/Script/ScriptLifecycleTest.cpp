@@ -100,7 +100,7 @@ TEST_F(ScriptLifecycleTest, RunsYieldsEndsAndFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        CaptureLogAfresh();
         CPLuaScript& script = RunTurns(c.body, c.turns);
         EXPECT_EQ(Steps(), c.steps);
         EXPECT_EQ(script.IsFinished(), c.finished);
@@ -161,7 +161,7 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        CaptureLogAfresh();
         WriteScript("rec", "");
         WriteScript("s", std::string(kReport) + c.body);
         ASSERT_TRUE(Load("rec t_system\ns t_system\n"));
