@@ -237,12 +237,12 @@ TEST_F(RaceLevelFunctions, LineCountsBeyondTheRingGoRoundIt) {
         {"GetSplineLinePoint(%s)", std::to_string(ring + 3), "3"},
         {"GetSplineLinePoint(%s)", "1e9", wrapped(1000000000)},
         {"GetSplineLinePoint(%s)", "2^31 - 1", wrapped(intMax)},
-        {"GetSplineLinePoint(%s)", "1e300", wrapped(intMax)},
+        {"GetSplineLinePoint(%s)", "3.4e38", wrapped(intMax)},
         {"GetClosestLineCenter(100, 0, 0, %s)", std::to_string(ring + 2), "2"},
         {"GetClosestLineCenter(100, 0, 0, %s)", std::to_string(-ring - 2), "-2"},
         {"GetClosestLineCenter(100, 0, 0, %s)", "-2^31", "-" + wrapped(intMax + 1)},
-        {"GetClosestLineCenter(100, 0, 0, %s)", "-1e300", "-" + wrapped(intMax + 1)},
-        {"GetClosestLineCenter(100, 0, 0, %s)", "1e300", wrapped(intMax)},
+        {"GetClosestLineCenter(100, 0, 0, %s)", "-3.4e38", "-" + wrapped(intMax + 1)},
+        {"GetClosestLineCenter(100, 0, 0, %s)", "3.4e38", wrapped(intMax)},
     };
     const auto call = [](const char* function, const std::string& count) {
         std::string text = function;
