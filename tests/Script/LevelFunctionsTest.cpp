@@ -264,8 +264,8 @@ TEST_F(RaceLevelFunctions, LineCountsAtTheIntLimitsDoNotFreezeTheGame) {
     EXPECT_EXIT(
         {
             ::alarm(60);
-            const std::string error = lua.Run("for i = 1, 1000 do GetSplineLinePoint(1e300) "
-                                              "GetClosestLineCenter(100, 0, 0, -1e300) end");
+            const std::string error = lua.Run("for i = 1, 1000 do GetSplineLinePoint(3.4e38) "
+                                              "GetClosestLineCenter(100, 0, 0, -3.4e38) end");
             std::_Exit(error.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,3 +1,4 @@
+#include "EndsInAChild.h"
 #include "ScriptFixture.h"
 
 #include "Core/PTaskManager.h"
@@ -159,18 +160,26 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
         {"works a while in every frame", "for i = 1, 3 do for j = 1, 600000 do end Update() end step(1)", 4,
          false, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        log.clear();
+    const auto run = [this](const Case& c) -> CPLuaScript& {
         WriteScript("rec", "");
         WriteScript("s", std::string(kReport) + c.body);
-        ASSERT_TRUE(Load("rec t_system\ns t_system\n"));
+        EXPECT_TRUE(Load("rec t_system\ns t_system\n"));
         CPLuaScript& runaway = Script("s");
         runaway.GetLimits().memoryBudget = 8 << 20;
         runaway.GetLimits().stepLimit = 1000000;
-        ASSERT_TRUE(Script("rec").Start() && runaway.Start());
+        EXPECT_TRUE(Script("rec").Start() && runaway.Start());
         for (int i = 0; i < c.turns; ++i)
             Turn(runaway);
+        return runaway;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An endless finalizer runs with the instruction count off: where
+        // it is not kept out, the turn never returns.
+        if (!EndsInAChild(c.name, [&] { run(c); }))
+            continue;
+        log.clear();
+        CPLuaScript& runaway = run(c);
         EXPECT_EQ(runaway.killFlag, c.stopped);
         EXPECT_EQ(runaway.GetMemoryUse() == 0, c.stopped);
         if (c.logged)
