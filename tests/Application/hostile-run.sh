@@ -13,7 +13,7 @@
 #   signals   SIGHUP, SIGTERM and SIGINT (also inherited as ignored, and
 #             with SDL's signal handlers off) end the game through its
 #             shut-down, which saves config.cfg; SIGTERM to a game whose main
-#             script is stuck in a pattern search ends it a few seconds
+#             script is stuck opening a fifo no one writes ends it a few seconds
 #             later, saying so, with a status other than 0
 #   folder    a second game started in the folder of a running one is
 #             refused with a message and a status other than 0, and leaves
@@ -126,7 +126,10 @@ signals)
   done
 
   fresh
-  echo "string.find(string.rep('a', 60), string.rep('a*', 60) .. 'b')" > Data/Scripts/main.lua
+  # A library call the script host cannot bound: the open waits for a
+  # writer that never comes.
+  mkfifo stuck.fifo
+  echo "io.open('stuck.fifo', 'r')" > Data/Scripts/main.lua
   SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed 2> stderr.txt &
   pid=$!
   wait_for_renderer || true
