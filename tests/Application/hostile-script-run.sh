@@ -11,16 +11,8 @@
 #   shut-down: exit 0, config.cfg saved
 set -euo pipefail
 game=$1 bindings=$2
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-
-fresh() {
-  rm -rf "$folder/run"
-  mkdir "$folder/run"
-  cp "$bindings" "$folder/run/Actions.cfg"
-  cp -r "$(dirname "$game")/Data" "$folder/run/Data"
-  cd "$folder/run"
-}
+# shellcheck source=tests/Application/game-folder.sh
+source "$(dirname "$0")/game-folder.sh"
 
 fail() {
   echo "FAILED: $*" >&2
@@ -43,8 +35,9 @@ expect() {
   grep -qF -- "$2" "$1" || fail "no \"$2\" in $1"
 }
 
-fresh
-cat > Data/Scripts/main.lua <<'LUA'
+library_calls() {
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
 local function try(name, f, ...)
     local ok, message = pcall(f, ...)
     print(name .. ": " .. tostring(ok) .. " " .. tostring(message))
@@ -58,19 +51,26 @@ for _ = 1, 60 do Update() end
 string.find(string.rep("a", 28), string.rep("a*", 28) .. "b")
 for _ = 1, 2000 do Update() end
 LUA
-run 120 120
-expect stdout.txt "pattern: false string.find: pattern too complex"
-expect stdout.txt "insert: false table.insert: position out of bounds"
-expect stdout.txt "loadstring: loadstring: precompiled chunks are refused"
-expect stdout.txt "popen: nil"
-expect stdout.txt "ToInt: 1"
-expect log.txt "loadstring: a precompiled Lua chunk is refused"
-expect log.txt "ToInt: argument 1 is not a finite number; the call is refused"
-expect log.txt "string.find worked past the script's limit"
+  run 120 120
+  expect stdout.txt "pattern: false string.find: pattern too complex"
+  expect stdout.txt "insert: false table.insert: position out of bounds"
+  expect stdout.txt "loadstring: loadstring: precompiled chunks are refused"
+  expect stdout.txt "popen: nil"
+  expect stdout.txt "ToInt: 1"
+  expect log.txt "loadstring: a precompiled Lua chunk is refused"
+  expect log.txt "ToInt: argument 1 is not a finite number; the call is refused"
+  expect log.txt "string.find worked past the script's limit"
+}
 
-fresh
-echo 'for _ = 1, 10 do Update() end os.exit(3) print("never")' > Data/Scripts/main.lua
-run 1000 11
-expect log.txt "os.exit: the game quits as from its menu"
-if grep -q never stdout.txt; then fail "the script ran on after os.exit"; fi
+os_exit() {
+  enter_game_folder "$game" "$bindings"
+  echo 'for _ = 1, 10 do Update() end os.exit(3) print("never")' > Data/Scripts/main.lua
+  run 1000 11
+  expect log.txt "os.exit: the game quits as from its menu"
+  if grep -q never stdout.txt; then fail "the script ran on after os.exit"; fi
+}
+
+# Each in a subshell: its game folder goes when it ends.
+(library_calls)
+(os_exit)
 echo "hostile scripts: all cases passed"
