@@ -29,6 +29,9 @@ void PushRefusedResult(lua_State* L, char kind) {
     case 'n':
         lua_pushnumber(L, 0);
         break;
+    case 'm':
+        lua_pushnumber(L, -1);
+        break;
     case 'b':
         lua_pushboolean(L, 0);
         break;

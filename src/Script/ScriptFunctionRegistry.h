@@ -9,8 +9,8 @@ struct ScriptFunction {
     const char* name;
     lua_CFunction function;
     // What a refused call returns: the function's results when it has
-    // nothing to tell, one letter each: 'n' 0, 'b' false, 's' "", 'h' the
-    // null handle, 'l' nil, 't' an empty table. Empty for no results.
+    // nothing to tell, one letter each: 'n' 0, 'm' -1, 'b' false, 's' "",
+    // 'h' the null handle, 'l' nil, 't' an empty table. Empty for none.
     const char* refused = "";
 };
 

@@ -197,7 +197,7 @@ constexpr std::array kCameraFunctions = std::to_array<ScriptFunction>({
     {"GetCameraZAngle", GetCameraZAngle},
     {"GetCameraPositions", GetCameraPositions},
     {"SetCamera", SetCamera},
-    {"ChangeGameCamera", ChangeGameCamera, "n"},
+    {"ChangeGameCamera", ChangeGameCamera, "m"},
     {"SetCameraPlayer", SetCameraPlayer},
     {"GetCameraPlayer", GetCameraPlayer},
     {"SetFOV", SetFOV},

@@ -125,7 +125,7 @@ constexpr std::array kEffectFunctions = std::to_array<ScriptFunction>({
     {"SetBonus", SetBonus},
     {"SmartBomb", SmartBomb},
     {"StartLighting", StartLighting, "h"},
-    {"UpdateTrasser", UpdateTrasser, "n"},
+    {"UpdateTrasser", UpdateTrasser, "m"},
     {"DrawLine", DrawLine},
     {"Spawn", SpawnCar},
     {"FindObject", FindObject, "h"},

@@ -157,6 +157,7 @@ TEST_F(ObjectFunctionsTest, RefusedQueriesReturnTheirNothingValues) {
         {"GetPlayerName(1e39) .. '!'", "!"},
         {"GetParentObject(0/0) == StringToPointer('0')", "true"},
         {"GetTime(0/0)", "0,0,0"},
+        {"GetWindowPosition(nil, 'w', 1/0)", "-1,-1"},
         {"SendCommandByName('me', 'x', 0/0)", ""},
     };
     for (const auto& c : cases)
