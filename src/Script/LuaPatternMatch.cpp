@@ -259,11 +259,12 @@ const char* LuaPatternMatch::EndCapture(const char* s, const char* p) {
 
 const char* LuaPatternMatch::MatchCapture(const char* s, int digit) {
     const int index = CheckCapture(digit);
+    // A position capture's length reads as huge here, so it never matches.
     const auto length = static_cast<std::size_t>(captures[index].length);
+    if (static_cast<std::size_t>(end - s) < length)
+        return nullptr;
     Step(length / kBytesPerStep);
-    if (static_cast<std::size_t>(end - s) >= length && std::memcmp(captures[index].init, s, length) == 0)
-        return s + length;
-    return nullptr;
+    return std::memcmp(captures[index].init, s, length) == 0 ? s + length : nullptr;
 }
 
 const char* LuaPatternMatch::MatchBalance(const char* s, const char* p) {

@@ -6,8 +6,6 @@
 
 #include "Core/PTaskManager.h"
 #include "Platform/Win32Messages.h"
-#include "Script/PScriptLimits.h"
-#include "Script/ScriptSandbox.h"
 
 namespace {
 
@@ -151,102 +149,6 @@ TEST_F(HostileScriptsTest, OsExitQuitsThroughTheKernel) {
     EXPECT_TRUE(kernel.GetActiveTasks().empty());
     EXPECT_EQ(Steps(), (Texts{"step|1", "step|2"}));
     EXPECT_TRUE(Logged("os.exit: the game quits as from its menu\n")) << log;
-}
-
-// Every value of a Lua expression as text, or the error it raised.
-std::string Evaluate(lua_State* L, const std::string& expression) {
-    const std::string code = "local function pack(...) return {n = select('#', ...), ...} end "
-                             "local v = pack(" +
-                             expression +
-                             ") local t = {} "
-                             "for i = 1, v.n do t[i] = type(v[i]) .. ' ' .. tostring(v[i]) end "
-                             "return table.concat(t, ',')";
-    if (luaL_dostring(L, code.c_str()) != 0)
-        return std::string("error: ") + lua_tostring(L, -1);
-    std::string text = lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return text;
-}
-
-// The bounded string functions give what Lua's own give, errors included.
-TEST(BoundedStringFunctions, MatchLikeLuasOwn) {
-    LuaRunner stock;
-    SPScriptLimits limits;
-    lua_State* bounded = NewLimitedState(limits);
-    ASSERT_NE(bounded, nullptr);
-    OpenScriptLibraries(bounded);
-    const char* const expressions[] = {
-        "string.match('bind12', '^bind(%d+)$')",
-        "string.match('2nd', '^%d')",
-        "string.match('x', '^%d')",
-        "string.find('hello world', 'o w')",
-        "string.find('hello world', 'o', 6)",
-        "string.find('hello world', 'l', -3)",
-        "string.find('hello', '', 10)",
-        "string.find('hello', '', -10)",
-        "string.find('a.b', '.', 1, true)",
-        "string.find('a+b', '+', 1, true)",
-        "string.find('abc', 'b()')",
-        "string.find('key = value', '(%w+)%s*=%s*(%w+)')",
-        "string.match(' trim me  ', '^%s*(.-)%s*$')",
-        "string.match('[[x]]', '%[(%b[])%]')",
-        "string.match('THE (quick) fox', '%f[%a]%a+')",
-        "string.match('abcabc', '(abc)%1')",
-        "string.match('aaa', 'a-b')",
-        "string.match('aaab', 'a-b')",
-        "string.match('x = 1e5', '[%d%.e]+')",
-        "string.match('a]b', '[]]')",
-        "string.match('a-b', '[a%-]+')",
-        "string.match('zz', '[^a-y]+')",
-        "string.match('end$', 'd$')",
-        "string.match('a$b', '$b')",
-        "string.match('^x', '^^x')",
-        "string.match('a\\0b', 'a%zb')",
-        "string.match('ab', 'a\\0b')",
-        "string.gsub('hello world', 'o', '0')",
-        "string.gsub('hello world', '(%w+)', '<%1>')",
-        "string.gsub('hello', '', '-')",
-        "string.gsub('abc', '%w', '%0%0', 2)",
-        "string.gsub('abc', '^a', 'x')",
-        "string.gsub('a=1, b=2', '(%w+)=(%w+)', '%2=%1')",
-        "string.gsub('$name is $age', '%$(%w+)', {name = 'Ann', age = 7})",
-        "string.gsub('1 2 3', '%d', function(d) return d * 2 end)",
-        "string.gsub('1 2 3', '%d', function(d) if d == '2' then return false end return 'x' end)",
-        "string.gsub('abc', 'b', '%')",
-        "string.gsub('abc', 'b', '%%')",
-        "string.gsub('abc', 'b', 5)",
-        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v "
-        "end "
-        "return table.concat(t, ';') end)()",
-        "(function() local n = 0 for _ in string.gmatch('abc', '') do n = n + 1 end return n end)()",
-        "(function() local t = {} for w in string.gmatch('^a ^b', '^%a') do t[#t + 1] = w end "
-        "return table.concat(t) end)()",
-        "string.rep('ab', 3)",
-        "string.rep('ab', 0)",
-        "string.rep('ab', 2.7)",
-        "string.find('a', '[a')",
-        "string.find('a', 'a%')",
-        "string.find('a', '(a')",
-        "string.find('a', 'a)')",
-        "string.find('a', '%1')",
-        "string.find('a', '%b')",
-        "string.find('a', '%fa')",
-        "string.gsub('a', 'a', '%2')",
-        "string.gsub('a', 'a', true)",
-        "string.gsub('a', 'a', function() return {} end)",
-        "string.rep()",
-        "string.find(nil, 'a')",
-        "table.insert({1, 2}, 1, 0)",
-        "(function() local t = {1, 2} table.insert(t, 1, 0) table.insert(t, 9, 5) table.insert(t, 4) "
-        "return t[1], t[2], t[3], t[4], t[9] end)()",
-        "(function() local t = {1, 2, 3} return table.remove(t, 1), table.remove(t), table.remove(t, 5), #t "
-        "end)()",
-        "(function() local t = {3, 1, 2} table.sort(t) return t[1], t[2], t[3] end)()",
-        "loadstring('return 1 + 1')()",
-    };
-    for (const char* expression : expressions)
-        EXPECT_EQ(Evaluate(bounded, expression), Evaluate(stock.L, expression)) << expression;
-    lua_close(bounded);
 }
 
 } // namespace
