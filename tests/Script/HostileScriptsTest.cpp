@@ -4,9 +4,6 @@
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
 
-#include "Core/PTaskManager.h"
-#include "Platform/Win32Messages.h"
-
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -131,24 +128,6 @@ TEST_F(HostileScriptsTest, PrecompiledChunksAreLoggedOnceAndScriptsMadeOfThemRef
     EXPECT_TRUE(Script("s").killFlag);
     EXPECT_TRUE(Logged("the script s: a precompiled Lua chunk is refused")) << log;
     EXPECT_TRUE(Steps().empty());
-}
-
-// os.exit ends the game the way its menu does: every task ends, the
-// kernel loop returns and the shut-down saves what it saves.
-TEST_F(HostileScriptsTest, OsExitQuitsThroughTheKernel) {
-    PlatResetMessageQueue();
-    WriteScript("rec", "");
-    WriteScript("main", std::string(kReport) + "step(1) Update() step(2) os.exit(3) step('never')");
-    ASSERT_TRUE(Load("rec t_system\nmain t_system main\n"));
-    Script("rec").Start();
-    CPTaskManager kernel;
-    CPRefPtr<CPLuaScript> main = manager->GetScript("main");
-    main->priority = PRIORITY_MAIN_SCRIPT;
-    ASSERT_TRUE(kernel.AddTask(main));
-    EXPECT_EQ(kernel.Run(), 0);
-    EXPECT_TRUE(kernel.GetActiveTasks().empty());
-    EXPECT_EQ(Steps(), (Texts{"step|1", "step|2"}));
-    EXPECT_TRUE(Logged("os.exit: the game quits as from its menu\n")) << log;
 }
 
 } // namespace

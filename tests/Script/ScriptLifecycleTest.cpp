@@ -202,22 +202,36 @@ TEST_F(ScriptLifecycleTest, AFailedOrEndedScriptTakesNoMoreCommands) {
 }
 
 // Under the kernel: "main" kills every task; its own resume still ends,
-// and no task runs after that pass.
-TEST_F(ScriptLifecycleTest, KillAllTasksEndsTheKernelLoop) {
-    PlatResetMessageQueue();
-    WriteScript("rec", "");
-    WriteScript("main", std::string(kReport) +
-                            "step(1) Update() step(2) KillAllTasks() step(3) Update() step('never')");
-    ASSERT_TRUE(Load("rec t_system\nmain t_system main\n"));
-    Script("rec").Start();
-    CPTaskManager kernel;
-    CPRefPtr<CPLuaScript> main = manager->GetScript("main");
-    main->priority = PRIORITY_MAIN_SCRIPT;
-    ASSERT_TRUE(kernel.AddTask(main));
-    EXPECT_EQ(kernel.Run(), 0);
-    EXPECT_TRUE(kernel.GetActiveTasks().empty());
-    EXPECT_FALSE(main->running);
-    EXPECT_EQ(Steps(), (Texts{"step|1", "step|2", "step|3"}));
+// and no task runs after that pass. os.exit quits the same way (the game's
+// shut-down then saves its files), and gives the frame back at once.
+TEST_F(ScriptLifecycleTest, KillAllTasksAndOsExitEndTheKernelLoop) {
+    const struct {
+        const char* quit;
+        Texts steps;
+        const char* logged;
+    } cases[] = {
+        {"KillAllTasks()", {"step|1", "step|2", "step|3"}, ""},
+        {"os.exit(3)", {"step|1", "step|2"}, "os.exit: the game quits as from its menu\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quit);
+        PlatResetMessageQueue();
+        WriteScript("rec", "");
+        WriteScript("main", std::string(kReport) + "step(1) Update() step(2) " + c.quit +
+                                " step(3) Update() step('never')");
+        ASSERT_TRUE(Load("rec t_system\nmain t_system main\n"));
+        Script("rec").Start();
+        log.clear();
+        CPTaskManager kernel;
+        CPRefPtr<CPLuaScript> main = manager->GetScript("main");
+        main->priority = PRIORITY_MAIN_SCRIPT;
+        ASSERT_TRUE(kernel.AddTask(main));
+        EXPECT_EQ(kernel.Run(), 0);
+        EXPECT_TRUE(kernel.GetActiveTasks().empty());
+        EXPECT_FALSE(main->running);
+        EXPECT_EQ(Steps(), c.steps);
+        EXPECT_EQ(log, c.logged);
+    }
 }
 
 } // namespace
