@@ -4,7 +4,6 @@
 #include "Script/PScriptLimits.h"
 #include "Script/ScriptCommandQueue.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
