@@ -40,8 +40,13 @@ void CPLevel::Update() {
     FeedComputerCars(dt);
     UpdateTrackAngle();
     rules.UpdateRefillPads(dt, player.Get(), cars);
-    if (!singleMode && player)
-        rules.UpdateCheckpoints(*player);
+    // The player's pose of this pass decides the way it faces: the chase
+    // camera reads it only when it is aimed below.
+    if (!singleMode && player) {
+        const bool against =
+            ChaseCamera::IsAgainstTrack(chase.GetTrackAngle(), ChaseCamera::HeadingOf(*player), reverse);
+        rules.UpdateCheckpoints(*player, against);
+    }
     chase.Aim();
     if (timeMode)
         trial.Update(rules.RaceTime(), player.Get(), levelNumber);
@@ -66,8 +71,13 @@ void CPLevel::UpdateClocks(float dt) {
     rules.CheckCountdown();
 }
 
+// The lap clocks stand once the race is over, however it ended, so that the
+// display and the results read the times the race ended with.
 void CPLevel::UpdateTiming() {
-    laps.UpdateTiming(chase.Target(), cars);
+    if (IsRaceOver())
+        laps.Update(chase.Target(), cars);
+    else
+        laps.UpdateTiming(chase.Target(), cars);
 }
 
 void CPLevel::UpdateLaps() {

@@ -172,7 +172,7 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
         {{0, 10, -1}, 1, {"place(2nd)", "show_message(finish!)"}},
         {{0, 1, 10}, 1, {"place(3rd)", "show_message(lost!)"}},
         {{0, 1, 10}, 2, {"place(3rd)", "show_message(finish!)"}},
-        {{0, 1, 2}, 0, {"show_message(lost!)"}},
+        {{0, 1, 2}, 0, {"show_message(rivals_home!)"}},
     };
     WriteRing("ring");
     StartRace("ring", {250, 6, 1});
@@ -203,7 +203,7 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
     };
     const Row rows[] = {
         {"first place", {LapCounter::kPlayerPlace}, false, {"place(1st)", "show_message(finish!)"}},
-        {"three cars ahead", {0, 1, 2}, false, {"show_message(lost!)"}},
+        {"three cars ahead", {0, 1, 2}, false, {"show_message(rivals_home!)"}},
         {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
         {"first place as the timer runs out",
          {LapCounter::kPlayerPlace},
@@ -231,29 +231,36 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
     }
 }
 
-TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGate) {
+// A gate counts only for a car that reaches it facing the race's way (the
+// ring's clockwise tangent); one driven through the other way is passed by.
+TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     WriteRing("ring", {Record("checkpoint,21", {200, 100, 0}), Record("checkpoint,11", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
     data.textTable["bonus_time"] = "Bonus";
     struct Step {
         D3DXVECTOR3 at;
+        bool forward;
         int lap;
         Commands interface;
         int passed;
     };
     const Step steps[] = {
-        {{200, 100, 0}, 1, {"checkpoint(checkpoint!,0)"}, 1},
-        {{200, 100, 0}, 1, {}, 1},
-        {{-200, 100, 0}, 1, {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"}, 2},
-        {{200, 100, 0}, 1, {"bonus_points(time,Bonus,20.000000)", "checkpoint(checkpoint!,1)"}, 1},
-        {{-200, 100, 0}, 1, {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"}, 2},
+        {{200, 100, 0}, false, 1, {}, 0},
+        {{200, 100, 0}, true, 1, {"checkpoint(checkpoint!,0)"}, 1},
+        {{200, 100, 0}, true, 1, {}, 1},
+        {{-200, 100, 0}, false, 1, {}, 1},
+        {{-200, 100, 0}, true, 1, {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"}, 2},
+        {{200, 100, 0}, true, 1, {"bonus_points(time,Bonus,20.000000)", "checkpoint(checkpoint!,1)"}, 1},
+        {{-200, 100, 0}, true, 1, {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"}, 2},
         // The closing gate of the third lap is not announced.
-        {{200, 100, 0}, 3, {"bonus_points(time,Bonus,20.000000)"}, 1},
+        {{200, 100, 0}, true, 3, {"bonus_points(time,Bonus,20.000000)"}, 1},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << "at x " << step.at.x << ", lap " << step.lap);
+        SCOPED_TRACE(testing::Message() << "at x " << step.at.x << (step.forward ? " forward" : " backward")
+                                        << ", lap " << step.lap);
         data.lapCount = step.lap;
-        MovePlayer(step.at);
+        const float clockwise = std::atan2(step.at.y, step.at.x);
+        MovePlayer(step.at, TurnZ(step.forward ? clockwise : clockwise + kPi));
         Frame();
         EXPECT_EQ(Take("game_interface"), step.interface);
         EXPECT_EQ(level->Rules().CheckpointsPassed(), step.passed);

@@ -8,6 +8,8 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Input/KeyNames.h"
 #include "Input/NInput.h"
 #include "Interface/InterfaceTestSupport.h"
@@ -45,18 +47,22 @@ public:
 };
 
 // A page of the script made only of the named texts, with a font to draw
-// them, as the race pages' scripts fill it.
+// them, and of the named windows, as the race pages' scripts fill it.
 struct TextPage {
-    TextPage(const char* script, const std::string& name, std::initializer_list<const char*> texts) {
+    TextPage(const char* script, const std::string& name, std::initializer_list<const char*> texts,
+             const std::vector<std::string>& windows = {}) {
         InterfaceScene::WriteFonts(FontListLine("font1", 2, 0), {{"font1", FontFileText(TestFontLayout())}});
         fonts.LoadAll();
         PageFileWriter writer(script, name + ".tga", 128, 128, "_,off,0,0,0,0,0,0");
         for (const char* text : texts)
             writer.Text(text, "font1", 0, 0, "");
+        for (const std::string& window : windows)
+            writer.Window({window, {0, 0, 8, 8, 0, 0, 8, 8}, {}});
         InterfaceScene::WritePage(name, writer.Contents());
         page.Load(name, 0);
     }
     std::string Text(const char* name) const { return page.texts.Find(name)->text; }
+    bool Shown(const std::string& name) { return page.FindWindow(name)->visible; }
 
     InterfaceScene scene;
     SPFontManager fonts;
@@ -299,6 +305,80 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
+// The checkpoint and bonus texts clear after two seconds like every message,
+// the bonus reads as its label and the seconds won, and the arrows show the
+// bend ahead on its own side: the engine sends -1 for a bend to the left.
+TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus", "wrongway"},
+                         {"arrow_left", "arrow_right"});
+    CPGameData data;
+    data.textTable["checkpoint!"] = "Checkpoint!";
+    CPLuaScript& messages = Script("game_interface");
+    ASSERT_TRUE(messages.Start());
+    const ScopedGlobal frameTime(g_FrameTime);
+    const auto frame = [&](float seconds) {
+        g_FrameTime = seconds;
+        messages.Update();
+        return messagePage.Text("bonus");
+    };
+    manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
+    manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,0");
+    EXPECT_EQ(frame(1.5f), "Checkpoint!");
+    EXPECT_EQ(frame(1.0f), "") << "the checkpoint text stayed past two seconds";
+    manager->SendCommandByName("game_interface", "bonus_points", "time,Bonus time,30.000000");
+    EXPECT_EQ(frame(1.9f), "Bonus time +30");
+    EXPECT_EQ(frame(0.2f), "");
+
+    struct Bend {
+        const char* sent;
+        bool left, right;
+    };
+    for (const Bend& bend : {Bend{"-1", true, false}, Bend{"0", false, false}, Bend{"1", false, true}}) {
+        manager->SendCommandByName("game_interface", "update_arrows", bend.sent);
+        frame(0.1f);
+        EXPECT_EQ(messagePage.Shown("arrow_left"), bend.left) << bend.sent;
+        EXPECT_EQ(messagePage.Shown("arrow_right"), bend.right) << bend.sent;
+    }
+    EXPECT_EQ(messagePage.Text("wrongway"), "") << "no level, no warning";
+    EXPECT_FALSE(messages.IsFinished());
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// One nitro lamp for each tenth of the reserve begun: the last goes out only
+// when the reserve is empty, and a full reserve lights all ten.
+TEST_F(DemoScriptsTest, NitroLampsCountEachTenthOfTheReserveBegun) {
+    std::vector<std::string> lamps;
+    for (int i = 1; i <= 10; ++i)
+        lamps.push_back("nitro" + std::to_string(i));
+    TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"}, lamps);
+    CPGameData data;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
+    CPPlayer car;
+    auto* physics = new CPCar(&car);
+    car.car = physics;
+    level.Chase().Follow(&car);
+    CPLuaScript& display = Script("gamemenu");
+    ASSERT_TRUE(display.Start());
+    manager->SendCommandByName("gamemenu", "add_object", PointerToString(&hud.page));
+    struct Row {
+        float reserve;
+        int lit;
+    };
+    for (const Row row : {Row{0, 0}, Row{0.5f, 1}, Row{10, 1}, Row{10.1f, 2}, Row{100, 10}}) {
+        physics->nitroReserve = row.reserve;
+        display.Update();
+        int lit = 0;
+        for (const std::string& lamp : lamps)
+            lit += hud.Shown(lamp) ? 1 : 0;
+        EXPECT_EQ(lit, row.lit) << "reserve " << row.reserve;
+        EXPECT_EQ(hud.Shown(lamps[static_cast<std::size_t>(std::max(row.lit, 1) - 1)]), row.lit > 0)
+            << "reserve " << row.reserve << ": the lamps light from the first";
+    }
+    level.Chase().Follow(nullptr);
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
 // The engine ends a time trial with "finish!" for a new best lap and
 // "lost!" otherwise; the race messages say which, and a race keeps its own
 // messages.
@@ -361,8 +441,11 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     EXPECT_EQ(text("place"), "Place 3/4");
     EXPECT_EQ(text("life"), "51%");
     data.lapCount = 3;
+    data.lapTimes[1] = 40.25f;
+    data.lapTimes[2] = 3.5f;
     send("update_game_interface", "");
     EXPECT_EQ(text("lap"), "Lap 2/2") << "the race counts a lap past the last at its end";
+    EXPECT_EQ(text("laptime"), "Lap time 00:40:25") << "the last lap's clock, stopped at the finish";
     send("init_game_interface", "");
     EXPECT_EQ(text("place"), "");
     EXPECT_EQ(text("life"), "100%");
