@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -341,6 +342,37 @@ TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
     }
     EXPECT_EQ(messagePage.Text("wrongway"), "") << "no level, no warning";
     EXPECT_FALSE(messages.IsFinished());
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// A car that faces against the race for a second is told so until it faces
+// the right way again; a spin that turns it round for less says nothing.
+TEST_F(DemoScriptsTest, AWrongWayOfASecondIsToldUntilTheCarTurnsBack) {
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus", "wrongway"});
+    CPGameData data;
+    data.textTable["wrong_way!"] = "Wrong way!";
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
+    CPLuaScript& messages = Script("game_interface");
+    ASSERT_TRUE(messages.Start());
+    const ScopedGlobal frameTime(g_FrameTime);
+    manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
+    // The followed car heads at angle 0; the track runs that way, or back.
+    struct Step {
+        float trackAngle;
+        const char* shown;
+    };
+    const float back = std::numbers::pi_v<float>;
+    const Step steps[] = {{back, ""},           {back, ""},           {0, ""},
+                          {back, ""},           {back, ""},           {back, ""},
+                          {back, "Wrong way!"}, {back, "Wrong way!"}, {0, ""}};
+    int frame = 0;
+    for (const Step& step : steps) {
+        level.Chase().SetTrackAngle(step.trackAngle);
+        g_FrameTime = 0.25f;
+        messages.Update();
+        EXPECT_EQ(messagePage.Text("wrongway"), step.shown) << "frame " << ++frame;
+    }
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
