@@ -8,7 +8,7 @@ local page = nil
 local shown = false
 local messageSeconds = 2
 -- The seconds each expiring text has left.
-local timeLeft = {message = 0, bonus = 0, go = 0}
+local timeLeft = {message = 0, bonus = 0, bonustime = 0, go = 0}
 local handlers = {}
 
 function handlers.add_object(handle)
@@ -18,6 +18,7 @@ function handlers.add_object(handle)
     SetText(page, "countdown", "")
     SetText(page, "go", "")
     SetText(page, "bonus", "")
+    SetText(page, "bonustime", "")
     SetText(page, "wrongway", "")
 end
 
@@ -76,10 +77,11 @@ function handlers.checkpoint(key)
     ShowFor("bonus", SetTextString, key, messageSeconds)
 end
 
--- "time,Bonus time,30": the kind of bonus, its label and the seconds won.
+-- "time,Bonus time,30": the kind of bonus, its label and the seconds won,
+-- on a line of its own under the checkpoint's, which comes with it.
 function handlers.bonus_points(_, label, amount)
     local text = string.format("%s +%d", label or "", math.floor(tonumber(amount) or 0))
-    ShowFor("bonus", SetText, text, messageSeconds)
+    ShowFor("bonustime", SetText, text, messageSeconds)
 end
 
 -- The bend ahead: -1 turns left on the screen, 1 right, 0 none.

@@ -310,7 +310,8 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
 // the bonus reads as its label and the seconds won, and the arrows show the
 // bend ahead on its own side: the engine sends -1 for a bend to the left.
 TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
-    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus", "wrongway"},
+    TextPage messagePage("game_interface", "racemsg",
+                         {"message", "countdown", "go", "bonus", "bonustime", "wrongway"},
                          {"arrow_left", "arrow_right"});
     CPGameData data;
     data.textTable["checkpoint!"] = "Checkpoint!";
@@ -320,15 +321,17 @@ TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
     const auto frame = [&](float seconds) {
         g_FrameTime = seconds;
         messages.Update();
-        return messagePage.Text("bonus");
+        return messagePage.Text("bonus") + "|" + messagePage.Text("bonustime");
     };
     manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
     manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,0");
-    EXPECT_EQ(frame(1.5f), "Checkpoint!");
-    EXPECT_EQ(frame(1.0f), "") << "the checkpoint text stayed past two seconds";
+    EXPECT_EQ(frame(1.5f), "Checkpoint!|");
+    EXPECT_EQ(frame(1.0f), "|") << "the checkpoint text stayed past two seconds";
+    // A gate reached with time left sends its bonus, then itself.
     manager->SendCommandByName("game_interface", "bonus_points", "time,Bonus time,30.000000");
-    EXPECT_EQ(frame(1.9f), "Bonus time +30");
-    EXPECT_EQ(frame(0.2f), "");
+    manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,1");
+    EXPECT_EQ(frame(1.9f), "Checkpoint!|Bonus time +30");
+    EXPECT_EQ(frame(0.2f), "|");
 
     struct Bend {
         const char* sent;
