@@ -85,6 +85,19 @@ protected:
         ScriptFixture::TearDown();
     }
 
+    // The page's script started and handed its page.
+    CPLuaScript& StartOn(const char* script, CPInterface& page) {
+        CPLuaScript& started = Script(script);
+        EXPECT_TRUE(started.Start());
+        manager->SendCommandByName(script, "add_object", PointerToString(&page));
+        return started;
+    }
+    // One pass of the script, lasting the seconds on the game's clock.
+    void Pass(CPLuaScript& script, float seconds) {
+        g_FrameTime = seconds;
+        script.Update();
+    }
+
     // The log without the lines naming the interface pages, which this game
     // folder leaves out.
     std::string LogBesidesPages() const {
@@ -96,6 +109,8 @@ protected:
         }
         return kept;
     }
+
+    ScopedGlobal<float> frameTime{g_FrameTime};
 };
 
 // The main script keeps running frame after frame, ignores what it does not
@@ -277,16 +292,9 @@ TEST_F(DemoScriptsTest, MainPlaysTheIntroWhenTheGameHasOneAndAKeySkipsIt) {
 // after a second, and a message after two, each on its own clock.
 TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
-    CPInterface& page = messagePage.page;
-    CPLuaScript& messages = Script("game_interface");
-    ASSERT_TRUE(messages.Start());
-    const ScopedGlobal frameTime(g_FrameTime);
-    const auto frame = [&](float seconds) {
-        g_FrameTime = seconds;
-        messages.Update();
-    };
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    const auto frame = [&](float seconds) { Pass(messages, seconds); };
     const auto text = [&](const char* name) { return messagePage.Text(name); };
-    manager->SendCommandByName("game_interface", "add_object", PointerToString(&page));
     manager->SendCommandByName("game_interface", "countdown", "1");
     frame(0.9f);
     frame(0.9f);
@@ -315,15 +323,11 @@ TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
                          {"arrow_left", "arrow_right"});
     CPGameData data;
     data.textTable["checkpoint!"] = "Checkpoint!";
-    CPLuaScript& messages = Script("game_interface");
-    ASSERT_TRUE(messages.Start());
-    const ScopedGlobal frameTime(g_FrameTime);
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
     const auto frame = [&](float seconds) {
-        g_FrameTime = seconds;
-        messages.Update();
+        Pass(messages, seconds);
         return messagePage.Text("bonus") + "|" + messagePage.Text("bonustime");
     };
-    manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
     manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,0");
     EXPECT_EQ(frame(1.5f), "Checkpoint!|");
     EXPECT_EQ(frame(1.0f), "|") << "the checkpoint text stayed past two seconds";
@@ -356,10 +360,7 @@ TEST_F(DemoScriptsTest, AWrongWayOfASecondIsToldUntilTheCarTurnsBack) {
     data.textTable["wrong_way!"] = "Wrong way!";
     LevelOwner owner;
     CPLevel& level = owner.Create();
-    CPLuaScript& messages = Script("game_interface");
-    ASSERT_TRUE(messages.Start());
-    const ScopedGlobal frameTime(g_FrameTime);
-    manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
     // The followed car heads at angle 0; the track runs that way, or back.
     struct Step {
         float trackAngle;
@@ -372,8 +373,7 @@ TEST_F(DemoScriptsTest, AWrongWayOfASecondIsToldUntilTheCarTurnsBack) {
     int frame = 0;
     for (const Step& step : steps) {
         level.Chase().SetTrackAngle(step.trackAngle);
-        g_FrameTime = 0.25f;
-        messages.Update();
+        Pass(messages, 0.25f);
         EXPECT_EQ(messagePage.Text("wrongway"), step.shown) << "frame " << ++frame;
     }
     EXPECT_EQ(LogBesidesPages(), "");
@@ -393,9 +393,7 @@ TEST_F(DemoScriptsTest, NitroLampsCountEachTenthOfTheReserveBegun) {
     auto* physics = new CPCar(&car);
     car.car = physics;
     level.Chase().Follow(&car);
-    CPLuaScript& display = Script("gamemenu");
-    ASSERT_TRUE(display.Start());
-    manager->SendCommandByName("gamemenu", "add_object", PointerToString(&hud.page));
+    CPLuaScript& display = StartOn("gamemenu", hud.page);
     struct Row {
         float reserve;
         int lit;
@@ -496,7 +494,6 @@ TEST_F(DemoScriptsTest, DisplayShowsANewPlaceOnceItHolds) {
     CPGameData data;
     CPLuaScript& display = Script("gamemenu");
     ASSERT_TRUE(display.Start());
-    const ScopedGlobal frameTime(g_FrameTime);
     const auto frame = [&](float seconds, const char* place = nullptr) {
         if (place)
             manager->SendCommandByName("gamemenu", "hud_place", place);
