@@ -267,6 +267,23 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     }
 }
 
+// The lap clocks run while the race does and stand once it is over, however
+// it ended, so that the display and the results read the times it ended
+// with.
+TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
+    WriteRing("ring");
+    StartRace("ring", {250, 6, 1});
+    level->Laps().SetLapTiming(true);
+    Frame();
+    const float running = data.lapTimes[0];
+    EXPECT_NEAR(running, kFrame, 1e-6f);
+    level->Rules().EndRace("lost!");
+    Frame();
+    Frame();
+    EXPECT_EQ(data.lapTimes[0], running);
+    EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
+}
+
 TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
     WriteRing("ring", {Record("arrow_blue", {200, 100, 0}), Record("arrow_blue", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
