@@ -81,7 +81,7 @@ public:
     // A countdown run out fails the level, once.
     void CheckCountdown();
     void UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
-    // A checkpoint counts when the player reaches it facing the race's way;
+    // A checkpoint counts when the player reaches it going the race's way;
     // one reached against it is passed by.
     void UpdateCheckpoints(const CPPlayer& player, bool againstRace);
 
