@@ -53,8 +53,8 @@ void CPLevel::Update() {
     FeedComputerCars(dt);
     UpdateTrackAngle();
     rules.UpdateRefillPads(dt, player.Get(), cars);
-    // The player's motion of this pass decides its way through a gate (the
-    // chase camera reads the car only when it is aimed below).
+    // The player's motion in this pass decides its way through a gate; the
+    // chase camera's heading of the car is only brought up to date below.
     if (!singleMode && player)
         rules.UpdateCheckpoints(
             *player, ChaseCamera::IsAgainstTrack(chase.GetTrackAngle(), WayHeading(*player), reverse));
