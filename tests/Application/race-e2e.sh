@@ -98,7 +98,7 @@ else
 ^[0-9]+ gamemenu hud_place \"[1-4]/4\"$
 ^[0-9]+ jeep key_action \"fire,1\"$
 ^[0-9]+ gamemenu update_game_interface $queued
-^[0-9]+ game_interface (place \"(2nd|3rd)\"|show_message \"lost!\")$
+^[0-9]+ game_interface (place \"(2nd|3rd)\"|show_message \"(lost!|rivals_home!)\")$
 ^[0-9]+ jeep game_over $queued
 ^[0-9]+ main race_over $queued
 ^[0-9]+ results add_object $queued
