@@ -1,18 +1,15 @@
 -- The race messages' script: the texts the engine announces (lap, place,
--- finish), the countdown of the main script, bonus texts and the arrows
--- back to the track. A message stays two seconds, the countdown's last
--- step ("GO!", a text of its own) one second.
+-- finish, checkpoints and their bonus), the countdown of the main script,
+-- the warning of a car driven the wrong way and the arrows that show which
+-- way the road bends ahead. Every message stays two seconds, the
+-- countdown's last step ("GO!", a text of its own) one second.
 
 local page = nil
 local shown = false
-local messageTime = 0
-local countdownTime = 0
+local messageSeconds = 2
+-- The seconds each expiring text has left.
+local timeLeft = {message = 0, bonus = 0, bonustime = 0, go = 0}
 local handlers = {}
-
-local function Message(text)
-    SetText(page, "message", text)
-    messageTime = 2
-end
 
 function handlers.add_object(handle)
     page = StringToPointer(handle)
@@ -21,65 +18,97 @@ function handlers.add_object(handle)
     SetText(page, "countdown", "")
     SetText(page, "go", "")
     SetText(page, "bonus", "")
+    SetText(page, "bonustime", "")
+    SetText(page, "wrongway", "")
 end
 
 function handlers.delete_object()
     shown = false
 end
 
+-- Shows a text that clears after the seconds; `set` is SetText for a text
+-- as it stands or SetTextString for a key of the game's texts.
+local function ShowFor(name, set, text, seconds)
+    set(page, name, text)
+    timeLeft[name] = seconds
+end
+
 -- A time trial ends with "finish!" when its lap set the best time and
 -- "lost!" when it did not: there is nobody to lose to, so the message says
--- which.
+-- which. The main script hears why a race ended that had no place for the
+-- player.
 local trialMessages = {["finish!"] = "trial_best!", ["lost!"] = "trial_done!"}
 
 function handlers.show_message(key)
-    SetTextString(page, "message", IsTimeMode() and trialMessages[key] or key)
-    messageTime = 2
+    ShowFor("message", SetTextString, IsTimeMode() and trialMessages[key] or key, messageSeconds)
+    if key == "rivals_home!" then
+        SendCommandByName("main", "rivals_finished", "")
+    end
 end
 
 function handlers.countdown(step)
     if step == "go" then
         SetText(page, "countdown", "")
-        SetText(page, "go", "GO!")
-        countdownTime = 1
+        ShowFor("go", SetText, "GO!", 1)
     else
         SetText(page, "countdown", step)
     end
 end
 
--- A text whose time runs out this frame is cleared; returns the time left.
-local function Expire(name, time)
-    if time > 0 then
-        time = time - GetDeltaTime()
-        if time <= 0 then
-            SetText(page, name, "")
+-- Each text whose time runs out this frame is cleared.
+local function ExpireTexts()
+    local delta = GetDeltaTime()
+    for name, time in pairs(timeLeft) do
+        if time > 0 then
+            timeLeft[name] = time - delta
+            if time <= delta then
+                SetText(page, name, "")
+            end
         end
     end
-    return time
 end
 
 function handlers.place(text)
-    Message(text)
+    ShowFor("message", SetText, text, messageSeconds)
     SendCommandByName("main", "place", text)
 end
 
-function handlers.checkpoint(text)
-    SetText(page, "bonus", text)
+function handlers.checkpoint(key)
+    ShowFor("bonus", SetTextString, key, messageSeconds)
 end
 
-function handlers.bonus_points(text)
-    SetText(page, "bonus", text)
+-- "time,Bonus time,30": the kind of bonus, its label and the seconds won,
+-- on a line of its own under the checkpoint's, which comes with it.
+function handlers.bonus_points(_, label, amount)
+    local text = string.format("%s +%d", label or "", math.floor(tonumber(amount) or 0))
+    ShowFor("bonustime", SetText, text, messageSeconds)
 end
 
-function handlers.update_arrows(left, right)
-    SetWindowVisible(page, "arrow_left", left == "1")
-    SetWindowVisible(page, "arrow_right", right == "1")
+-- The bend ahead: -1 turns left on the screen, 1 right, 0 none.
+function handlers.update_arrows(direction)
+    local bend = tonumber(direction) or 0
+    SetWindowVisible(page, "arrow_left", bend < 0)
+    SetWindowVisible(page, "arrow_right", bend > 0)
     UpdateInterfaceBuffers(page)
+end
+
+-- A car turned against the race for longer than a spin lasts is told so
+-- until it faces the right way again.
+local wrongWayDelay = 1
+local wrongWayTime = 0
+
+local function WarnWrongWay()
+    local wasWarned = wrongWayTime >= wrongWayDelay
+    wrongWayTime = IsPlayerMovingBackwards() and wrongWayTime + GetDeltaTime() or 0
+    local warned = wrongWayTime >= wrongWayDelay
+    if warned ~= wasWarned then
+        SetTextString(page, "wrongway", warned and "wrong_way!" or "")
+    end
 end
 
 -- A fallen guard's reward, "+100", shows as a race message.
 function handlers.reward(amount)
-    Message("+" .. amount)
+    ShowFor("message", SetText, "+" .. amount, messageSeconds)
 end
 
 while true do
@@ -90,8 +119,8 @@ while true do
         end
     end
     if shown then
-        messageTime = Expire("message", messageTime)
-        countdownTime = Expire("go", countdownTime)
+        ExpireTexts()
+        WarnWrongWay()
         UpdateInterface(page)
     end
     Update()

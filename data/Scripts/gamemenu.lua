@@ -71,12 +71,16 @@ function handlers.hud_life(percent)
     ShowEquipment()
 end
 
--- The lap under way; once the last is done the race counts one more, which
--- the display does not show.
+-- The lap under way and its clock; once the last is done the race counts
+-- one more, which the display does not show: it keeps the last lap and the
+-- time it took. The clocks stop when the race is over.
 local function ShowLaps()
     local laps = GetRoundsNumber()
-    SetText(page, "lap", string.format("Lap %d/%d", math.min(GetCurrentRound(), laps), laps))
-    SetText(page, "laptime", string.format("Lap time %02d:%02d:%02d", GetTime()))
+    local lap = math.min(GetCurrentRound(), laps)
+    local _, clocks = UpdateRoundsTime()
+    local i = 4 * lap - 3
+    SetText(page, "lap", string.format("Lap %d/%d", lap, laps))
+    SetText(page, "laptime", string.format("Lap time %02d:%02d:%02d", clocks[i], clocks[i + 1], clocks[i + 2]))
 end
 
 -- One lamp for each tenth of the nitro reserve (0 to 100) begun: the last

@@ -38,7 +38,8 @@ end
 -- Attract mode ("rolling" in config.cfg): the player's car loads as one
 -- of the level's computer cars, so a race is one when the level counts more
 -- computer cars than the demo's rivals. It then plays again after its
--- results until a key is pressed.
+-- results until a key is pressed. Nobody drove its laps, so it offers them
+-- to no record table and saves neither the scores nor the profile.
 local attract = false
 
 -- Each page is made the first time it is needed and kept for the game.
@@ -63,6 +64,9 @@ local screen = "menu"
 local clock = 0
 local intro = nil
 local place = ""
+-- Why a race the player was not placed in ended, when the place alone does
+-- not say.
+local reason = ""
 local raceTimes = ""
 local shownPlace = ""
 local kills = 0
@@ -155,6 +159,7 @@ end
 local function LoadRace()
     kills = 0
     place = ""
+    reason = ""
     shownPlace = ""
     ClearGameData()
     SetNumRounds(timeTrial and Demo.trialLaps or Demo.laps)
@@ -330,7 +335,7 @@ end
 -- score file. The results page shows the table.
 local function RecordBestLap()
     local records = timeTrial and 2 or 1
-    local entered = CompletedRace() and CheckPlayerRecords(records)
+    local entered = not attract and CompletedRace() and CheckPlayerRecords(records)
     if entered then
         SaveScore()
     end
@@ -341,13 +346,15 @@ end
 -- race ended go to the results page; the level is taken down first.
 local function ShowResults()
     TakeDownRace()
-    SaveGame()
+    if not attract then
+        SaveGame()
+    end
     Show("results")
     RecordBestLap()
     if timeTrial then
         SendCommandByName("results", "show_trial", place .. "," .. raceTimes)
     else
-        SendCommandByName("results", "show_results", place .. "," .. raceTimes)
+        SendCommandByName("results", "show_results", place .. "," .. raceTimes .. "," .. reason)
     end
     PlayMusic(Demo.menuMusic)
 end
@@ -497,6 +504,14 @@ function handlers.race_over()
 end
 handlers.level_failed = EndUnplaced("Out of time")
 handlers.player_wrecked = EndUnplaced("Wrecked")
+
+-- The three computer cars finished before the player: the race is over
+-- with no place left, whichever of its messages comes first.
+function handlers.rivals_finished()
+    place = "Not placed"
+    reason = "The three computer cars finished first"
+    EndRace()
+end
 
 local function HandleCommands()
     while SetNextCommand(globalObject) do

@@ -1,5 +1,6 @@
--- The results page's script: shows the place, the race time and the best
--- lap the main script sends with "show_results", or a time trial's verdict,
+-- The results page's script: shows the place, the race time, the best lap
+-- and why an unplaced race ended, which the main script sends with
+-- "show_results", or a time trial's verdict,
 -- lap times and the profile's best lap with "show_trial", and the record
 -- table "show_records" names; Enter on "continue" or any key goes back to
 -- the main menu.
@@ -19,16 +20,20 @@ function handlers.delete_object()
     shown = false
 end
 
-function handlers.show_results(place, time, best)
+-- The reason says why a race without a place ended, when the place does
+-- not.
+function handlers.show_results(place, time, best, reason)
     SetText(page, "place", place or "")
     SetText(page, "time", "Race time " .. (time or ""))
     SetText(page, "best", "Best lap " .. (best or ""))
+    SetText(page, "reason", reason or "")
 end
 
 function handlers.show_trial(verdict, laps, best)
     SetText(page, "place", verdict or "")
     SetText(page, "time", "Lap times " .. (laps or ""))
     SetText(page, "best", "Best lap " .. (best or ""))
+    SetText(page, "reason", "")
 end
 
 local recordTitles = {"Race records", "Time trial records"}

@@ -3,6 +3,7 @@
 #include "Application/DialogResources.h"
 #include "Application/DisplayModes.h"
 #include "Core/PSettings.h"
+#include "Core/PlayerFiles.h"
 
 #include <cstdio>
 
@@ -81,7 +82,7 @@ void Apply(HWND dialog) {
     g_Blur = g_Pending.blur;
     // A failed write is logged by the writer.
     if (g_Settings)
-        g_Settings->Save("config.cfg");
+        g_Settings->Save(kSettingsFile);
 }
 
 void Command(HWND dialog, int id) {

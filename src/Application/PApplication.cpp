@@ -24,6 +24,7 @@
 #include "Core/PTaskManager.h"
 #include "Core/PTokenizer.h"
 #include "Core/PackFiles.h"
+#include "Core/PlayerFiles.h"
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -43,6 +44,7 @@
 #include "Platform/QuitRequest.h"
 #include "Platform/Win32Messages.h"
 #include "Platform/Win32Shell.h"
+#include "Platform/Win32Window.h"
 #include "Render/PAVIPlayer1.h"
 #include "Render/PAnimationManager.h"
 #include "Render/PMaterialManager.h"
@@ -64,6 +66,9 @@ namespace {
 constexpr const char* kUrlScheme = "http://";
 // Shipped with the game data, so the launcher shows it without a network.
 constexpr const char* kLauncherPage = "Data/launcher/index.html";
+// The game's first screen size, which every graphics device takes.
+constexpr int kFallbackWidth = 640;
+constexpr int kFallbackHeight = 480;
 
 // The first field of the reader's next line ("" when none is left).
 std::string FirstTokenOfNextLine(CPLineReader& lines) {
@@ -98,7 +103,7 @@ CPApplication::~CPApplication() {
 int CPApplication::Run(HINSTANCE instance, int showCommand) {
     CPStageTimer::SetEnabled(options.timings);
     CPStageTimer timer("start-up");
-    RemoveStaleTemporaries();
+    RemoveStalePlayerFileTemporaries();
     MountPackFiles();
     if (!GetLog().IsReady() || !ChooseInput())
         return StartFailed("the recorded input could not be read");
@@ -109,7 +114,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
     if (!g_ScriptManager->GetScript(kMainScript))
         return StartFailed(
             "there is no script \"main\" (Data\\Scripts\\list.dat or the script could not be read)");
-    g_Settings->Load("config.cfg");
+    g_Settings->Load(kSettingsFile);
     g_GameData->LoadStrings();
     g_GameData->LoadItems();
     g_GameData->LoadScores();
@@ -141,7 +146,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     startUp.Stage("sound");
     g_TaskManager->hWnd = mainWindow;
     g_TaskManager->hInstance = instance;
-    if (!StartRender()) {
+    if (!StartRender() && !StartRenderAtFallbackSize(instance, showCommand)) {
         ReleaseBaseServices();
         return StartFailed("the renderer could not be started");
     }
@@ -174,12 +179,6 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     if (mainScriptFailedToStart)
         return StartFailed("the main script stopped before its first Update (its message is above)");
     return traced ? 0 : 1;
-}
-
-void CPApplication::RemoveStaleTemporaries() {
-    for (const char* file : {"config.cfg", "Actions.cfg"})
-        PlatRemoveStaleTemporaries(file);
-    CPGameData::RemoveStaleSaveTemporaries();
 }
 
 int CPApplication::StartFailed(const char* step) {
@@ -327,6 +326,22 @@ bool CPApplication::StartRender() {
     return g_TaskManager->AddTask(render);
 }
 
+bool CPApplication::StartRenderAtFallbackSize(HINSTANCE instance, int showCommand) {
+    if (g_ScreenWidth == kFallbackWidth && g_ScreenHeight == kFallbackHeight)
+        return false;
+    GetLog().Print(0, "The graphics device refused the screen size %dx%d: the game goes on at %dx%d\n",
+                   g_ScreenWidth, g_ScreenHeight, kFallbackWidth, kFallbackHeight);
+    // The refused renderer goes before the window it was made for.
+    render = nullptr;
+    PlatReleaseWindows();
+    g_ScreenWidth = kFallbackWidth;
+    g_ScreenHeight = kFallbackHeight;
+    if (!OpenMainWindow(instance, showCommand))
+        return false;
+    g_TaskManager->hWnd = mainWindow;
+    return StartRender();
+}
+
 void CPApplication::AddStandingTasks() {
     render->DrawLoadingScreen(10);
     timer = new CPGlobalTimer();
@@ -426,9 +441,9 @@ void CPApplication::SaveSettings() {
     // Bindings that were never read, or not changed since, must not replace
     // the player's file; a failed write is logged by the writer.
     if (input && input->actionsLoaded && input->ActionsChanged())
-        input->SaveActions("Actions.cfg");
+        input->SaveActions(kBindingsFile);
     // A failed write is logged by the writer.
-    g_Settings->Save("config.cfg");
+    g_Settings->Save(kSettingsFile);
     PlatNoteProgress();
 }
 

@@ -51,8 +51,6 @@ public:
     int Run(HINSTANCE instance, int showCommand);
 
 private:
-    // Removes what saves killed half-way left beside the game's own files.
-    void RemoveStaleTemporaries();
     // Logs that start-up failed at the step; returns the exit status 1.
     int StartFailed(const char* step);
     // The devices, or the scripted input of --input; false (logged) when
@@ -76,6 +74,11 @@ private:
     bool OpenMainWindow(HINSTANCE instance, int showCommand);
     void StartSound();
     bool StartRender();
+    // A screen size the device refuses (config.cfg holds sizes no device
+    // draws) must not keep the game from starting: the window is opened
+    // again at the first screen size and the renderer tried there once. The
+    // settings keep that size, so the next start goes straight to it.
+    bool StartRenderAtFallbackSize(HINSTANCE instance, int showCommand);
     void AddStandingTasks();
     // A main script that stops before it hands over its first frame leaves
     // nothing to play: the run ends, and start-up counts as failed.

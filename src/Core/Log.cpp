@@ -52,6 +52,10 @@ std::string CappedReport(std::string_view text) {
 
 } // namespace
 
+CPLog::CPLog(std::size_t fileLimit)
+    : fileLimit(fileLimit), cutLine("The log reached " + std::to_string(fileLimit) +
+                                    " bytes and was cut here; later messages go to stderr only\n") {}
+
 CPLog::~CPLog() {
     CloseFile();
 }
@@ -66,12 +70,21 @@ void CPLog::Print(int /*level*/, const char* format, ...) {
 }
 
 bool CPLog::OpenFile(const char* path) {
-    CloseFile();
+    const std::lock_guard lock(mutex);
+    CloseFileLocked();
     file = PlatCreateLogFile(path).release();
+    fileBytes = 0;
+    fileCut = false;
     return file != nullptr;
 }
 
 void CPLog::CloseFile() {
+    const std::lock_guard lock(mutex);
+    CloseFileLocked();
+}
+
+void CPLog::CloseFileLocked() {
+    TellRepeats();
     if (file) {
         std::fclose(file);
         file = nullptr;
@@ -79,18 +92,49 @@ void CPLog::CloseFile() {
 }
 
 void CPLog::SetSink(Sink newSink) {
+    const std::lock_guard lock(mutex);
+    TellRepeats();
     sink = std::move(newSink);
 }
 
-void CPLog::Write(std::string_view text) {
+void CPLog::Write(std::string_view report) {
+    const std::lock_guard lock(mutex);
+    if (report == lastReport) {
+        ++repeats;
+        return;
+    }
+    TellRepeats();
+    Emit(report);
+    lastReport = report;
+}
+
+void CPLog::TellRepeats() {
+    if (repeats > 0)
+        Emit("The last message was repeated " + std::to_string(repeats) + " more times\n");
+    repeats = 0;
+    lastReport.clear();
+}
+
+void CPLog::Emit(std::string_view text) {
+    // A reader that has gone (SIGPIPE is ignored) fails the write: the
+    // report still reaches log.txt.
     if (sink)
         sink(text);
     else
         std::fwrite(text.data(), 1, text.size(), stderr);
-    if (file) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fflush(file);
-    }
+    if (file)
+        WriteToFile(text);
+}
+
+void CPLog::WriteToFile(std::string_view text) {
+    if (fileCut)
+        return;
+    const bool fits = fileBytes + text.size() + cutLine.size() <= fileLimit;
+    const std::string_view written = fits ? text : std::string_view(cutLine);
+    std::fwrite(written.data(), 1, written.size(), file);
+    std::fflush(file);
+    fileBytes += written.size();
+    fileCut = !fits;
 }
 
 CPLog& GetLog() {

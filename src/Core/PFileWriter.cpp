@@ -40,6 +40,12 @@ HRESULT CPFileWriter::Save() const {
     }
     if (written)
         return S_OK;
-    GetLog().Print(0, "Could not write the file %s: %s\n", fileName.c_str(), std::strerror(errno));
+    if (errno == EINVAL)
+        GetLog().Print(0,
+                       "The file %s was not written: it is not a regular file (a folder, a pipe, a device or "
+                       "a link loop)\n",
+                       fileName.c_str());
+    else
+        GetLog().Print(0, "Could not write the file %s: %s\n", fileName.c_str(), std::strerror(errno));
     return E_FAIL;
 }

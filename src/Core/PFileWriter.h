@@ -22,7 +22,9 @@ public:
 
     // Replaces the file with the bytes collected so far (scrambled when asked;
     // the collected bytes themselves stay plain, so saving again writes the
-    // same file). The old file stays whole unless every write succeeded.
+    // same file). The old file stays whole unless every write succeeded;
+    // only a regular file or a missing one is written over, never a folder,
+    // pipe or device (a symbolic link is written through to its target).
     // S_OK, or E_FAIL with a log line.
     HRESULT Save() const;
 

@@ -175,7 +175,9 @@ void ChaseCamera::TakeShot(int shot) {
         camera->SetHeading(targetHeading);
     else if (shot == 2)
         camera->SetHeading(-kPi);
-    camera->SetAngle(PlatRand() % 4 == 0 ? kLowDemoAngle : -kPi / 2);
+    // Mostly a low look from behind or around the car; one shot in four looks
+    // straight down.
+    camera->SetAngle(PlatRand() % 4 == 0 ? -kPi / 2 : kLowDemoAngle);
 }
 
 void ChaseCamera::Feed() {

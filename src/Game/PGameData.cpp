@@ -5,6 +5,7 @@
 #include "Core/PFileReader.h"
 #include "Core/PFileWriter.h"
 #include "Core/PSettings.h"
+#include "Core/PlayerFiles.h"
 #include "Core/StringFunctions.h"
 #include "Game/ItemsFileReader.h"
 #include "Game/LevelSourcePoints.h"
@@ -21,7 +22,6 @@ constexpr const char* kStringsFile = "Data\\strings.txt";
 constexpr const char* kItemsFile = "Data\\items.txt";
 constexpr const char* kPlayerFile = "DATA\\player.dat";
 constexpr const char* kCoefficientsFile = "DATA\\coeff.dat";
-constexpr const char* kScoresFile = "Data\\scores.dat";
 constexpr const char* kLevelsFolder = "Data\\Levels\\";
 // A lap of this time or longer is never the best.
 constexpr float kNoBestTime = 100000.0f;
@@ -45,6 +45,20 @@ bool ReadDataFile(const std::string& path, Read read) {
     read(text.data(), text.size(), problems);
     LogTextProblems(path, problems);
     return true;
+}
+
+enum class ScoreFileState { Unread, Whole, Damaged };
+
+// Decodes Data\scores.dat into `records`; Unread when there is no file to
+// read (missing, or not a regular file), Damaged with `error` set when only
+// the records before the damage could be read.
+ScoreFileState ReadScoreRecords(std::vector<ScoreRecord>& records, std::string& error) {
+    CPFileReader file(kScoresFile, true);
+    if (FAILED(file.Load()))
+        return ScoreFileState::Unread;
+    const bool whole =
+        DecodeScoreRecords(file.GetData(), static_cast<std::size_t>(file.GetSize()), records, error);
+    return whole ? ScoreFileState::Whole : ScoreFileState::Damaged;
 }
 
 } // namespace
@@ -173,17 +187,24 @@ const std::vector<ScoreLine>* CPGameData::ScoreTable(int tableNumber) const {
 HRESULT CPGameData::SaveScores() const {
     CPFileWriter writer(kScoresFile, true);
     WriteScoreTables(writer, scoreTables);
+    std::vector<ScoreRecord> records;
+    std::string error;
+    if (ReadScoreRecords(records, error) == ScoreFileState::Damaged)
+        MoveDamagedFileAside(kScoresFile, "score table");
     return writer.Save();
 }
 
 void CPGameData::LoadScores() {
-    CPFileReader file(kScoresFile, true);
-    if (FAILED(file.Load()))
-        return;
     std::vector<ScoreRecord> records;
     std::string error;
-    if (!DecodeScoreRecords(file.GetData(), static_cast<std::size_t>(file.GetSize()), records, error))
-        GetLog().Print(0, "%s: %s\n", kScoresFile, error.c_str());
+    const ScoreFileState state = ReadScoreRecords(records, error);
+    if (state == ScoreFileState::Unread)
+        return;
+    if (state == ScoreFileState::Damaged)
+        GetLog().Print(0,
+                       "%s: %s; its whole records are kept, and the file is moved aside when the tables are "
+                       "next saved\n",
+                       kScoresFile, error.c_str());
     ScoreTables kept;
     for (ScoreRecord& record : records) {
         std::vector<ScoreLine>& table = kept[static_cast<std::size_t>(record.table)];

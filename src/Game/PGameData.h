@@ -83,7 +83,8 @@ public:
     bool CheckBestLapRecord(int tableNumber);
     // The lines of record table 1 to 6, best first; null for other numbers.
     const std::vector<ScoreLine>* ScoreTable(int tableNumber) const;
-    // Writes the record tables to Data\scores.dat, scrambled.
+    // Writes the record tables to Data\scores.dat, scrambled. A damaged
+    // file there is first moved aside as "scores.dat.damaged" (logged).
     HRESULT SaveScores() const;
     // Reads the record tables back from Data\scores.dat, so that records
     // outlive the run: each table the file holds replaces the fresh one (at
@@ -131,9 +132,6 @@ public:
     // The slot of a save file name: 0 to 5 for "save0.sav" to "save5.sav",
     // else -1.
     static int SlotOfSaveName(const std::string& fileName);
-    // Removes what writes of the six slots left behind when the game was
-    // killed before they finished.
-    static void RemoveStaleSaveTemporaries();
 
     // Entry `index` of the lap list; an entry the list lacks reads as 0.
     float LapTime(int index) const;

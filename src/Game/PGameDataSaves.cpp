@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/PFileReader.h"
 #include "Core/PFileWriter.h"
+#include "Core/PlayerFiles.h"
 #include "Core/StringFunctions.h"
 #include "Game/PGameData.h"
 #include "Game/SaveSlot.h"
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace {
-
-constexpr const char* kSavesFolder = "Data\\Saves\\";
 
 std::string SaveName(int slot) {
     return "save" + std::to_string(slot) + ".sav";
@@ -84,12 +83,7 @@ void MoveDamagedSaveAside(const std::string& fileName) {
     SaveSlot save;
     if (bytes.empty() || SaveSlotReader(bytes.data(), bytes.size()).Read(save))
         return;
-    const std::string path = kSavesFolder + fileName;
-    if (PlatMoveFile(path, path + ".damaged"))
-        GetLog().Print(0, "The damaged save %s was moved aside as %s.damaged\n", path.c_str(),
-                       fileName.c_str());
-    else
-        GetLog().Print(0, "The damaged save %s could not be moved aside: it is written over\n", path.c_str());
+    MoveDamagedFileAside(kSavesFolder + fileName, "save");
 }
 
 // The writer logs a failed write; the old file then stays whole.
@@ -195,9 +189,4 @@ int CPGameData::SlotOfSaveName(const std::string& fileName) {
             return slot;
     }
     return -1;
-}
-
-void CPGameData::RemoveStaleSaveTemporaries() {
-    for (int slot = 0; slot < SaveSlot::kSlotCount; ++slot)
-        PlatRemoveStaleTemporaries(kSavesFolder + SaveName(slot));
 }

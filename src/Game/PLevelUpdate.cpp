@@ -15,6 +15,7 @@
 #include "Render/PSky.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +23,18 @@ constexpr float kPlayerStep = 0.016666668f;
 // A stalled frame runs at most this much of the player's fixed steps, so a
 // long hitch does not run hundreds of steps at once.
 constexpr float kMaxPlayerBacklog = 0.25f;
+// Below this speed on the ground (squared) a car's way is the way it faces.
+constexpr float kStillGroundSpeedSquared = 1.0f;
+
+// The heading of the car's way over the ground: where it moves, or where it
+// faces while it stands about still, so that a car reversing through a gate
+// drives it the way it moves.
+float WayHeading(const CPPlayer& car) {
+    const D3DXVECTOR3 velocity = car.CarVelocity();
+    if (velocity.x * velocity.x + velocity.y * velocity.y < kStillGroundSpeedSquared)
+        return ChaseCamera::HeadingOf(car);
+    return std::atan2(velocity.y, velocity.x);
+}
 
 } // namespace
 
@@ -40,8 +53,11 @@ void CPLevel::Update() {
     FeedComputerCars(dt);
     UpdateTrackAngle();
     rules.UpdateRefillPads(dt, player.Get(), cars);
+    // The player's motion in this pass decides its way through a gate; the
+    // chase camera's heading of the car is only brought up to date below.
     if (!singleMode && player)
-        rules.UpdateCheckpoints(*player);
+        rules.UpdateCheckpoints(
+            *player, ChaseCamera::IsAgainstTrack(chase.GetTrackAngle(), WayHeading(*player), reverse));
     chase.Aim();
     if (timeMode)
         trial.Update(rules.RaceTime(), player.Get(), levelNumber);
@@ -66,8 +82,13 @@ void CPLevel::UpdateClocks(float dt) {
     rules.CheckCountdown();
 }
 
+// The lap clocks stand once the race is over, however it ended, so that the
+// display and the results read the times the race ended with.
 void CPLevel::UpdateTiming() {
-    laps.UpdateTiming(chase.Target(), cars);
+    if (IsRaceOver())
+        laps.Update(chase.Target(), cars);
+    else
+        laps.UpdateTiming(chase.Target(), cars);
 }
 
 void CPLevel::UpdateLaps() {

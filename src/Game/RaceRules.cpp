@@ -123,9 +123,10 @@ void RaceRules::JudgePlaces(const int (&places)[3]) {
     }
     const bool slotFree = std::count(std::begin(places), std::end(places), -1) > 0;
     const bool playerPlaced = std::count(std::begin(places), std::end(places), player) > 0;
-    // Three computer cars finished first.
+    // Three computer cars finished first: the race is over, and the message
+    // says why rather than just that the player lost.
     if (!slotFree && !playerPlaced)
-        EndRace("lost!");
+        EndRace("rivals_home!");
 }
 
 void RaceRules::EndRace(const char* message) {
@@ -191,8 +192,8 @@ void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player,
     }
 }
 
-void RaceRules::UpdateCheckpoints(const CPPlayer& player) {
-    if (resultSent)
+void RaceRules::UpdateCheckpoints(const CPPlayer& player, bool againstRace) {
+    if (resultSent || againstRace)
         return;
     int index = 0;
     for (const auto& [object, allowance] : checkpoints) {

@@ -81,7 +81,9 @@ public:
     // A countdown run out fails the level, once.
     void CheckCountdown();
     void UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
-    void UpdateCheckpoints(const CPPlayer& player);
+    // A checkpoint counts when the player reaches it going the race's way;
+    // one reached against it is passed by.
+    void UpdateCheckpoints(const CPPlayer& player, bool againstRace);
 
     // The marker goes with the stopped race.
     void Stop();

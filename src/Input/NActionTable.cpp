@@ -7,6 +7,7 @@
 #include "Core/PTokenizer.h"
 #include "Input/FieldQuoting.h"
 #include "Input/KeyNames.h"
+#include "Platform/FileSystem.h"
 
 #include <algorithm>
 #include <string_view>
@@ -141,6 +142,36 @@ HRESULT CNActionTable::SaveActions(const std::string& fileName) const {
 void CNActionTable::SaveAndReloadActions(const std::string& fileName) {
     if (SUCCEEDED(SaveActions(fileName)))
         LoadActions(fileName);
+}
+
+bool CNActionTable::LoadDefaultsInstead(const std::string& fileName, const std::string& defaultsFile) {
+    if (LoadActions(defaultsFile) != 0) {
+        GetLog().Print(
+            0, "%s binds no key, and the default bindings %s cannot be read: the game has no key bindings\n",
+            fileName.c_str(), defaultsFile.c_str());
+        return false;
+    }
+    const std::string aside = fileName + ".damaged";
+    if (ReplaceFileKeepingItAside(fileName, aside))
+        GetLog().Print(0,
+                       "%s binds no key: the game uses the default bindings, written in its place; the file "
+                       "was moved aside as %s\n",
+                       fileName.c_str(), aside.c_str());
+    else
+        GetLog().Print(0,
+                       "%s binds no key: the game uses the default bindings; the file could not be replaced "
+                       "and is left as it is\n",
+                       fileName.c_str());
+    return true;
+}
+
+bool CNActionTable::ReplaceFileKeepingItAside(const std::string& fileName, const std::string& aside) const {
+    if (!PlatMoveFile(fileName, aside))
+        return false;
+    if (SUCCEEDED(SaveActions(fileName)))
+        return true;
+    PlatMoveFile(aside, fileName);
+    return false;
 }
 
 void CNActionTable::ListActions(std::vector<std::string>& keys, std::vector<std::string>& labels) const {

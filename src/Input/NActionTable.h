@@ -40,6 +40,13 @@ public:
     // SaveActions, then LoadActions of the file once it is written, so that
     // the bindings take effect as written.
     void SaveAndReloadActions(const std::string& fileName);
+    // For a player's file that binds no key (empty, zero bytes, another
+    // encoding), which would leave a game that cannot be played: loads the
+    // default bindings instead, moves the player's file aside as
+    // "<file>.damaged" and writes the defaults in its place. A file that
+    // cannot be moved aside, or replaced, stays as it was. False (logged)
+    // when the defaults cannot be loaded either.
+    bool LoadDefaultsInstead(const std::string& fileName, const std::string& defaultsFile);
     // The text SaveActions writes.
     std::string FormatActions() const;
     // True when the bindings differ from what LoadActions last read, so
@@ -60,6 +67,9 @@ public:
 
 private:
     void AddActionLine(const ActionLine& line);
+    // Moves the file aside and writes the bindings in its place; false,
+    // with the file where it was, when either step fails.
+    bool ReplaceFileKeepingItAside(const std::string& fileName, const std::string& aside) const;
 
     // FormatActions of the bindings as LoadActions left them.
     std::string loadedActions;

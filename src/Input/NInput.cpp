@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kSource = "Input\\NInput";
 constexpr const char* kActionsFile = "Actions.cfg";
+// The bindings the game ships with, for a player's file that binds no key.
+constexpr const char* kDefaultActionsFile = "Data\\Actions.cfg";
 
 using PageBroadcast = std::function<void()> PageInputServices::*;
 
@@ -124,8 +126,8 @@ bool CNInput::Start() {
         GetLog().Print(0, "%s could not be read: the game has no key bindings\n", kActionsFile);
         return false;
     }
-    if (loaded == S_FALSE)
-        GetLog().Print(0, "The game runs without key bindings\n");
+    if (loaded == S_FALSE && !LoadDefaultsInstead(kActionsFile, kDefaultActionsFile))
+        return false;
     // Starting again (a stopped task is restarted in place) opens the
     // devices afresh instead of leaking the old ones.
     ReleaseDevices();

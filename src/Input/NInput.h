@@ -41,9 +41,11 @@ public:
     CNInput& operator=(const CNInput&) = delete;
 
     // Reads Actions.cfg, then opens the keyboard, the mouse and the first
-    // game controller. False (with a log line) when the file cannot be read
-    // or the keyboard or mouse cannot be set up; a controller that cannot
-    // be set up is dropped.
+    // game controller. A file that binds no key gives way to the default
+    // bindings of Data\Actions.cfg (LoadDefaultsInstead). False (with a log
+    // line) when the file cannot be read, it binds no key and the defaults
+    // cannot be read either, or the keyboard or mouse cannot be set up; a
+    // controller that cannot be set up is dropped.
     bool Start() override;
     void Update() override;
     int GetCategory() const override { return TASK_SYSTEM; }

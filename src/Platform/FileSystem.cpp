@@ -128,6 +128,22 @@ bool IsStaleTemporarySuffix(std::string_view suffix) {
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Removes the entries of the folder whose names `chosen` picks.
+template <class Choose>
+void RemoveEntries(const std::string& folder, Choose chosen) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> picked;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (chosen(std::string_view(entry->d_name)))
+            picked.push_back(Join(folder, entry->d_name));
+    }
+    ::closedir(dir);
+    for (const std::string& name : picked)
+        ::unlink(name.c_str());
+}
+
 } // namespace
 
 char PlatFoldCase(char c) {
@@ -229,8 +245,14 @@ bool PlatReadAt(std::FILE* file, int64_t offset, std::size_t size, std::vector<u
 bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size) {
     const std::string target = FollowLinks(PlatResolvePath(path));
     struct stat old;
-    const bool hasOld = ::stat(target.c_str(), &old) == 0;
-    if (hasOld && S_ISREG(old.st_mode) && (old.st_mode & S_IWUSR) == 0) {
+    const bool hasOld = ::lstat(target.c_str(), &old) == 0;
+    // Renaming over a folder, a pipe, a device or a link that loops would
+    // replace something that is not the player's file.
+    if (hasOld && !S_ISREG(old.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (hasOld && (old.st_mode & S_IWUSR) == 0) {
         errno = EACCES;
         return false;
     }
@@ -260,18 +282,17 @@ void PlatRemoveStaleTemporaries(std::string_view path) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
     const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.starts_with(prefix) && IsStaleTemporarySuffix(name.substr(prefix.size())))
-            stale.push_back(folder + "/" + std::string(name));
-    }
-    ::closedir(dir);
-    for (const std::string& name : stale)
-        ::unlink(name.c_str());
+    RemoveEntries(folder, [&prefix](std::string_view name) {
+        return name.starts_with(prefix) && IsStaleTemporarySuffix(name.substr(prefix.size()));
+    });
+}
+
+void PlatRemoveStaleTemporariesInFolder(std::string_view folder) {
+    RemoveEntries(PlatResolvePath(folder), [](std::string_view name) {
+        const std::size_t marker = name.rfind(".tmp");
+        return marker != 0 && marker != std::string_view::npos &&
+               IsStaleTemporarySuffix(name.substr(marker + 4));
+    });
 }
 
 std::string PlatFileUrl(std::string_view path) {

@@ -59,9 +59,12 @@ bool PlatReadAt(std::FILE* file, int64_t offset, std::size_t size, std::vector<u
 // folder, which is flushed, checked and renamed over the old file, so a full
 // disk or a crash never leaves a partial file. A symbolic link is written
 // through: its target is replaced, in the target's folder, and the link
-// stays. The new file keeps the old one's permission bits (and owner where
-// allowed); a file without write permission is refused (errno EACCES). False
-// on any failure, with the old file untouched and errno telling why.
+// stays. Only a regular file or a missing one is replaced: a folder, a named
+// pipe, a device or a socket at the path, or at the end of its links, and a
+// chain of links that loops, are refused (errno EINVAL). The new file keeps
+// the old one's permission bits (and owner where allowed); a file without
+// write permission is refused (errno EACCES). False on any failure, with the
+// old file untouched and errno telling why.
 bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size);
 
 // Renames the file, replacing any file of the new name; the new name is
@@ -72,6 +75,10 @@ bool PlatMoveFile(std::string_view from, std::string_view to);
 // Removes the temporary files PlatReplaceFile left beside the path when the
 // process writing them was killed before it could rename them.
 void PlatRemoveStaleTemporaries(std::string_view path);
+
+// The same for every file of the folder: removes each "<name>.tmp<pid>-<n>"
+// whose writer is no longer running.
+void PlatRemoveStaleTemporariesInFolder(std::string_view folder);
 
 // The "file://" address of a path (relative ones from the working
 // directory), with every byte but letters, digits, "-._~" and "/"

@@ -3,81 +3,18 @@
 #include "Core/LiveObjects.h"
 #include "Core/Log.h"
 #include "Core/PFileReader.h"
+#include "Script/ChunkLoaders.h"
 #include "Script/ScriptCall.h"
 #include "Script/ScriptFunctionRegistry.h"
+#include "Script/ScriptSandbox.h"
 
 #include "lua.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr const char* kScriptErrorFormat = "\nScript Error!\n%s\n";
-
-// How often the count hook looks at a running script, in VM instructions.
-constexpr int kHookInterval = 1000000;
-
-// Lua's allocator over the script's budget: a request that would take the
-// state past it fails, which Lua raises as "not enough memory".
-void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
-    auto& limits = *static_cast<SPScriptLimits*>(userData);
-    if (newSize == 0) {
-        std::free(block);
-        limits.used -= oldSize;
-        return nullptr;
-    }
-    if (newSize > oldSize && newSize - oldSize > limits.memoryBudget - limits.used)
-        return nullptr;
-    void* grown = std::realloc(block, newSize);
-    if (grown)
-        limits.used = limits.used - oldSize + newSize;
-    return grown;
-}
-
-// Stops a script that has run too long without giving the frame back.
-// Past the limit the hook fires at every instruction, so a script catching
-// the error with pcall meets it again as soon as it goes on.
-void CountHook(lua_State* L, lua_Debug*) {
-    void* userData = nullptr;
-    lua_getallocf(L, &userData);
-    auto& limits = *static_cast<SPScriptLimits*>(userData);
-    limits.steps += limits.stepsPerHook;
-    if (limits.steps < limits.stepLimit)
-        return;
-    if (limits.stepsPerHook != 1) {
-        limits.stepsPerHook = 1;
-        lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
-    }
-    luaL_error(L, "the script ran %s instructions without calling Update and is stopped",
-               std::to_string(limits.stepLimit).c_str());
-}
-
-// The global Update: hands the frame back.
-int YieldFrame(lua_State* L) {
-    lua_pushnumber(L, kScriptWaitValue);
-    return lua_yield(L, 1);
-}
-
-// Lua 5.1 wants its library openers called like Lua functions.
-void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
-    lua_pushcfunction(L, opener);
-    lua_pushstring(L, name);
-    lua_call(L, 1, 0);
-}
-
-// Lua runs a __gc metamethod with the instruction hook off, so a finalizer
-// that never returns would hang the frame past the script's limit. Only
-// userdata have finalizers: scripts get no newproxy to make one, and the io
-// library's file metatable is hidden from getmetatable.
-void HideFinalizers(lua_State* L) {
-    lua_pushnil(L);
-    lua_setglobal(L, "newproxy");
-    luaL_getmetatable(L, LUA_FILEHANDLE);
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
-    lua_pop(L, 1);
-}
 
 // The error value at the top of the stack as text.
 std::string ErrorText(lua_State* L) {
@@ -124,7 +61,7 @@ int CPLuaScript::Load(const std::string& name) {
         deadReason = scriptName + ": no Lua state";
         return 0;
     }
-    if (luaL_loadbuffer(luaThread, sourceText.data(), sourceText.size(), scriptName.c_str()) != 0) {
+    if (Compile() != 0) {
         deadReason = ErrorText(luaThread);
         lua_settop(luaThread, 0);
         return 0;
@@ -135,17 +72,17 @@ int CPLuaScript::Load(const std::string& name) {
     return 0;
 }
 
+int CPLuaScript::Compile() {
+    if (IsPrecompiledChunk(std::string_view(sourceText.data(), sourceText.size())))
+        return RefusePrecompiledChunk(luaThread, "the script " + scriptName);
+    return luaL_loadbuffer(luaThread, sourceText.data(), sourceText.size(), scriptName.c_str());
+}
+
 void CPLuaScript::CreateState() {
-    luaState = lua_newstate(BudgetedAlloc, limits.get());
+    luaState = NewLimitedState(*limits);
     if (!luaState)
         return;
-    OpenLibrary(luaState, luaopen_base, "");
-    OpenLibrary(luaState, luaopen_io, LUA_IOLIBNAME);
-    OpenLibrary(luaState, luaopen_os, LUA_OSLIBNAME);
-    OpenLibrary(luaState, luaopen_string, LUA_STRLIBNAME);
-    OpenLibrary(luaState, luaopen_math, LUA_MATHLIBNAME);
-    OpenLibrary(luaState, luaopen_table, LUA_TABLIBNAME);
-    HideFinalizers(luaState);
+    OpenScriptLibraries(luaState);
     lua_atpanic(luaState, ScriptPanic);
     lua_register(luaState, "Update", YieldFrame);
     RegisterScriptFunctions(luaState);
@@ -168,10 +105,7 @@ void CPLuaScript::Update() {
         Fail(deadReason, true);
         return;
     }
-    // Setting the hook again restarts its count: every frame starts afresh.
-    limits->steps = 0;
-    limits->stepsPerHook = kHookInterval;
-    lua_sethook(luaThread, CountHook, LUA_MASKCOUNT, kHookInterval);
+    StartScriptFrame(luaThread, *limits);
     HandleResult(lua_resume(luaThread, 0));
 }
 

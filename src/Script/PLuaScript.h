@@ -1,25 +1,15 @@
 #pragma once
 
 #include "Core/PTask.h"
+#include "Script/PScriptLimits.h"
 #include "Script/ScriptCommandQueue.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct lua_State;
-
-// What one script's Lua state may take: memory through its allocator, and
-// VM instructions between two frames it gives back.
-struct SPScriptLimits {
-    std::size_t memoryBudget = std::size_t(256) << 20;
-    std::size_t used = 0;
-    uint64_t stepLimit = 200000000;
-    uint64_t steps = 0;
-    int stepsPerHook = 0;
-};
 
 // The number the global Update yields: the script waits for the next frame.
 inline constexpr int kScriptWaitValue = 7;
@@ -78,6 +68,9 @@ public:
 
 private:
     void CreateState();
+    // Compiles the source text into the coroutine; a precompiled chunk is
+    // refused. Lua's status, with the chunk or the message on the stack.
+    int Compile();
     // Returns the state's memory; the script then never runs again.
     void CloseState();
     void HandleResult(int status);

@@ -1,6 +1,5 @@
 #include "Script/ScriptCall.h"
 
-#include "Core/Log.h"
 #include "Core/ObjectHandle.h"
 #include "Core/PObject.h"
 
@@ -36,27 +35,26 @@ const char* CalledFunctionName(lua_State* L) {
     return named ? call.name : "a script function";
 }
 
+bool IsScriptNumberInRange(double value) {
+    return std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 double ScriptCall::Number(int index) const {
-    const double value = lua_tonumber(L, index);
-    return std::isfinite(value) ? value : Refused(index);
+    return InRange(lua_tonumber(L, index), index);
 }
 
 float ScriptCall::Float(int index) const {
-    const double value = Number(index);
-    return static_cast<float>(std::abs(value) <= std::numeric_limits<float>::max() ? value : Refused(index));
+    return static_cast<float>(Number(index));
 }
 
 double ScriptCall::StrictNumber(int index) const {
-    const double value = luaL_checknumber(L, index);
-    return std::isfinite(value) ? value : Refused(index);
+    return InRange(luaL_checknumber(L, index), index);
 }
 
-// A value that is not finite would carry NaN or an infinity into
-// positions, forces and settings, where it spreads and stays.
-double ScriptCall::Refused(int index) const {
-    GetLog().Print(0, "%s: argument %d is not a finite number in range; it reads as 0\n",
-                   CalledFunctionName(L), index);
-    return 0;
+double ScriptCall::InRange(double value, int index) const {
+    if (!IsScriptNumberInRange(value))
+        throw RefusedScriptArgument{index, value};
+    return value;
 }
 
 CPObject* ScriptCall::Object(int index) const {

@@ -22,6 +22,17 @@ struct ScriptClock {
 // scripts read is split.
 ScriptClock ToScriptClock(float seconds);
 
+// Whether a script's number may reach the engine: finite and within the
+// float range every position, speed and setting is held in.
+bool IsScriptNumberInRange(double value);
+
+// Thrown by ScriptCall when a number argument read from text is out of
+// range; the registry's call wrapper catches it and refuses the call.
+struct RefusedScriptArgument {
+    int index;
+    double value;
+};
+
 // Truncates toward zero; NaN gives 0 and values beyond the int range give
 // its nearest end.
 int TruncateToInt(double value);
@@ -31,10 +42,9 @@ const char* CalledFunctionName(lua_State* L);
 
 // One call of a script function: reads the arguments by the rules every
 // script function follows and pushes its results.
-// - Numbers: missing or not numeric reads as 0. A number argument that is
-//   NaN or an infinity never gets here (the registry refuses the call);
-//   text that reads as one and (for Float) a value beyond the float range
-//   read as 0, with a log line naming the function and the argument.
+// - Numbers: missing or not numeric reads as 0. A number argument out of
+//   range never gets here (the registry refuses the call); text that reads
+//   as such a number ("nan", "inf", "1e39") refuses the call as well.
 // - Booleans: only a missing argument, nil and false are false.
 // - Objects: anything but a handle of a live object reads as null.
 // - Strict text raises a script error unless the argument is text or a
@@ -59,7 +69,7 @@ public:
     // stack, that is, until the function returns.
     std::string_view LooseTextView(int index) const;
     // Raises a script error unless the argument is a number or numeric text;
-    // a number that is not finite reads as 0 as above.
+    // out of range it refuses the call as above.
     double StrictNumber(int index) const;
 
     void PushNumber(double value);
@@ -86,8 +96,8 @@ public:
 
 private:
     void MakeRoom(int count);
-    // Logs the refused argument; 0.
-    double Refused(int index) const;
+    // The value, unless it is out of range: then the call is refused.
+    double InRange(double value, int index) const;
 
     lua_State* L;
     int results = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -14,25 +15,66 @@ std::vector<ScriptFunctionTable>& AddedTables() {
     return tables;
 }
 
-// The first argument that is a number but not a finite one (0 for none).
-int FirstNonFiniteNumber(lua_State* L) {
+// The first argument that is a number out of range (0 for none).
+int FirstNumberOutOfRange(lua_State* L) {
     for (int index = 1; index <= lua_gettop(L); ++index) {
-        if (lua_type(L, index) == LUA_TNUMBER && !std::isfinite(lua_tonumber(L, index)))
+        if (lua_type(L, index) == LUA_TNUMBER && !IsScriptNumberInRange(lua_tonumber(L, index)))
             return index;
     }
     return 0;
 }
 
-// Every script function is called through this closure, the function its
-// upvalue: NaN or an infinity would spread through positions, forces and
-// settings and stay there, so a call given one does nothing.
-int RefuseNonFiniteNumbers(lua_State* L) {
-    if (const int index = FirstNonFiniteNumber(L)) {
-        GetLog().Print(0, "%s: argument %d is not a finite number; the call is refused\n",
-                       CalledFunctionName(L), index);
-        return 0;
+void PushRefusedResult(lua_State* L, char kind) {
+    switch (kind) {
+    case 'n':
+        lua_pushnumber(L, 0);
+        break;
+    case 'm':
+        lua_pushnumber(L, -1);
+        break;
+    case 'b':
+        lua_pushboolean(L, 0);
+        break;
+    case 's':
+        lua_pushliteral(L, "");
+        break;
+    case 'h':
+        lua_pushlightuserdata(L, nullptr);
+        break;
+    case 't':
+        lua_newtable(L);
+        break;
+    default:
+        lua_pushnil(L);
+        break;
     }
-    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// Logs the refusal and leaves the refused results (upvalue 2) alone on
+// the stack.
+int Refuse(lua_State* L, const RefusedScriptArgument& refused) {
+    GetLog().Print(0, "%s: argument %d %s; the call is refused\n", CalledFunctionName(L), refused.index,
+                   std::isfinite(refused.value) ? "is beyond the float range" : "is not a finite number");
+    const std::string_view results = lua_tostring(L, lua_upvalueindex(2));
+    lua_settop(L, 0);
+    luaL_checkstack(L, static_cast<int>(results.size()), "too many results");
+    for (const char kind : results)
+        PushRefusedResult(L, kind);
+    return static_cast<int>(results.size());
+}
+
+// Every script function is called through this closure, the function its
+// first upvalue: NaN, an infinity or a number no float holds would spread
+// through positions, forces and settings and stay there, so a call given
+// one does nothing.
+int RefuseNumbersOutOfRange(lua_State* L) {
+    if (const int index = FirstNumberOutOfRange(L))
+        return Refuse(L, {index, lua_tonumber(L, index)});
+    try {
+        return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    } catch (const RefusedScriptArgument& refused) {
+        return Refuse(L, refused);
+    }
 }
 
 } // namespace
@@ -50,14 +92,15 @@ void RegisterScriptFunctions(lua_State* L) {
     for (const ScriptFunctionTable& table : AddedTables()) {
         for (const ScriptFunction& entry : table) {
             lua_pushcfunction(L, entry.function);
-            lua_pushcclosure(L, RefuseNonFiniteNumbers, 1);
+            lua_pushstring(L, entry.refused);
+            lua_pushcclosure(L, RefuseNumbersOutOfRange, 2);
             lua_setglobal(L, entry.name);
         }
     }
 }
 
 lua_CFunction RegisteredFunction(lua_State* L, int index) {
-    if (lua_tocfunction(L, index) != RefuseNonFiniteNumbers || !lua_getupvalue(L, index, 1))
+    if (lua_tocfunction(L, index) != RefuseNumbersOutOfRange || !lua_getupvalue(L, index, 1))
         return nullptr;
     const lua_CFunction function = lua_tocfunction(L, -1);
     lua_pop(L, 1);

@@ -162,8 +162,8 @@ constexpr std::array kCarControlFunctions = std::to_array<ScriptFunction>({
     {"EngineState", EngineState},
     {"SetPosition", SetPosition},
     {"SetRotation", SetRotation},
-    {"GetPosition", GetPosition},
-    {"GetBBoxInfo", GetBBoxInfo},
+    {"GetPosition", GetPosition, "lll"},
+    {"GetBBoxInfo", GetBBoxInfo, "lllllllll"},
 });
 
 } // namespace

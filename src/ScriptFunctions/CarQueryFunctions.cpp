@@ -154,22 +154,22 @@ int Clone(lua_State* L) {
 }
 
 constexpr std::array kCarQueryFunctions = std::to_array<ScriptFunction>({
-    {"GetObjectSpeed", GetObjectSpeed},
-    {"GetPlayerSpeed", GetPlayerSpeed},
-    {"GetPlayerSpeedAI", GetPlayerSpeedAI},
-    {"GetPlayerSlide", GetPlayerSlide},
+    {"GetObjectSpeed", GetObjectSpeed, "n"},
+    {"GetPlayerSpeed", GetPlayerSpeed, "n"},
+    {"GetPlayerSpeedAI", GetPlayerSpeedAI, "n"},
+    {"GetPlayerSlide", GetPlayerSlide, "n"},
     {"GetPlayerDirection", GetPlayerDirection},
     {"GetPlayerDirectionAI", GetPlayerDirectionAI},
     {"GetPlayerMass", GetPlayerMass},
     {"IsPlayerMoveForward", IsPlayerMoveForward},
     {"IsPlayerMovingBackwards", IsPlayerMovingBackwards},
-    {"GetNitro", GetNitro},
-    {"IsNitro", IsNitro},
+    {"GetNitro", GetNitro, "n"},
+    {"IsNitro", IsNitro, "b"},
     {"GetNearestAurinePlayer", GetNearestAurinePlayer},
     {"GetNearestUmbrinePlayer", GetNearestUmbrinePlayer},
     {"GetHelthBarCoord", GetHelthBarCoord},
-    {"IsInVelm", IsInVelm},
-    {"Clone", Clone},
+    {"IsInVelm", IsInVelm, "b"},
+    {"Clone", Clone, "h"},
 });
 
 } // namespace

@@ -130,15 +130,15 @@ int GetTemp(lua_State* L) {
 }
 
 constexpr std::array kCarStateFunctions = std::to_array<ScriptFunction>({
-    {"DamagePlayer", DamagePlayer},
+    {"DamagePlayer", DamagePlayer, "b"},
     {"KillPlayer", KillPlayer},
-    {"IsDead", IsDead},
+    {"IsDead", IsDead, "b"},
     {"IsPlayerDead", IsPlayerDead},
     {"GetPlayerDamage", GetPlayerDamage},
     {"GetAIDamage", GetAIDamage},
-    {"IsDamageMsg", IsDamageMsg},
+    {"IsDamageMsg", IsDamageMsg, "b"},
     {"ActivateAbilities", ActivateAbilities},
-    {"ActivateAbilitiesAI", ActivateAbilitiesAI},
+    {"ActivateAbilitiesAI", ActivateAbilitiesAI, "n"},
     {"SetAbilitiesCount", SetAbilitiesCount},
     {"SetAbilitiesCountAI", SetAbilitiesCountAI},
     {"SetMaxAbilityCount", SetMaxAbilityCount},
@@ -147,7 +147,7 @@ constexpr std::array kCarStateFunctions = std::to_array<ScriptFunction>({
     {"SetKills", SetKills},
     {"SetPlayerType", SetPlayerType},
     {"SetTemp", SetTemp},
-    {"GetTemp", GetTemp},
+    {"GetTemp", GetTemp, "n"},
 });
 
 } // namespace

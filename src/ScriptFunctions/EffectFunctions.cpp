@@ -124,14 +124,14 @@ constexpr std::array kEffectFunctions = std::to_array<ScriptFunction>({
     {"DirectionalExplosion", DirectionalExplosion},
     {"SetBonus", SetBonus},
     {"SmartBomb", SmartBomb},
-    {"StartLighting", StartLighting},
-    {"UpdateTrasser", UpdateTrasser},
+    {"StartLighting", StartLighting, "h"},
+    {"UpdateTrasser", UpdateTrasser, "m"},
     {"DrawLine", DrawLine},
     {"Spawn", SpawnCar},
-    {"FindObject", FindObject},
+    {"FindObject", FindObject, "h"},
     {"SetObjectVisible", SetObjectVisible},
     {"StartAnimation", StartAnimation},
-    {"IsRigid", IsRigid},
+    {"IsRigid", IsRigid, "b"},
 });
 
 } // namespace

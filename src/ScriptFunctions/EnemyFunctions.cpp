@@ -117,10 +117,10 @@ int EnemyAttack(lua_State* L) {
 
 constexpr std::array kEnemyFunctions = std::to_array<ScriptFunction>({
     {"AddEnemy", AddEnemy},
-    {"GetEnemyData", GetEnemyData},
-    {"IsEnemySourceNear", IsEnemySourceNear},
+    {"GetEnemyData", GetEnemyData, "nsnss"},
+    {"IsEnemySourceNear", IsEnemySourceNear, "b"},
     {"GetEnemyType", GetEnemyType},
-    {"GetPositionForEnemy", GetPositionForEnemy},
+    {"GetPositionForEnemy", GetPositionForEnemy, "bnn"},
     {"ArmEnemy", ArmEnemy},
     {"EnemyAttack", EnemyAttack},
 });

@@ -239,7 +239,7 @@ int GetEditBoxText(lua_State* L) {
 }
 
 constexpr std::array kInterfaceFunctions = std::to_array<ScriptFunction>({
-    {"CreateInterface", CreateInterface},
+    {"CreateInterface", CreateInterface, "h"},
     {"ActivateInterface", ActivateInterface},
     {"SilentActivateInterface", SilentActivateInterface},
     {"DeactivateInterface", DeactivateObject},
@@ -251,14 +251,14 @@ constexpr std::array kInterfaceFunctions = std::to_array<ScriptFunction>({
     {"SetWindowVisible", SetWindowVisible},
     {"SetWindowPosition", SetWindowPosition},
     {"SetWindowPositionShop", SetWindowPositionShop},
-    {"GetWindowPosition", GetWindowPosition},
+    {"GetWindowPosition", GetWindowPosition, "mm"},
     {"SetWindowSize", SetWindowSize},
     {"SetCursor", SetCursor},
     {"GetCursor", GetCursor},
     {"SetText", SetText},
     {"SetTextString", SetTextString},
     {"SetTextPosition", SetTextPosition},
-    {"GetTextPosition", GetTextPosition},
+    {"GetTextPosition", GetTextPosition, "mm"},
     {"SetFont", SetFont},
     {"SetFontString", SetFontString},
     {"SetEditBoxText", SetEditBoxText},

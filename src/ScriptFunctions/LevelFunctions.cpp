@@ -138,7 +138,7 @@ int StartGlobalTimer(lua_State*) {
 }
 
 constexpr std::array kLevelFunctions = std::to_array<ScriptFunction>({
-    {"InitLevel", InitLevel},
+    {"InitLevel", InitLevel, "b"},
     {"StartLevel", StartLevel},
     {"StopLevel", StopLevel},
     {"DeleteLevel", DeleteLevel},
@@ -150,7 +150,7 @@ constexpr std::array kLevelFunctions = std::to_array<ScriptFunction>({
     {"IsLevelStarted", IsLevelStarted},
     {"IsSingleMode", IsSingleMode},
     {"IsTimeMode", IsTimeMode},
-    {"IsWeather", IsWeather},
+    {"IsWeather", IsWeather, "b"},
     {"GetLevelSize", GetLevelSize},
     {"SetPlaceToFinish", SetPlaceToFinish},
     {"ShowCheckPoint", ShowCheckPoint},

@@ -48,7 +48,7 @@ constexpr std::array kSaveGameFunctions = std::to_array<ScriptFunction>({
     {"SaveGame", SaveGame},
     {"LoadGame", LoadGame},
     {"DeleteSave", DeleteSave},
-    {"GetSaves", GetSaves},
+    {"GetSaves", GetSaves, "nt"},
     {"NewPlayer", NewPlayer},
 });
 

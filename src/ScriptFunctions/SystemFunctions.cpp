@@ -1,4 +1,5 @@
 #include "Core/PSettings.h"
+#include "Core/PlayerFiles.h"
 #include "Core/ShellOpen.h"
 #include "Input/NInput.h"
 #include "Render/ImageFileSize.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kActionsFile = "Actions.cfg";
-
 int SetActions(lua_State* L) {
     SetKeyActions(ScriptCall(L).Bool(1));
     return 0;
@@ -19,13 +18,13 @@ int SetActions(lua_State* L) {
 
 int SaveActions(lua_State*) {
     if (g_Input)
-        g_Input->SaveActions(kActionsFile);
+        g_Input->SaveActions(kBindingsFile);
     return 0;
 }
 
 int UpdateActions(lua_State*) {
     if (g_Input)
-        g_Input->SaveAndReloadActions(kActionsFile);
+        g_Input->SaveAndReloadActions(kBindingsFile);
     return 0;
 }
 
@@ -116,15 +115,15 @@ constexpr std::array kSystemFunctions = std::to_array<ScriptFunction>({
     {"SaveActions", SaveActions},
     {"UpdateActions", UpdateActions},
     {"LoadActions", LoadActions},
-    {"GetActionNames", GetActionNames},
+    {"GetActionNames", GetActionNames, "ntt"},
     {"SetAssignKey", SetAssignKey},
     {"SetAction", SetAction},
-    {"GetMouse", GetMouse},
+    {"GetMouse", GetMouse, "n"},
     {"SetMouse", SetMouse},
     {"StopScript", StopScript},
     {"SaveLog", SaveLog},
-    {"IsFileExists", IsFileExists},
-    {"GetTextureSize", GetTextureSize},
+    {"IsFileExists", IsFileExists, "b"},
+    {"GetTextureSize", GetTextureSize, "nn"},
     {"GoURL", GoURL},
     {"GoURLlink", GoURLlink},
 });

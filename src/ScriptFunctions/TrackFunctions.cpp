@@ -143,19 +143,19 @@ int GetAICount(lua_State* L) {
 }
 
 constexpr std::array kTrackFunctions = std::to_array<ScriptFunction>({
-    {"GetPlayerPosition", GetPlayerPosition},
-    {"GetSplineLineCount", GetSplineLineCount},
+    {"GetPlayerPosition", GetPlayerPosition, "nnn"},
+    {"GetSplineLineCount", GetSplineLineCount, "n"},
     {"GetSplineLinePoint", GetSplineLinePoint},
     {"GetClosestLineCenter", GetClosestLineCenter},
     {"GetPlayerSplineAngle", GetPlayerSplineAngle},
-    {"CrossPlayerRay", CrossPlayerRay},
-    {"CrossInterfaceRay", CrossInterfaceRay},
+    {"CrossPlayerRay", CrossPlayerRay, "bnnn"},
+    {"CrossInterfaceRay", CrossInterfaceRay, "bhnnn"},
     {"CheckIntersection", CheckIntersection},
     {"SetWeaponPos", SetWeaponPos},
-    {"IsDarkLeft", IsDarkLeft},
-    {"IsLightLeft", IsLightLeft},
+    {"IsDarkLeft", IsDarkLeft, "n"},
+    {"IsLightLeft", IsLightLeft, "n"},
     {"GetAIPositions", GetAIPositions},
-    {"GetAICount", GetAICount},
+    {"GetAICount", GetAICount, "n"},
 });
 
 } // namespace

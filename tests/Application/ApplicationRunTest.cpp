@@ -293,8 +293,7 @@ TEST_F(ApplicationRunTest, StartUpAndShutDownPaths) {
         Calls expected;
         bool configWritten;
         std::optional<std::string> actionsAfter;
-        // Written before the run (a back buffer too wide for any device
-        // makes the renderer refuse to start).
+        // Written before the run.
         std::string config;
         // A failed start-up step ends the program with a failure status.
         int status = 0;
@@ -303,8 +302,12 @@ TEST_F(ApplicationRunTest, StartUpAndShutDownPaths) {
         {"launcher exit", LAUNCH_EXIT, false, true, false, kSingletons, false, kActions, ""},
         {"no main window", LAUNCH_WINDOWED, true, true, false, Join({kSingletons, kReleaseBaseServices}),
          false, kActions, "", 1},
-        {"render refused", LAUNCH_WINDOWED, false, true, false,
-         Join({kSingletons, kSound, kReleaseBaseServices}), false, kActions, "screenWidth = 9000\r\n", 1},
+        // The device refuses a back buffer that wide: the game goes on at
+        // 640 x 480 and saves that size.
+        {"screen size refused", LAUNCH_WINDOWED, false, true, false,
+         Join({kSingletons, kSoundAndRender, kStandingTasks, kFontsAndLoop, kSaveAndReleaseAll,
+               kSaveAndReleaseServices, kReleaseBaseServices}),
+         true, kActions, "screenWidth = 9000\r\n"},
         {"input refused, no bindings file", LAUNCH_WINDOWED, false, false, false,
          Join({kSingletons, kSoundAndRender, kStandingTasks, kSaveAndReleaseServices, kReleaseBaseServices}),
          true, std::nullopt, "", 1},

@@ -7,7 +7,9 @@
 # the start line, x = 0 on the lower straight, in the race direction -x). The
 # display's place must count the four cars that race ("n/4"). After the
 # results the race must start again by itself, and a key pressed during that
-# race must leave it for the menu, where the game then stays.
+# race must leave it for the menu, where the game then stays. Nobody drove
+# those laps: the results offer no record, and neither Data/scores.dat nor
+# the profile (made by a short run before) is written.
 set -euo pipefail
 game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
@@ -39,9 +41,13 @@ function DemoTest.OnRaceFrame()
   end
 end
 LUA
+timeout 120 "$game" --headless --windowed --frames 40 --frame-time 0.0166667 > /dev/null
+rm -f Data/scores.dat
+profile=$(md5sum < Data/Saves/save0.sav)
 printf '30 Enter down\n31 Enter up\n3400 Space down\n3401 Space up\n' > input.txt
 timeout 900 "$game" --headless --windowed --frames 3700 --frame-time 0.0166667 --input input.txt \
   --trace trace.txt > out.txt
+expect_frames 3700
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi
@@ -90,5 +96,13 @@ awk -v patterns='^[0-9]+ main start_race
    END { if (i <= n) { print "missing in order: " p[i] > "/dev/stderr"; exit 1 } }' trace.txt
 if awk '$1 > 3401' trace.txt | grep -E ' game_interface countdown | results add_object '; then
   echo "attract mode went on after the key" >&2
+  exit 1
+fi
+if grep -E ' results show_records "[0-9]+,true"$' trace.txt; then
+  echo "an attract race offered its lap to the records" >&2
+  exit 1
+fi
+if [ -e Data/scores.dat ] || [ "$(md5sum < Data/Saves/save0.sav)" != "$profile" ]; then
+  echo "an attract race wrote the player's files" >&2
   exit 1
 fi

@@ -14,6 +14,7 @@ echo 'Demo.introVideo = "none.avi"' > demo_test.lua
 printf '30 Enter down\n31 Enter up\n' > input.txt
 timeout 600 "$game" --headless --windowed --frames 1712 --frame-time 0.0166667 --input input.txt \
   --trace trace.txt > out.txt
+expect_frames 1712
 if grep "Script Error\|names no script\|could not be loaded\|missing\|cannot start" log.txt; then
   exit 1
 fi

@@ -17,7 +17,7 @@ echo "1 autodrive on" > drive.txt
 frames=1080
 timeout 600 "$game" --headless --windowed --level level1 --frames $frames --frame-time 0.0166667 \
   --input drive.txt --trace trace.txt
-grep -q "Kernel ended after $frames frames" log.txt
+expect_frames $frames
 if grep -E "^Level |track line|no player car|cannot be raced|no physics description|no rigid body|computer-car starts" log.txt; then
   exit 1
 fi

@@ -16,6 +16,7 @@ for run in 1 2; do
   rm -f config.cfg
   timeout 600 "$game" --headless --windowed --frames 1500 --frame-time 0.0166667 --input input.txt \
     --trace "trace$run.txt" > /dev/null
+  expect_frames 1500
   awk '{ while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
            h = substr($0, RSTART, RLENGTH)
            if (!(h in seen)) seen[h] = "\"handle" ++n "\""

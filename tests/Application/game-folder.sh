@@ -1,11 +1,108 @@
 # shellcheck shell=bash
-# Sourced by the game runs: enter_game_folder GAME BINDINGS makes a
-# temporary game folder with the bindings as Actions.cfg and a copy of the
-# built Data tree beside GAME, enters it and removes it when the run ends.
+# Sourced by the game runs. When the run ends, however it ends (a failed
+# check too), the games start_game left running are killed and the game
+# folder is removed, so a failure is reported at once and leaves nothing
+# behind. A command whose failure ends the run (set -e) is named with its
+# line, so a check without a message of its own still says what failed.
+#
+# enter_game_folder GAME BINDINGS makes a temporary game folder with the
+# bindings as Actions.cfg and a copy of the built Data tree beside GAME and
+# enters it.
+#
+# start_game COMMAND... runs a game in the background; its process id is
+# in game_pid.
+#
+# for_each_row FUNCTION runs FUNCTION on each line of its standard input,
+# a table's row, each in a subshell with set -e that kills the games it
+# started when it ends: a failing row says why and the rows after it still
+# run; after the last, the table fails naming every row that failed. It is
+# a command of its own, never a condition (if, ||), where set -e would hold
+# in no row.
+#
+# expect_frames N [LOG] fails (returns 1), saying so, unless the game that
+# wrote LOG (log.txt) ended after exactly N frames; expect_frames_below CAP
+# [LOG] unless it ended before its frame cap CAP, by itself. Under set -e a
+# failure ends the run; a table adds its row: expect_frames N || fail ROW.
+background_games=()
+
+end_games() {
+  local pid
+  for pid in "${background_games[@]}"; do
+    kill -s KILL "$pid" 2>/dev/null || true
+  done
+}
+
+end_run() {
+  end_games
+  if [ -n "${folder:-}" ]; then
+    rm -rf "$folder"
+  fi
+}
+trap end_run EXIT
+
+# Command substitutions and a table's own loop run without set -e, where a
+# failure is expected and ends nothing, and a function's failing return
+# has said why itself: those stay quiet.
+on_failed_command() {
+  [[ $- == *e* && $3 != return* ]] || return 0
+  local why="status $1"
+  [ "$1" != 124 ] || why="timed out"
+  echo "FAILED: $(basename "$0") line $2: $3 ($why)" >&2
+}
+set -E
+trap 'on_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
+
 enter_game_folder() {
   folder=$(mktemp -d)
-  trap 'rm -rf "$folder"' EXIT
   cp "$2" "$folder/Actions.cfg"
   cp -r "$(dirname "$1")/Data" "$folder/Data"
   cd "$folder" || exit 1
+}
+
+start_game() {
+  "$@" &
+  game_pid=$!
+  background_games+=("$game_pid")
+}
+
+for_each_row() {
+  local row status failed=()
+  while IFS= read -r row <&3; do
+    set +e
+    (
+      trap end_games EXIT
+      set -e
+      "$1" "$row"
+    )
+    status=$?
+    set -e
+    [ "$status" = 0 ] || failed+=("$row")
+  done 3<&0
+  if [ "${#failed[@]}" != 0 ]; then
+    printf 'FAILED row: %s\n' "${failed[@]}" >&2
+    return 1
+  fi
+}
+
+# The frame count of the game's last line in LOG, empty when it has none.
+frames_ended_after() {
+  sed -n 's/^Kernel ended after \([0-9]*\) frames$/\1/p' "${1:-log.txt}" | tail -1
+}
+
+expect_frames() {
+  local ended
+  ended=$(frames_ended_after "${2:-log.txt}")
+  if [ "$ended" != "$1" ]; then
+    echo "FAILED: the game ended after ${ended:-no} frames, not $1 (${2:-log.txt})" >&2
+    return 1
+  fi
+}
+
+expect_frames_below() {
+  local ended
+  ended=$(frames_ended_after "${2:-log.txt}")
+  if [ -z "$ended" ] || [ "$ended" -ge "$1" ]; then
+    echo "FAILED: the game ended after ${ended:-no} frames, not by itself before its cap of $1 (${2:-log.txt})" >&2
+    return 1
+  fi
 }

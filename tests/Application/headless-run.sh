@@ -16,7 +16,7 @@ fi
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 SDL_VIDEODRIVER=offscreen timeout 600 "$game" "${options[@]}"
-grep -q "Kernel ended after $ends frames" log.txt
+expect_frames "$ends"
 test -s config.cfg
 cmp Actions.cfg "$bindings"
 if grep "Script Error\|names no script" log.txt; then

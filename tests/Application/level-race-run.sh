@@ -10,7 +10,8 @@ set -euo pipefail
 game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
-SDL_VIDEODRIVER=offscreen timeout 600 "$game" --headless --windowed --frames 30 > /dev/null
+SDL_VIDEODRIVER=offscreen timeout 600 "$game" --headless --windowed --frames 30 --frame-time 0.0166667 > /dev/null
+expect_frames 30
 saved=$(md5sum Data/Saves/save0.sav)
 printf '400 Esc down\n401 Esc up\n460 Esc down\n461 Esc up\n' > input.txt
 timeout 600 "$game" --headless --windowed --level level1 --frames 1000 --frame-time 0.0166667 \

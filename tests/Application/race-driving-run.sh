@@ -39,6 +39,7 @@ race() {
   (cd "$name" && cp -r ../Data ../Actions.cfg ../demo_test.lua . &&
     timeout 600 "$game" --headless --windowed --level level1 --frames "$frames" --frame-time 0.0166667 \
       --input input.txt --trace trace.txt > out.txt)
+  expect_frames "$frames" "$name/log.txt"
   if grep "Script Error\|names no script\|could not be loaded" "$name/log.txt"; then
     exit 1
   fi
@@ -58,7 +59,6 @@ result() {
 case $variant in
 still)
   race still 900 "1 Up up"
-  grep -q "Kernel ended after 900 frames" still/log.txt
   awk '$1 == "Race" && $3 == "player" {
       d = sqrt(($5 - 120) ^ 2 + ($6 + 73) ^ 2); if (d > far) far = d; n++ }
     END { print "frames of the race:", n, "furthest from the grid:", far; exit !(n > 600 && far < 3) }' still/out.txt

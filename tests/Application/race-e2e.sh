@@ -98,7 +98,7 @@ else
 ^[0-9]+ gamemenu hud_place \"[1-4]/4\"$
 ^[0-9]+ jeep key_action \"fire,1\"$
 ^[0-9]+ gamemenu update_game_interface $queued
-^[0-9]+ game_interface (place \"(2nd|3rd)\"|show_message \"lost!\")$
+^[0-9]+ game_interface (place \"(2nd|3rd)\"|show_message \"(lost!|rivals_home!)\")$
 ^[0-9]+ jeep game_over $queued
 ^[0-9]+ main race_over $queued
 ^[0-9]+ results add_object $queued
@@ -157,8 +157,6 @@ case $placed in
   *) grep -q '^[0-9]* results show_records "1,false"$' trace.txt
      test ! -e Data/scores.dat ;;
 esac
-ended=$(sed -n 's/^Kernel ended after \([0-9]*\) frames$/\1/p' log.txt)
-echo "the game ended after $ended frames"
-test "$ended" -lt $frames
+expect_frames_below $frames
 test -s config.cfg
 cmp Actions.cfg "$bindings"

@@ -8,8 +8,8 @@
 # command recorder put before them; no script may fail.
 set -euo pipefail
 game=$1 bindings=$2 replay=$3 override=$4 recorder=$5
+source "$(dirname "$0")/game-folder.sh"
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 cp "$bindings" "$folder/Actions.cfg"
 cp -r "$(dirname "$game")/Data" "$folder/Data"
 cp "$override" "$folder/demo_test.lua"
@@ -21,6 +21,7 @@ done
 cd "$folder"
 timeout 600 "$game" --headless --windowed --frames 2000 --frame-time 0.0166667 --input "$replay" > out.txt
 cat out.txt
+expect_frames_below 2000
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi

@@ -8,8 +8,8 @@
 # out of it, so the race plays from the pack.
 set -euo pipefail
 game=$1 bindings=$2 replay=$3 override=$4 loose=${5:-}
+source "$(dirname "$0")/game-folder.sh"
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 cp "$bindings" "$folder/Actions.cfg"
 data=$(dirname "$game")/Data
 if [ -z "$loose" ]; then
@@ -33,6 +33,7 @@ cp "$override" "$folder/demo_test.lua"
 cd "$folder"
 timeout 600 "$game" --headless --windowed --frames 2000 --frame-time 0.0166667 --input "$replay" > out.txt
 cat out.txt
+expect_frames_below 2000
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi

@@ -9,6 +9,7 @@ source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 rm -rf Data/Saves
 SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frames "$frames" --frame-time 0.0166667 >/dev/null
+expect_frames "$frames"
 "$savetool" dump Data/Saves/save0.sav >dump.txt
 grep -qx 'profile: "Player"' dump.txt
 grep -qx 'player: "buggy"' dump.txt
@@ -20,6 +21,7 @@ DemoTest.OnProfileLoaded = function()
 end
 LUA
 SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frames "$frames" --frame-time 0.0166667 >out.txt
+expect_frames "$frames"
 grep -qx "profile after start: Player" out.txt
 if grep "Script Error" log.txt; then
   exit 1

@@ -14,8 +14,8 @@
 set -euo pipefail
 game=$1 bindings=$2 prelude=$3 forwarder=$4 what=$5
 here=$(pwd)
+source "$(dirname "$0")/game-folder.sh"
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 
 fresh() {
   cd "$here"
@@ -82,36 +82,42 @@ demo_cases() {
 CASES
 }
 
-case $what in
-race)
-  while IFS='|' read -r status text body; do
-    case="$body"
-    fresh
-    cp "$forwarder" Data/Scripts/guards.lua
-    { cat "$prelude"; echo "$body"; } > Data/Scripts/main.lua
-    run "$status" "$text" --frames 3000
-    if [ "$text" != "bytes cut]" ] && grep -q "Script Error!" log.txt; then
-      fail "a script error: $case"
-    fi
-    if grep -q "Ran out of memory" log.txt; then
-      fail "the sound device ran out of memory: $case"
-    fi
-  done < <(race_cases)
-  ;;
-start-up)
-  while IFS='|' read -r status text body; do
-    case="$body"
-    fresh
-    echo "$body" > Data/Scripts/main.lua
-    run "$status" "$text" --frames 300
-    grep -q "The game could not start: the main script" log.txt || fail "no start-up failure: $case"
-  done < <(start_up_cases)
-  ;;
-demo)
-  while IFS='|' read -r status text body; do
-    case="$body"
-    fresh
-    cat > demo_test.lua <<LUA
+# race_row "STATUS|TEXT|BODY": the prelude's race, then BODY.
+race_row() {
+  local status text body
+  IFS='|' read -r status text body <<<"$1"
+  case="$body"
+  fresh
+  cp "$forwarder" Data/Scripts/guards.lua
+  { cat "$prelude"; echo "$body"; } > Data/Scripts/main.lua
+  run "$status" "$text" --frames 3000
+  expect_frames_below 3000 || fail "$case"
+  if [ "$text" != "bytes cut]" ] && grep -q "Script Error!" log.txt; then
+    fail "a script error: $case"
+  fi
+  if grep -q "Ran out of memory" log.txt; then
+    fail "the sound device ran out of memory: $case"
+  fi
+}
+
+# start_up_row "STATUS|TEXT|BODY": BODY as the whole main script.
+start_up_row() {
+  local status text body
+  IFS='|' read -r status text body <<<"$1"
+  case="$body"
+  fresh
+  echo "$body" > Data/Scripts/main.lua
+  run "$status" "$text" --frames 300
+  grep -q "The game could not start: the main script" log.txt || fail "no start-up failure: $case"
+}
+
+# demo_row "STATUS|TEXT|BODY": BODY at the demo race's frame 30.
+demo_row() {
+  local status text body
+  IFS='|' read -r status text body <<<"$1"
+  case="$body"
+  fresh
+  cat > demo_test.lua <<LUA
 Demo.countdownSeconds = 0.1
 local frames = 0
 function DemoTest.OnRaceFrame()
@@ -121,10 +127,15 @@ function DemoTest.OnRaceFrame()
     end
 end
 LUA
-    run "$status" "$text" --level level1 --frames 400
-    if grep -q "Script Error!" log.txt; then
-      fail "a script error: $case"
-    fi
-  done < <(demo_cases)
-  ;;
+  run "$status" "$text" --level level1 --frames 400
+  expect_frames 400 || fail "$case"
+  if grep -q "Script Error!" log.txt; then
+    fail "a script error: $case"
+  fi
+}
+
+case $what in
+race) for_each_row race_row < <(race_cases) ;;
+start-up) for_each_row start_up_row < <(start_up_cases) ;;
+demo) for_each_row demo_row < <(demo_cases) ;;
 esac

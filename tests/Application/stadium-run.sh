@@ -12,7 +12,7 @@ enter_game_folder "$game" "$bindings"
 echo "1 Up down" > throttle.txt
 timeout 600 "$game" --headless --windowed --level level1 --frames 2400 --frame-time 0.0166667 \
   --input throttle.txt --trace trace.txt
-grep -q "Kernel ended after 2400 frames" log.txt
+expect_frames 2400
 read -r x y z < <(awk '$2 == "position" && $3 == "player" { print $4, $5, $6 }' trace.txt)
 x=$(printf '%f' "$x") y=$(printf '%f' "$y") z=$(printf '%f' "$z")
 echo "player car at $x $y $z"

@@ -12,8 +12,8 @@
 # the same way.
 set -euo pipefail
 game=$1 bindings=$2 starter=$3 savetool=$4 gamedatatool=$5
+source "$(dirname "$0")/game-folder.sh"
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 cp "$bindings" "$folder/Actions.cfg"
 cp -r "$(dirname "$game")/Data" "$folder/Data"
 menu=$folder/Data/Scripts/menu.lua
@@ -43,6 +43,7 @@ LUA
 } > input.txt
 timeout 600 "$game" --headless --windowed --frames 6000 --frame-time 0.0166667 --input input.txt \
   --trace trace.txt > out.txt
+expect_frames_below 6000
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi

@@ -28,6 +28,7 @@ LUA
 printf '%s\n' "$keys" > input.txt
 timeout 300 "$game" --headless --windowed --level level1 --frames 1500 --frame-time 0.0166667 \
   --input input.txt --trace trace.txt > out.txt
+expect_frames 1500
 if grep "Script Error\|names no script\|could not be loaded" log.txt; then
   exit 1
 fi

@@ -1,10 +1,12 @@
 #include "Core/Log.h"
 #include "Platform/DialogBackends.h"
 #include "Platform/ErrorSink.h"
+#include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,4 +77,71 @@ TEST(Log, LongLinesAndLongReportsAreCutAndMarked) {
     EXPECT_LE(capture.text.size(), 16u * 1024 + 40);
     EXPECT_NE(capture.text.find("bytes cut]\n"), std::string::npos);
     EXPECT_EQ(capture.text.rfind("line\nline\n", 0), 0u);
+}
+
+// A fault in a frame's loop repeats its report thousands of times a frame.
+TEST(Log, RepeatedReportsAreFoldedIntoOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> reports;
+        std::string logged;
+    };
+    const std::string told1 = "The last message was repeated 1 more times\n";
+    const std::string told3 = "The last message was repeated 3 more times\n";
+    const Case cases[] = {
+        {"one run, then another report", {"a\n", "a\n", "a\n", "a\n", "b\n"}, "a\n" + told3 + "b\n"},
+        {"a run told at the end", {"a\n", "b\n", "b\n"}, "a\nb\n" + told1},
+        {"only neighbours fold", {"a\n", "b\n", "a\n", "b\n"}, "a\nb\na\nb\n"},
+        {"reports of several lines", {"x\ny\n", "x\ny\n", "x\n"}, "x\ny\n" + told1 + "x\n"},
+        {"lines alike once cut",
+         {std::string(2000, 'z') + "1\n", std::string(2000, 'z') + "2\n"},
+         std::string(1024, 'z') + " [... 977 bytes cut]\n" + told1},
+    };
+    for (const Case& c : cases) {
+        CPLog log;
+        std::string text;
+        log.SetSink([&text](std::string_view piece) { text += piece; });
+        for (const std::string& report : c.reports)
+            log.Print(0, "%s", report.c_str());
+        log.CloseFile();
+        EXPECT_EQ(text, c.logged) << c.name;
+    }
+}
+
+TEST(Log, ANewOutputStartsWithoutARun) {
+    CPLog log;
+    std::string first, second;
+    log.SetSink([&first](std::string_view piece) { first += piece; });
+    log.Print(0, "same\n");
+    log.Print(0, "same\n");
+    log.SetSink([&second](std::string_view piece) { second += piece; });
+    log.Print(0, "same\n");
+    EXPECT_EQ(first, "same\nThe last message was repeated 1 more times\n");
+    EXPECT_EQ(second, "same\n");
+}
+
+// The file keeps its start and says where it was cut; stderr gets every
+// report.
+TEST(Log, TheFileStopsAtItsLimitWithItsStartKept) {
+    const TempGameRoot root;
+    constexpr std::size_t kLimit = 400;
+    CPLog log(kLimit);
+    std::string sink;
+    log.SetSink([&sink](std::string_view piece) { sink += piece; });
+    ASSERT_TRUE(log.OpenFile("log.txt"));
+    for (int i = 0; i < 100; ++i)
+        log.Print(0, "report %d\n", i);
+    log.CloseFile();
+    const std::string file = TempGameRoot::ReadFile("log.txt");
+    EXPECT_LE(file.size(), kLimit);
+    EXPECT_EQ(file.rfind("report 0\nreport 1\n", 0), 0u) << file;
+    EXPECT_EQ(file.substr(file.rfind('\n', file.size() - 2) + 1),
+              "The log reached 400 bytes and was cut here; later messages go to stderr only\n");
+    EXPECT_NE(sink.find("report 99\n"), std::string::npos);
+
+    // Opening the file again starts it afresh.
+    ASSERT_TRUE(log.OpenFile("log.txt"));
+    log.Print(0, "again\n");
+    log.CloseFile();
+    EXPECT_EQ(TempGameRoot::ReadFile("log.txt"), "again\n");
 }

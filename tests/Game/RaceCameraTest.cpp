@@ -53,8 +53,8 @@ protected:
 TEST_F(RaceCamera, DemoCameraPicksChaseViewsOrNewShotsEveryOneAndAHalfSeconds) {
     level->Chase().SetDemo(true);
     // Seed 1 draws 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962,
-    // 24464: a new shot 2 (turn -1, low angle), a new shot 1 (turn -1,
-    // overhead), then view 0.
+    // 24464: a new shot 2 (turn -1, overhead), a new shot 1 (turn -1, low
+    // angle), then view 0.
     struct Choice {
         int shot;
         float turn;
@@ -62,7 +62,7 @@ TEST_F(RaceCamera, DemoCameraPicksChaseViewsOrNewShotsEveryOneAndAHalfSeconds) {
     };
     PlatSRand(1);
     level->SetCameraView(1);
-    const Choice choices[] = {{2, -1.0f, -0.2617994f}, {1, -1.0f, -kPi / 2}, {1, -1.0f, -kPi / 2}};
+    const Choice choices[] = {{2, -1.0f, -kPi / 2}, {1, -1.0f, -0.2617994f}, {1, -1.0f, -0.2617994f}};
     for (const Choice& choice : choices) {
         for (int frame = 0; frame < 91; ++frame)
             Frame();
@@ -82,13 +82,21 @@ TEST_F(RaceCamera, DemoCameraPicksChaseViewsOrNewShotsEveryOneAndAHalfSeconds) {
     EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, 0.5f);
 }
 
-TEST_F(RaceCamera, DemoCameraNeverPicksTheFixedView) {
+// Over ten minutes of shots the attract camera films the race mostly from
+// behind and around the car: the straight-down view at most a third of the
+// time, and never the fixed view.
+TEST_F(RaceCamera, DemoCameraFilmsMostlyFromBehindAndNeverFromTheFixedView) {
     level->Chase().SetDemo(true);
     PlatSRand(7);
-    for (int frame = 0; frame < 60 * 60; ++frame) {
+    constexpr int kFrames = 60 * 600;
+    int topFrames = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
         Frame();
         ASSERT_NE(level->Chase().View(), 2) << "frame " << frame;
+        topFrames += level->GetCamera()->pitchBase <= -kPi / 2 + 1e-3f ? 1 : 0;
     }
+    EXPECT_LE(topFrames, kFrames / 3);
+    EXPECT_GT(topFrames, 0) << "the straight-down view still shows now and then";
 }
 
 TEST_F(RaceCamera, OrbitShotTurnsWithTheShotTime) {

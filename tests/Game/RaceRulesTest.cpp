@@ -172,7 +172,7 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
         {{0, 10, -1}, 1, {"place(2nd)", "show_message(finish!)"}},
         {{0, 1, 10}, 1, {"place(3rd)", "show_message(lost!)"}},
         {{0, 1, 10}, 2, {"place(3rd)", "show_message(finish!)"}},
-        {{0, 1, 2}, 0, {"show_message(lost!)"}},
+        {{0, 1, 2}, 0, {"show_message(rivals_home!)"}},
     };
     WriteRing("ring");
     StartRace("ring", {250, 6, 1});
@@ -203,7 +203,7 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
     };
     const Row rows[] = {
         {"first place", {LapCounter::kPlayerPlace}, false, {"place(1st)", "show_message(finish!)"}},
-        {"three cars ahead", {0, 1, 2}, false, {"show_message(lost!)"}},
+        {"three cars ahead", {0, 1, 2}, false, {"show_message(rivals_home!)"}},
         {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
         {"first place as the timer runs out",
          {LapCounter::kPlayerPlace},
@@ -231,33 +231,84 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
     }
 }
 
-TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGate) {
+// A gate counts only for a car that drives through it the race's way (the
+// ring's clockwise tangent): the way it moves, or while it stands the way it
+// faces; one driven through the other way, reversing too, is passed by.
+TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     WriteRing("ring", {Record("checkpoint,21", {200, 100, 0}), Record("checkpoint,11", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
     data.textTable["bonus_time"] = "Bonus";
+    // How the car stands in the gate: facing the race or turned round, and
+    // still, driving the way it faces or reversing.
+    enum Motion { kStill, kDriving, kReversing };
     struct Step {
         D3DXVECTOR3 at;
+        bool facing;
+        Motion motion;
         int lap;
         Commands interface;
         int passed;
     };
     const Step steps[] = {
-        {{200, 100, 0}, 1, {"checkpoint(checkpoint!,0)"}, 1},
-        {{200, 100, 0}, 1, {}, 1},
-        {{-200, 100, 0}, 1, {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"}, 2},
-        {{200, 100, 0}, 1, {"bonus_points(time,Bonus,20.000000)", "checkpoint(checkpoint!,1)"}, 1},
-        {{-200, 100, 0}, 1, {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"}, 2},
+        {{200, 100, 0}, false, kStill, 1, {}, 0},
+        {{200, 100, 0}, false, kDriving, 1, {}, 0},
+        {{200, 100, 0}, true, kReversing, 1, {}, 0},
+        {{200, 100, 0}, true, kStill, 1, {"checkpoint(checkpoint!,0)"}, 1},
+        {{200, 100, 0}, true, kStill, 1, {}, 1},
+        {{-200, 100, 0}, true, kReversing, 1, {}, 1},
+        {{-200, 100, 0},
+         false,
+         kReversing,
+         1,
+         {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"},
+         2},
+        {{200, 100, 0},
+         true,
+         kDriving,
+         1,
+         {"bonus_points(time,Bonus,20.000000)", "checkpoint(checkpoint!,1)"},
+         1},
+        {{-200, 100, 0},
+         true,
+         kStill,
+         1,
+         {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"},
+         2},
         // The closing gate of the third lap is not announced.
-        {{200, 100, 0}, 3, {"bonus_points(time,Bonus,20.000000)"}, 1},
+        {{200, 100, 0}, true, kStill, 3, {"bonus_points(time,Bonus,20.000000)"}, 1},
     };
+    CPCar& car = *level->Player()->GetCar();
     for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << "at x " << step.at.x << ", lap " << step.lap);
+        SCOPED_TRACE(testing::Message() << "at x " << step.at.x << (step.facing ? " facing" : " turned round")
+                                        << ", motion " << step.motion << ", lap " << step.lap);
         data.lapCount = step.lap;
-        MovePlayer(step.at);
+        const float clockwise = std::atan2(step.at.y, step.at.x);
+        const float facing = step.facing ? clockwise : clockwise + kPi;
+        MovePlayer(step.at, TurnZ(facing));
+        // The car faces its -y axis turned by its heading turn.
+        const float speed = step.motion == kStill ? 0.0f : step.motion == kDriving ? 10.0f : -10.0f;
+        car.velocity = RbVector(speed * std::sin(facing), -speed * std::cos(facing), 0);
         Frame();
         EXPECT_EQ(Take("game_interface"), step.interface);
         EXPECT_EQ(level->Rules().CheckpointsPassed(), step.passed);
     }
+}
+
+// The lap clocks run while the race does and stand once it is over, however
+// it ended, so that the display and the results read the times it ended
+// with.
+TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
+    WriteRing("ring");
+    StartRace("ring", {250, 6, 1});
+    level->Laps().SetLapTiming(true);
+    Frame();
+    const float running = data.lapTimes[0];
+    EXPECT_NEAR(running, kFrame, 1e-6f);
+    level->Rules().EndRace("lost!");
+    Frame();
+    Frame();
+    EXPECT_EQ(data.lapTimes[0], running);
+    EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
 }
 
 TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {

@@ -1,3 +1,4 @@
+#include "Core/Log.h"
 #include "Core/PFileReader.h"
 #include "Core/PFileWriter.h"
 #include "Core/PackFiles.h"
@@ -204,6 +205,36 @@ TEST_F(RecordsTest, LoadScoresBringsBackTheTablesTheGameSaved) {
     damaged.scoreTables[2][0] = {"kept", 1, 2, 3};
     damaged.LoadScores();
     EXPECT_EQ(damaged.scoreTables[2][0].name, "kept");
+}
+
+// A damaged score file is kept whole beside the fresh one, so that what the
+// decoder could not read stays for the player (or a tool) to recover.
+TEST_F(RecordsTest, ADamagedScoreFileIsMovedAsideBeforeTheTablesAreSaved) {
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    FillTable(data);
+    std::filesystem::create_directory("Data");
+    ASSERT_EQ(data.SaveScores(), S_OK);
+    const std::vector<uint8_t> whole = ReadScoresFile();
+    CPFileWriter cut("Data\\scores.dat", true);
+    cut.Write(whole.data(), 7 * 21 + 10);
+    ASSERT_EQ(cut.Save(), S_OK);
+    const std::string damaged = TempGameRoot::ReadFile("Data/scores.dat");
+
+    CPGameData later;
+    later.LoadScores();
+    EXPECT_NE(log.find("Data\\scores.dat: the record at byte 147"), std::string::npos) << log;
+    EXPECT_EQ(TempGameRoot::Listing("Data"), std::vector<std::string>{"scores.dat"});
+    log.clear();
+    ASSERT_EQ(later.SaveScores(), S_OK);
+    GetLog().SetSink({});
+    EXPECT_NE(log.find("Data\\scores.dat was moved aside as scores.dat.damaged"), std::string::npos) << log;
+    EXPECT_EQ(TempGameRoot::ReadFile("Data/scores.dat.damaged"), damaged);
+    EXPECT_EQ(ReadScoresFile().size(), whole.size());
+    // A whole file is written over in place, the kept copy left alone.
+    ASSERT_EQ(later.SaveScores(), S_OK);
+    EXPECT_EQ(TempGameRoot::ReadFile("Data/scores.dat.damaged"), damaged);
+    EXPECT_EQ(TempGameRoot::Listing("Data"), (std::vector<std::string>{"scores.dat", "scores.dat.damaged"}));
 }
 
 TEST(ScoreFileTest, RecordsWithABadTableOrLengthAreRefused) {

@@ -1,4 +1,5 @@
 #include "Core/Log.h"
+#include "Core/PlayerFiles.h"
 #include "Game/PGameData.h"
 #include "Support/GameDataFixture.h"
 #include "Support/SaveFileBytes.h"
@@ -17,7 +18,13 @@ class SaveGameTest : public GameDataFixture {
 protected:
     void SetUp() override {
         PlatSetLocalTimeSource([this] { return now; });
+        CaptureLogAfresh();
+    }
+    // An empty capture that sees the next report even when it repeats the
+    // last one (the log folds repeats into a count).
+    void CaptureLogAfresh() {
         GetLog().SetSink([this](std::string_view text) { log += text; });
+        log.clear();
     }
     void TearDown() override {
         PlatSetLocalTimeSource({});
@@ -103,7 +110,7 @@ TEST_F(SaveGameTest, EveryTruncationIsRefusedAndChangesNothing) {
     const auto before = State();
     for (std::size_t length = 1; length < golden.size(); ++length) {
         WriteSlot(1, golden.substr(0, length));
-        log.clear();
+        CaptureLogAfresh();
         EXPECT_FALSE(data.LoadGame("save1.sav")) << length;
         EXPECT_EQ(State(), before) << length;
         EXPECT_NE(log.find("save1.sav"), std::string::npos) << length;
@@ -224,11 +231,13 @@ TEST_F(SaveGameTest, ADamagedSlotIsMovedAsideAndWrittenAgain) {
     EXPECT_EQ(data.GetSaveProfiles(), (std::vector<std::string>{"fresh", "B", "", "", "", ""}));
 }
 
-TEST_F(SaveGameTest, StaleTemporariesOfTheSlotsAreSwept) {
+TEST_F(SaveGameTest, StaleTemporariesOfEverySaveAreSwept) {
     WriteSlot(2, GoldenSaveFile());
     Write("Data/Saves/save2.sav.tmp999999999-0", "half");
     Write("Data/Saves/save5.sav.tmp999999999-3", "half");
-    CPGameData::RemoveStaleSaveTemporaries();
+    // A save a script named itself is swept too.
+    Write("Data/Saves/mine.sav.tmp999999999-1", "half");
+    RemoveStalePlayerFileTemporaries();
     EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"save2.sav"});
 }
 

@@ -1,6 +1,7 @@
 #include "Input/FieldQuoting.h"
 #include "InputFixture.h"
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -117,13 +118,16 @@ TEST_F(ActionBindingsTest, AFileThatBindsNoKeyIsRefusedAndTheBindingsKept) {
     StartInput(kFixture);
     const std::string before = input->FormatActions();
     for (const auto& [name, text] : cases) {
-        TempGameRoot::WriteFile("other.cfg", text);
+        // A file of its own per case: the log folds a report that repeats
+        // the one before.
+        const std::string file = std::string(name) + ".cfg";
+        TempGameRoot::WriteFile(file, text);
         logText.clear();
-        EXPECT_EQ(input->LoadActions("other.cfg"), S_FALSE) << name;
+        EXPECT_EQ(input->LoadActions(file), S_FALSE) << name;
         EXPECT_EQ(input->FormatActions(), before) << name;
         EXPECT_EQ(input->keyBindings[57].text, "fire") << name;
         EXPECT_FALSE(input->ActionsChanged()) << name;
-        EXPECT_NE(logText.find("other.cfg holds no line that binds a key"), std::string::npos) << logText;
+        EXPECT_NE(logText.find(file + " holds no line that binds a key"), std::string::npos) << logText;
     }
     // One line that binds is enough.
     TempGameRoot::WriteFile("other.cfg", "prose\nn;N;127;true\n");
@@ -131,12 +135,49 @@ TEST_F(ActionBindingsTest, AFileThatBindsNoKeyIsRefusedAndTheBindingsKept) {
     EXPECT_EQ(input->actionNames, (std::vector<std::string>{"prose", "n"}));
 }
 
-TEST_F(ActionBindingsTest, AnEmptyBindingsFileStartsWithoutBindingsAndSaysSo) {
-    StartInput("");
-    EXPECT_NE(logText.find("Actions.cfg holds no line that binds a key"), std::string::npos) << logText;
-    EXPECT_NE(logText.find("The game runs without key bindings"), std::string::npos) << logText;
-    EXPECT_EQ(BoundKeys(*input), 0);
-    EXPECT_FALSE(input->actionsLoaded);
+// A game started on such a file could not be played: the defaults drive
+// it, and the player's file is kept for them.
+TEST_F(ActionBindingsTest, AFileThatBindsNoKeyGivesWayToTheDefaults) {
+    const std::string defaults = "up;Accelerate;Up;false\r\nfire;Fire;Space;false\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"zero bytes", std::string(300, '\0')},
+        {"UTF-16", std::string("\xff\xfeu\0p\0;\0U\0p\0;\0U\0p\0;\0f\0a\0l\0s\0e\0\r\0\n\0", 34)},
+    };
+    for (const auto& [name, text] : cases) {
+        TempGameRoot::WriteFile("Data/Actions.cfg", defaults);
+        logText.clear();
+        StartInput(text);
+        EXPECT_EQ(input->keyBindings[57].text, "fire") << name;
+        EXPECT_EQ(input->actionNames, (std::vector<std::string>{"up", "fire"})) << name;
+        EXPECT_FALSE(input->ActionsChanged()) << name;
+        EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg.damaged"), text) << name;
+        EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg"), defaults) << name;
+        EXPECT_NE(logText.find("Actions.cfg binds no key: the game uses the default bindings, written in its "
+                               "place; the file was moved aside as Actions.cfg.damaged"),
+                  std::string::npos)
+            << logText;
+    }
+}
+
+TEST_F(ActionBindingsTest, WithoutUsableDefaultsTheStartIsRefused) {
+    for (const bool defaultsThere : {true, false}) {
+        std::filesystem::remove("Data/Actions.cfg");
+        if (defaultsThere)
+            TempGameRoot::WriteFile("Data/Actions.cfg", "// binds nothing\n");
+        TempGameRoot::WriteFile("Actions.cfg", "");
+        logText.clear();
+        input = std::make_unique<CNInput>();
+        EXPECT_FALSE(input->Start()) << defaultsThere;
+        EXPECT_NE(
+            logText.find("Actions.cfg binds no key, and the default bindings Data\\Actions.cfg cannot be "
+                         "read: the game has no key bindings"),
+            std::string::npos)
+            << logText;
+        // The player's file stays where it is, for them to mend.
+        EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg"), "") << defaultsThere;
+        EXPECT_FALSE(std::filesystem::exists("Actions.cfg.damaged")) << defaultsThere;
+    }
 }
 
 TEST_F(ActionBindingsTest, SetActionMovesAKeyBetweenRecordsInMapOrder) {

@@ -102,23 +102,25 @@ TEST(InterfacePixelTest, DemoMenuShowsTheHoveredButtonTheTitleAndTheFlare) {
     flare.Render();
     const std::vector<uint32_t> flared = ReadFrame(*scene.render);
     KeepShot(flared, "interface-flare.tga");
-    // Around the screen centre only the factor-50 ring changes the picture:
-    // its changed pixels are centred there.
-    int left = kWidth, right = -1, top = kHeight, bottom = -1;
-    for (int y = 314; y < 454; ++y) {
-        for (int x = 442; x < 582; ++x) {
-            if (at(flared, x, y) == at(page, x, y))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+    // Nothing of the flare lights the screen centre, where it would read as a
+    // gun sight; the glow 80/50 of the way from the sun to the centre (at
+    // about (759, 554)) lights the picture around its place. (The translucent
+    // page drawn twice over the dark screen shifts every pixel a little.)
+    const auto changedAround = [&](int centreX, int centreY, int half) {
+        int changed = 0;
+        for (int y = centreY - half; y <= centreY + half; ++y) {
+            for (int x = centreX - half; x <= centreX + half; ++x) {
+                int most = 0;
+                for (const int shift : {0, 8, 16})
+                    most = std::max(
+                        most, std::abs(channel(at(flared, x, y), shift) - channel(at(page, x, y), shift)));
+                changed += most > 40;
+            }
         }
-    }
-    ASSERT_GE(right, left);
-    EXPECT_NEAR((left + right) / 2.0, 512, 1.5);
-    EXPECT_NEAR((top + bottom) / 2.0, 384, 1.5);
-    EXPECT_GT(right - left, 60);
+        return changed;
+    };
+    EXPECT_EQ(changedAround(512, 384, 70), 0);
+    EXPECT_GT(changedAround(759, 554, 20), 200);
     EXPECT_NE(at(flared, 100, 100), at(page, 100, 100));
 }
 

@@ -84,7 +84,8 @@ TEST(PageLayoutToolTest, LiveTexturePageShowsTheGivenTexels) {
 
 // A weapon icon is a plate with its pictogram drawn over it in the ink
 // colour: the gun's barrel and the rocket's nose in ink, the plate around
-// them, and a hidden "_off" icon of its own look.
+// them, and a hidden "_off" icon of its own look. The turn arrows point
+// their way: the head's tip on their own side, the other side's edge clear.
 TEST(PageLayoutToolTest, IconsDrawTheirPictogramOnThePlate) {
     InterfaceScene scene;
     BuiltPage built;
@@ -92,13 +93,15 @@ TEST(PageLayoutToolTest, IconsDrawTheirPictogramOnThePlate) {
     ASSERT_TRUE(BuildPage("texture hud.tga 256 256\n"
                           "icon lgun 20 680 64 64 ff2a3a50 ffffffff gun\n"
                           "icon lgun_off 20 680 64 64 ff202020 ff808080 gun false\n"
-                          "icon rocket 94 680 64 64 ff2a3a50 ffffe080 rocket\n",
+                          "icon rocket 94 680 64 64 ff2a3a50 ffffe080 rocket\n"
+                          "icon left 168 680 64 64 00000000 ffe04020 left\n"
+                          "icon right 242 680 64 64 00000000 ffe04020 right\n",
                           {}, built, error))
         << error;
     scene.WritePage("icons", built.pageText);
     CPInterface page;
     page.Load("icons", 0);
-    ASSERT_EQ(page.elements.size(), 3u);
+    ASSERT_EQ(page.elements.size(), 5u);
     EXPECT_FALSE(page.FindWindow("lgun_off")->visible);
     Image& atlas = *built.atlas;
     // The texel at a fraction of an icon's texture rectangle.
@@ -114,6 +117,11 @@ TEST(PageLayoutToolTest, IconsDrawTheirPictogramOnThePlate) {
     EXPECT_EQ(at("lgun_off", 0.75f, 0.43f), 0xff808080u);
     EXPECT_EQ(at("rocket", 0.8f, 0.5f), 0xffffe080u) << "the nose";
     EXPECT_EQ(at("rocket", 0.8f, 0.3f), 0xff2a3a50u);
+    EXPECT_EQ(at("left", 0.15f, 0.5f), 0xffe04020u) << "the left arrow's tip";
+    EXPECT_EQ(at("left", 0.95f, 0.5f) >> 24, 0u) << "nothing past the left arrow's tail";
+    EXPECT_EQ(at("right", 0.85f, 0.5f), 0xffe04020u) << "the right arrow's tip";
+    EXPECT_EQ(at("right", 0.05f, 0.5f) >> 24, 0u) << "nothing past the right arrow's tail";
+    EXPECT_EQ(at("left", 0.3f, 0.2f) >> 24, 0u) << "beside the head";
 }
 
 TEST(PageLayoutToolTest, LayoutErrorsNameTheLine) {

@@ -3,6 +3,7 @@
 
 #include "RbTestTerrain.h"
 #include "RbTestWorld.h"
+#include "Support/HangAlarm.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,12 @@ const FiniteCase Cases[] = {
      }},
 };
 
+// Each row reports its own fault and the table runs on; a row whose fault
+// loops without end ends the program under the alarm, naming the row.
 TEST(RbFiniteState, DegenerateSetUpsStayFinite) {
     for (const FiniteCase& c : Cases) {
         SCOPED_TRACE(c.name);
+        HangAlarm alarm(c.name, 60);
         RbWorldPtr world(RbMakeSceneWorld({}));
         world->GetCollisionTable().Set(0, 0, 3);
         world->GetCollisionTable().Set(0, RbCollisionTable::kTerrain, 3);
@@ -116,10 +120,12 @@ TEST(RbFiniteState, DegenerateSetUpsStayFinite) {
         RbTestTerrain terrain;
         c.build(*world, terrain);
         terrain.Install(*world);
-        for (int step = 0; step < 300; ++step) {
+        bool finite = true;
+        for (int step = 0; step < 300 && finite; ++step) {
             world->Advance(1.0f / 60, 1, nullptr);
-            for (RbBody* b = world->RigidBodies().active.head; b; b = b->poolNext) {
-                ASSERT_TRUE(IsFiniteBody(*static_cast<RbRigidBody*>(b))) << "step " << step;
+            for (RbBody* b = world->RigidBodies().active.head; b && finite; b = b->poolNext) {
+                finite = IsFiniteBody(*static_cast<RbRigidBody*>(b));
+                EXPECT_TRUE(finite) << "step " << step;
                 SensorHitsFinite(*b);
             }
         }
@@ -170,24 +176,28 @@ TEST(RbFiniteState, MotionPastThePhysicalRangeIsHeldWithOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        HangAlarm alarm(c.name, 60);
         RbWorldPtr world(RbMakeSceneWorld({}));
         RbLogCapture log;
         log.Attach(*world);
         RbRigidBody* body = RbAddBox(*world, {1, 1, 1}, 1, {0, 0, 10});
         world->Advance(1.0f / 60, 1, nullptr);
-        for (int step = 0; step < 60; ++step) {
+        bool held = true;
+        for (int step = 0; step < 60 && held; ++step) {
             c.push(*body);
             world->Advance(1.0f / 60, 1, nullptr);
-            ASSERT_TRUE(IsFiniteBody(*body)) << "step " << step;
-            ASSERT_LE(RbSafeLength(body->velocity), 1000.0f) << "step " << step;
-            ASSERT_LE(RbSafeLength(body->angularVelocity), 1000.5f) << "step " << step;
+            held = IsFiniteBody(*body) && RbSafeLength(body->velocity) <= 1000.0f &&
+                   RbSafeLength(body->angularVelocity) <= 1000.5f;
+            EXPECT_TRUE(held) << "step " << step << ": speed " << RbSafeLength(body->velocity) << ", turning "
+                              << RbSafeLength(body->angularVelocity);
         }
         if (*c.logged == 0) {
             EXPECT_TRUE(log.messages.empty());
             continue;
         }
-        ASSERT_EQ(log.messages.size(), 1u);
-        EXPECT_NE(log.messages[0].find(c.logged), std::string::npos) << log.messages[0];
+        EXPECT_EQ(log.messages.size(), 1u);
+        const std::string first = log.messages.empty() ? "" : log.messages[0];
+        EXPECT_NE(first.find(c.logged), std::string::npos) << first;
     }
 }
 

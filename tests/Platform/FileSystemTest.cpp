@@ -1,6 +1,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Win32Find.h"
 
+#include "Support/HangAlarm.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <string>
@@ -82,7 +84,9 @@ TEST(FileSystem, ReplaceFileFailsCleanlyAndKeepsTheOldFile) {
 TEST(FileSystem, PipesAndDevicesNeitherOpenNorBlock) {
     TempGameRoot root;
     ASSERT_EQ(::mkfifo("config.cfg", 0644), 0);
-    // Opening a pipe without a writer would wait forever.
+    // Opening a pipe without a writer would wait forever: the alarm ends
+    // the program saying so.
+    HangAlarm alarm("opening a pipe with no writer", 60);
     EXPECT_FALSE(PlatOpenFileForReading("config.cfg"));
     EXPECT_FALSE(PlatIsRegularFile("config.cfg"));
     EXPECT_FALSE(PlatOpenFileForReading("/dev/null"));
@@ -109,6 +113,34 @@ TEST(FileSystem, ReplaceFileWritesThroughLinksAndKeepsTheMode) {
     ASSERT_TRUE(PlatReplaceFile("store/dangling.cfg", "made", 4));
     EXPECT_EQ(root.ReadFile("store/missing.cfg"), "made");
     EXPECT_EQ(root.Listing("store"), (std::vector<std::string>{"dangling.cfg", "missing.cfg", "real.cfg"}));
+}
+
+// Only a regular file or a missing one is written over: renaming over a
+// pipe or device (directly or at the end of a link) would replace it, as
+// root even a system device. (No system device stands in here: with the
+// check undone this test would replace it.)
+TEST(FileSystem, ReplaceFileRefusesWhatIsNotARegularFile) {
+    TempGameRoot root;
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(::mkfifo("config.cfg", 0644), 0);
+    std::filesystem::create_symlink("pipe", "save0.sav");
+    std::filesystem::create_directory("store");
+    std::filesystem::create_symlink("store", "Actions.cfg");
+    std::filesystem::create_symlink("loop.b", "loop.a");
+    std::filesystem::create_symlink("loop.a", "loop.b");
+    std::filesystem::create_directory("folder.cfg");
+    const std::vector<std::string> before = root.Listing(".");
+    for (const char* path : {"config.cfg", "save0.sav", "Actions.cfg", "loop.a", "folder.cfg"}) {
+        errno = 0;
+        EXPECT_FALSE(PlatReplaceFile(path, "x", 1)) << path;
+        EXPECT_EQ(errno, EINVAL) << path;
+    }
+    EXPECT_EQ(root.Listing("."), before);
+    EXPECT_EQ(std::filesystem::status("config.cfg").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::status("pipe").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_symlink("save0.sav"));
+    EXPECT_TRUE(std::filesystem::is_directory("store"));
+    EXPECT_TRUE(std::filesystem::is_symlink("loop.a"));
 }
 
 TEST(FileSystem, ReplaceFileRefusesAReadOnlyFile) {
@@ -143,6 +175,20 @@ TEST(FileSystem, StaleTemporariesOfDeadWritersAreRemoved) {
     EXPECT_EQ(root.Listing("."),
               (std::vector<std::string>{"config.cfg", "config.cfg.tmp" + alive + "-0", "config.cfg.tmpx-0",
                                         "other.cfg.tmp" + dead + "-0"}));
+}
+
+TEST(FileSystem, StaleTemporariesOfAWholeFolderAreRemoved) {
+    TempGameRoot root;
+    const std::vector<std::string> kept = {"mine.sav", "mine.sav.tmp" + std::to_string(::getpid()) + "-0",
+                                           "notes.tmp", ".tmp999999999-0"};
+    for (const std::string& name : kept)
+        root.WriteFile("Saves/" + name, "x");
+    for (const char* name : {"mine.sav.tmp999999999-0", "save0.sav.tmp999999999-4", "a.tmp.tmp999999999-1"})
+        root.WriteFile(std::string("Saves/") + name, "x");
+    PlatRemoveStaleTemporariesInFolder("SAVES\\");
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(root.Listing("Saves"), expected);
 }
 
 TEST(FileSystem, TheLogReplacesALinkInsteadOfWritingThroughIt) {

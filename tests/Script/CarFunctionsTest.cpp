@@ -73,8 +73,9 @@ TEST_F(CarFunctions, AComputerCarWithNoLifeLeftIsWrecked) {
     EXPECT_FALSE(IsWrecked(Player()));
 }
 
-// NaN or an infinity in a car's position or velocity stays there for the
-// rest of the race: a call given one does nothing, with a log line.
+// NaN, an infinity or a number beyond the float range in a car's position
+// or velocity stays there for the rest of the race: a call given one, as a
+// number or as text that reads as one, does nothing, with a log line.
 TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
     const struct {
         const char* call;
@@ -82,6 +83,13 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
     } cases[] = {
         {"SetPosition(player, 0/0, 1, 2)",
          "SetPosition: argument 2 is not a finite number; the call is refused"},
+        {"SetPosition(player, 1e39, 1, 2)",
+         "SetPosition: argument 2 is beyond the float range; the call is refused"},
+        {"SetPosition(player, -1e39, 1, 2)", "SetPosition: argument 2 is beyond the float range"},
+        {"SetPosition(player, 'nan', 1, 2)", "SetPosition: argument 2 is not a finite number"},
+        {"SetPosition(player, 1, ' -inf', 2)", "SetPosition: argument 3 is not a finite number"},
+        {"SetPosition(player, 1, 2, 'Infinity')", "SetPosition: argument 4 is not a finite number"},
+        {"Jump(player, '1e39', 0, 0)", "Jump: argument 2 is beyond the float range"},
         {"ApplyImpulse(player, 0, 0, -1/0)", "ApplyImpulse: argument 4 is not a finite number"},
         {"Jump(player, 1/0, 0, 0)", "Jump: argument 2 is not a finite number"},
         {"PlayerApplyImpulse(0/0, 0, 0)", "PlayerApplyImpulse: argument 1 is not a finite number"},

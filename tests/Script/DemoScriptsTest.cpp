@@ -8,6 +8,8 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Input/KeyNames.h"
 #include "Input/NInput.h"
 #include "Interface/InterfaceTestSupport.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,18 +48,22 @@ public:
 };
 
 // A page of the script made only of the named texts, with a font to draw
-// them, as the race pages' scripts fill it.
+// them, and of the named windows, as the race pages' scripts fill it.
 struct TextPage {
-    TextPage(const char* script, const std::string& name, std::initializer_list<const char*> texts) {
+    TextPage(const char* script, const std::string& name, std::initializer_list<const char*> texts,
+             const std::vector<std::string>& windows = {}) {
         InterfaceScene::WriteFonts(FontListLine("font1", 2, 0), {{"font1", FontFileText(TestFontLayout())}});
         fonts.LoadAll();
         PageFileWriter writer(script, name + ".tga", 128, 128, "_,off,0,0,0,0,0,0");
         for (const char* text : texts)
             writer.Text(text, "font1", 0, 0, "");
+        for (const std::string& window : windows)
+            writer.Window({window, {0, 0, 8, 8, 0, 0, 8, 8}, {}});
         InterfaceScene::WritePage(name, writer.Contents());
         page.Load(name, 0);
     }
     std::string Text(const char* name) const { return page.texts.Find(name)->text; }
+    bool Shown(const std::string& name) { return page.FindWindow(name)->visible; }
 
     InterfaceScene scene;
     SPFontManager fonts;
@@ -78,6 +85,19 @@ protected:
         ScriptFixture::TearDown();
     }
 
+    // The page's script started and handed its page.
+    CPLuaScript& StartOn(const char* script, CPInterface& page) {
+        CPLuaScript& started = Script(script);
+        EXPECT_TRUE(started.Start());
+        manager->SendCommandByName(script, "add_object", PointerToString(&page));
+        return started;
+    }
+    // One pass of the script, lasting the seconds on the game's clock.
+    void Pass(CPLuaScript& script, float seconds) {
+        g_FrameTime = seconds;
+        script.Update();
+    }
+
     // The log without the lines naming the interface pages, which this game
     // folder leaves out.
     std::string LogBesidesPages() const {
@@ -89,6 +109,8 @@ protected:
         }
         return kept;
     }
+
+    ScopedGlobal<float> frameTime{g_FrameTime};
 };
 
 // The main script keeps running frame after frame, ignores what it does not
@@ -270,16 +292,9 @@ TEST_F(DemoScriptsTest, MainPlaysTheIntroWhenTheGameHasOneAndAKeySkipsIt) {
 // after a second, and a message after two, each on its own clock.
 TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
-    CPInterface& page = messagePage.page;
-    CPLuaScript& messages = Script("game_interface");
-    ASSERT_TRUE(messages.Start());
-    const ScopedGlobal frameTime(g_FrameTime);
-    const auto frame = [&](float seconds) {
-        g_FrameTime = seconds;
-        messages.Update();
-    };
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    const auto frame = [&](float seconds) { Pass(messages, seconds); };
     const auto text = [&](const char* name) { return messagePage.Text(name); };
-    manager->SendCommandByName("game_interface", "add_object", PointerToString(&page));
     manager->SendCommandByName("game_interface", "countdown", "1");
     frame(0.9f);
     frame(0.9f);
@@ -296,6 +311,104 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     frame(0.9f);
     EXPECT_EQ(text("message"), "");
     EXPECT_FALSE(messages.IsFinished());
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// The checkpoint and bonus texts clear after two seconds like every message,
+// the bonus reads as its label and the seconds won, and the arrows show the
+// bend ahead on its own side: the engine sends -1 for a bend to the left.
+TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
+    TextPage messagePage("game_interface", "racemsg",
+                         {"message", "countdown", "go", "bonus", "bonustime", "wrongway"},
+                         {"arrow_left", "arrow_right"});
+    CPGameData data;
+    data.textTable["checkpoint!"] = "Checkpoint!";
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    const auto frame = [&](float seconds) {
+        Pass(messages, seconds);
+        return messagePage.Text("bonus") + "|" + messagePage.Text("bonustime");
+    };
+    manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,0");
+    EXPECT_EQ(frame(1.5f), "Checkpoint!|");
+    EXPECT_EQ(frame(1.0f), "|") << "the checkpoint text stayed past two seconds";
+    // A gate reached with time left sends its bonus, then itself.
+    manager->SendCommandByName("game_interface", "bonus_points", "time,Bonus time,30.000000");
+    manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,1");
+    EXPECT_EQ(frame(1.9f), "Checkpoint!|Bonus time +30");
+    EXPECT_EQ(frame(0.2f), "|");
+
+    struct Bend {
+        const char* sent;
+        bool left, right;
+    };
+    for (const Bend& bend : {Bend{"-1", true, false}, Bend{"0", false, false}, Bend{"1", false, true}}) {
+        manager->SendCommandByName("game_interface", "update_arrows", bend.sent);
+        frame(0.1f);
+        EXPECT_EQ(messagePage.Shown("arrow_left"), bend.left) << bend.sent;
+        EXPECT_EQ(messagePage.Shown("arrow_right"), bend.right) << bend.sent;
+    }
+    EXPECT_EQ(messagePage.Text("wrongway"), "") << "no level, no warning";
+    EXPECT_FALSE(messages.IsFinished());
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// A car that faces against the race for a second is told so until it faces
+// the right way again; a spin that turns it round for less says nothing.
+TEST_F(DemoScriptsTest, AWrongWayOfASecondIsToldUntilTheCarTurnsBack) {
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus", "wrongway"});
+    CPGameData data;
+    data.textTable["wrong_way!"] = "Wrong way!";
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    // The followed car heads at angle 0; the track runs that way, or back.
+    struct Step {
+        float trackAngle;
+        const char* shown;
+    };
+    const float back = std::numbers::pi_v<float>;
+    const Step steps[] = {{back, ""},           {back, ""},           {0, ""},
+                          {back, ""},           {back, ""},           {back, ""},
+                          {back, "Wrong way!"}, {back, "Wrong way!"}, {0, ""}};
+    int frame = 0;
+    for (const Step& step : steps) {
+        level.Chase().SetTrackAngle(step.trackAngle);
+        Pass(messages, 0.25f);
+        EXPECT_EQ(messagePage.Text("wrongway"), step.shown) << "frame " << ++frame;
+    }
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// One nitro lamp for each tenth of the reserve begun: the last goes out only
+// when the reserve is empty, and a full reserve lights all ten.
+TEST_F(DemoScriptsTest, NitroLampsCountEachTenthOfTheReserveBegun) {
+    std::vector<std::string> lamps;
+    for (int i = 1; i <= 10; ++i)
+        lamps.push_back("nitro" + std::to_string(i));
+    TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"}, lamps);
+    CPGameData data;
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
+    CPPlayer car;
+    auto* physics = new CPCar(&car);
+    car.car = physics;
+    level.Chase().Follow(&car);
+    CPLuaScript& display = StartOn("gamemenu", hud.page);
+    struct Row {
+        float reserve;
+        int lit;
+    };
+    for (const Row row : {Row{0, 0}, Row{0.5f, 1}, Row{10, 1}, Row{10.1f, 2}, Row{100, 10}}) {
+        physics->nitroReserve = row.reserve;
+        display.Update();
+        int lit = 0;
+        for (const std::string& lamp : lamps)
+            lit += hud.Shown(lamp) ? 1 : 0;
+        EXPECT_EQ(lit, row.lit) << "reserve " << row.reserve;
+        EXPECT_EQ(hud.Shown(lamps[static_cast<std::size_t>(std::max(row.lit, 1) - 1)]), row.lit > 0)
+            << "reserve " << row.reserve << ": the lamps light from the first";
+    }
+    level.Chase().Follow(nullptr);
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
@@ -361,8 +474,11 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     EXPECT_EQ(text("place"), "Place 3/4");
     EXPECT_EQ(text("life"), "51%");
     data.lapCount = 3;
+    data.lapTimes[1] = 40.25f;
+    data.lapTimes[2] = 3.5f;
     send("update_game_interface", "");
     EXPECT_EQ(text("lap"), "Lap 2/2") << "the race counts a lap past the last at its end";
+    EXPECT_EQ(text("laptime"), "Lap time 00:40:25") << "the last lap's clock, stopped at the finish";
     send("init_game_interface", "");
     EXPECT_EQ(text("place"), "");
     EXPECT_EQ(text("life"), "100%");
@@ -378,7 +494,6 @@ TEST_F(DemoScriptsTest, DisplayShowsANewPlaceOnceItHolds) {
     CPGameData data;
     CPLuaScript& display = Script("gamemenu");
     ASSERT_TRUE(display.Start());
-    const ScopedGlobal frameTime(g_FrameTime);
     const auto frame = [&](float seconds, const char* place = nullptr) {
         if (place)
             manager->SendCommandByName("gamemenu", "hud_place", place);

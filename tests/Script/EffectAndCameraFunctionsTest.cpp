@@ -232,7 +232,7 @@ TEST_F(CameraFunctionsTest, SetCameraDrawsOnlyWhenTheShotChanges) {
     EXPECT_NEAR(heading, 0.5f, 1e-5f);
     PlatSRand(9);
     const float sign = PlatRand() % 2 == 0 ? -1.0f : 1.0f;
-    const float pitch = PlatRand() % 4 == 0 ? -0.2617994f : -1.5707964f;
+    const float pitch = PlatRand() % 4 == 0 ? -1.5707964f : -0.2617994f;
     PlatSRand(9);
     lua.Run("SetCamera(true)");
     EXPECT_EQ(level.Chase().DemoShot(), 1);

@@ -148,7 +148,7 @@ TEST_F(AutoSettingTest, FitsTheRichestAffordablePresetFromTheMission) {
     EXPECT_EQ(Drain(Script("gamemenu")), std::vector<std::string>{"change_money|12.35"});
 }
 
-// A mission set from any number keeps the nearest int, and its first preset
+// A mission set from any number a float holds keeps the nearest int, and its first preset
 // is found without overflow.
 TEST_F(AutoSettingTest, MissionsAtTheEndsOfTheIntRangeFitTheRightPreset) {
     const struct {
@@ -156,10 +156,10 @@ TEST_F(AutoSettingTest, MissionsAtTheEndsOfTheIntRangeFitTheRightPreset) {
         const char* stored;
         const char* engine; // "" when nothing changes
     } cases[] = {
-        {"-1e300", "-2147483648", ""},    {"-2^31", "-2147483648", ""},
+        {"-3.4e38", "-2147483648", ""},   {"-2^31", "-2147483648", ""},
         {"-715827883", "-715827883", ""}, {"-1", "-1", ""},
         {"715827883", "715827883", "e5"}, {"2^31 - 1", "2147483647", "e5"},
-        {"1e300", "2147483647", "e5"},
+        {"3.4e38", "2147483647", "e5"},
     };
     data.presetCarInfos = presets;
     for (const auto& c : cases) {

@@ -237,12 +237,12 @@ TEST_F(RaceLevelFunctions, LineCountsBeyondTheRingGoRoundIt) {
         {"GetSplineLinePoint(%s)", std::to_string(ring + 3), "3"},
         {"GetSplineLinePoint(%s)", "1e9", wrapped(1000000000)},
         {"GetSplineLinePoint(%s)", "2^31 - 1", wrapped(intMax)},
-        {"GetSplineLinePoint(%s)", "1e300", wrapped(intMax)},
+        {"GetSplineLinePoint(%s)", "3.4e38", wrapped(intMax)},
         {"GetClosestLineCenter(100, 0, 0, %s)", std::to_string(ring + 2), "2"},
         {"GetClosestLineCenter(100, 0, 0, %s)", std::to_string(-ring - 2), "-2"},
         {"GetClosestLineCenter(100, 0, 0, %s)", "-2^31", "-" + wrapped(intMax + 1)},
-        {"GetClosestLineCenter(100, 0, 0, %s)", "-1e300", "-" + wrapped(intMax + 1)},
-        {"GetClosestLineCenter(100, 0, 0, %s)", "1e300", wrapped(intMax)},
+        {"GetClosestLineCenter(100, 0, 0, %s)", "-3.4e38", "-" + wrapped(intMax + 1)},
+        {"GetClosestLineCenter(100, 0, 0, %s)", "3.4e38", wrapped(intMax)},
     };
     const auto call = [](const char* function, const std::string& count) {
         std::string text = function;
@@ -264,8 +264,8 @@ TEST_F(RaceLevelFunctions, LineCountsAtTheIntLimitsDoNotFreezeTheGame) {
     EXPECT_EXIT(
         {
             ::alarm(60);
-            const std::string error = lua.Run("for i = 1, 1000 do GetSplineLinePoint(1e300) "
-                                              "GetClosestLineCenter(100, 0, 0, -1e300) end");
+            const std::string error = lua.Run("for i = 1, 1000 do GetSplineLinePoint(3.4e38) "
+                                              "GetClosestLineCenter(100, 0, 0, -3.4e38) end");
             std::_Exit(error.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -133,13 +133,35 @@ TEST_F(ObjectFunctionsTest, TextAndNumberHelpers) {
     EXPECT_EQ(Eval("ToInt(-2.7)"), "-2");
     EXPECT_EQ(Eval("ToInt(2.7)"), "2");
     EXPECT_EQ(Eval("ToInt(1e12)"), "2147483647");
-    EXPECT_EQ(Eval("select('#', ToInt(0/0))"), "0") << "refused: no result";
     EXPECT_EQ(Eval("ToInt('12.5')"), "12");
     EXPECT_EQ(Eval("type(CheckString(5))"), "string");
     EXPECT_EQ(Eval("CheckString('a', 'b')"), "b");
     EXPECT_NE(Run("CheckString({})"), "");
     const ScopedGlobal frameTime(g_FrameTime, 0.25f);
     EXPECT_EQ(Eval("GetDeltaTime()"), "0.25");
+}
+
+// A refused call of a query gives what the query gives when it has nothing
+// to tell, so a script doing arithmetic or tests on it runs on.
+TEST_F(ObjectFunctionsTest, RefusedQueriesReturnTheirNothingValues) {
+    const struct {
+        const char* expression;
+        const char* values;
+    } cases[] = {
+        {"ToInt(0/0) + 1", "1"},
+        {"ToInt('nan') + 1", "1"},
+        {"ToInt(1e39)", "0"},
+        {"ToInt('-inf')", "0"},
+        {"GetObjectSpeed(nil, 1/0) * 2", "0"},
+        {"IsFileExists('list.dat', 0/0)", "false"},
+        {"GetPlayerName(1e39) .. '!'", "!"},
+        {"GetParentObject(0/0) == StringToPointer('0')", "true"},
+        {"GetTime(0/0)", "0,0,0"},
+        {"GetWindowPosition(nil, 'w', 1/0)", "-1,-1"},
+        {"SendCommandByName('me', 'x', 0/0)", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Values(c.expression), c.values) << c.expression;
 }
 
 TEST(ScriptCall, ClocksAndIntegers) {

@@ -18,7 +18,13 @@ class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         AddScriptFunctionTables();
+        CaptureLogAfresh();
+    }
+    // An empty capture that sees the next report even when it repeats the
+    // last one (the log folds repeats into a count).
+    void CaptureLogAfresh() {
         GetLog().SetSink([this](std::string_view text) { log += text; });
+        log.clear();
     }
     void TearDown() override {
         manager.reset();

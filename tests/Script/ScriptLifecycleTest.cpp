@@ -1,3 +1,4 @@
+#include "EndsInAChild.h"
 #include "ScriptFixture.h"
 
 #include "Core/PTaskManager.h"
@@ -100,7 +101,7 @@ TEST_F(ScriptLifecycleTest, RunsYieldsEndsAndFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        CaptureLogAfresh();
         CPLuaScript& script = RunTurns(c.body, c.turns);
         EXPECT_EQ(Steps(), c.steps);
         EXPECT_EQ(script.IsFinished(), c.finished);
@@ -159,18 +160,26 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
         {"works a while in every frame", "for i = 1, 3 do for j = 1, 600000 do end Update() end step(1)", 4,
          false, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        log.clear();
+    const auto run = [this](const Case& c) -> CPLuaScript& {
         WriteScript("rec", "");
         WriteScript("s", std::string(kReport) + c.body);
-        ASSERT_TRUE(Load("rec t_system\ns t_system\n"));
+        EXPECT_TRUE(Load("rec t_system\ns t_system\n"));
         CPLuaScript& runaway = Script("s");
         runaway.GetLimits().memoryBudget = 8 << 20;
         runaway.GetLimits().stepLimit = 1000000;
-        ASSERT_TRUE(Script("rec").Start() && runaway.Start());
+        EXPECT_TRUE(Script("rec").Start() && runaway.Start());
         for (int i = 0; i < c.turns; ++i)
             Turn(runaway);
+        return runaway;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An endless finalizer runs with the instruction count off: where
+        // it is not kept out, the turn never returns.
+        if (!EndsInAChild(c.name, [&] { run(c); }))
+            continue;
+        CaptureLogAfresh();
+        CPLuaScript& runaway = run(c);
         EXPECT_EQ(runaway.killFlag, c.stopped);
         EXPECT_EQ(runaway.GetMemoryUse() == 0, c.stopped);
         if (c.logged)
@@ -193,22 +202,36 @@ TEST_F(ScriptLifecycleTest, AFailedOrEndedScriptTakesNoMoreCommands) {
 }
 
 // Under the kernel: "main" kills every task; its own resume still ends,
-// and no task runs after that pass.
-TEST_F(ScriptLifecycleTest, KillAllTasksEndsTheKernelLoop) {
-    PlatResetMessageQueue();
-    WriteScript("rec", "");
-    WriteScript("main", std::string(kReport) +
-                            "step(1) Update() step(2) KillAllTasks() step(3) Update() step('never')");
-    ASSERT_TRUE(Load("rec t_system\nmain t_system main\n"));
-    Script("rec").Start();
-    CPTaskManager kernel;
-    CPRefPtr<CPLuaScript> main = manager->GetScript("main");
-    main->priority = PRIORITY_MAIN_SCRIPT;
-    ASSERT_TRUE(kernel.AddTask(main));
-    EXPECT_EQ(kernel.Run(), 0);
-    EXPECT_TRUE(kernel.GetActiveTasks().empty());
-    EXPECT_FALSE(main->running);
-    EXPECT_EQ(Steps(), (Texts{"step|1", "step|2", "step|3"}));
+// and no task runs after that pass. os.exit quits the same way (the game's
+// shut-down then saves its files), and gives the frame back at once.
+TEST_F(ScriptLifecycleTest, KillAllTasksAndOsExitEndTheKernelLoop) {
+    const struct {
+        const char* quit;
+        Texts steps;
+        const char* logged;
+    } cases[] = {
+        {"KillAllTasks()", {"step|1", "step|2", "step|3"}, ""},
+        {"os.exit(3)", {"step|1", "step|2"}, "os.exit: the game quits as from its menu\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quit);
+        PlatResetMessageQueue();
+        WriteScript("rec", "");
+        WriteScript("main", std::string(kReport) + "step(1) Update() step(2) " + c.quit +
+                                " step(3) Update() step('never')");
+        ASSERT_TRUE(Load("rec t_system\nmain t_system main\n"));
+        Script("rec").Start();
+        CaptureLogAfresh();
+        CPTaskManager kernel;
+        CPRefPtr<CPLuaScript> main = manager->GetScript("main");
+        main->priority = PRIORITY_MAIN_SCRIPT;
+        ASSERT_TRUE(kernel.AddTask(main));
+        EXPECT_EQ(kernel.Run(), 0);
+        EXPECT_TRUE(kernel.GetActiveTasks().empty());
+        EXPECT_FALSE(main->running);
+        EXPECT_EQ(Steps(), c.steps);
+        EXPECT_EQ(log, c.logged);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,8 @@ TEST(DemoRunTest, MenuMusicIsHeardAndNoDeviceIsOneLogLine) {
 
     ASSERT_EQ(RunGame("wave"), 0);
     const std::vector<std::string> withSound = Lines(TempGameRoot::ReadFile("log.txt"));
+    EXPECT_NE(std::find(withSound.begin(), withSound.end(), "Kernel ended after 100 frames"),
+              withSound.end());
     EXPECT_GT(MixLevel("mix.wav"), 0.01f);
 
     ASSERT_EQ(RunGame("no-such-driver"), 0);

@@ -1,0 +1,12 @@
+#pragma once
+
+// A game started with its output piped to a launcher or a log collector
+// must not die when that reader ends: the write to the closed pipe would
+// raise SIGPIPE, which ends the process at once, before its shut-down
+// saves anything. This ignores SIGPIPE for the whole process, so such a
+// write fails with EPIPE instead and the caller drops it. An ignored signal
+// is inherited across exec: a program the game starts is spawned with the
+// default action back.
+//
+// Call it first in main.
+void PlatIgnoreBrokenPipes();

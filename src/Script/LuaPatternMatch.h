@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+
+// Lua 5.1's pattern matching for the string library, with the same
+// semantics (the pattern ends at its first zero byte) but bounded: items
+// nest at most kMaxDepth deep, and the work of every match is charged to
+// the script's count of steps, so a pattern that backtracks without end
+// stops the script as a runaway one instead of freezing the frame.
+class LuaPatternMatch {
+public:
+    static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxCaptures = 32;
+
+    // `function` names the library call in errors and in the stop message.
+    LuaPatternMatch(lua_State* L, const char* subject, std::size_t length, const char* function);
+    ~LuaPatternMatch();
+    LuaPatternMatch(const LuaPatternMatch&) = delete;
+    LuaPatternMatch& operator=(const LuaPatternMatch&) = delete;
+
+    // The end of a match of the pattern at `at`, or null; clears the
+    // captures of any earlier match first.
+    const char* MatchAt(const char* at, const char* pattern);
+    // Pushes the captures of the last match of [start, end), or the whole
+    // match when the pattern has none and `start` is not null; the count.
+    int PushCaptures(const char* start, const char* end);
+    // Pushes capture `index` (0-based) of the last match of [start, end).
+    void PushCapture(int index, const char* start, const char* end);
+    // Charges a plain search's work and finds the text in the subject from
+    // `from`, or null.
+    const char* FindPlain(const char* from, const char* text, std::size_t textLength);
+
+    const char* Begin() const { return begin; }
+    const char* End() const { return end; }
+
+private:
+    struct Capture {
+        const char* init;
+        std::ptrdiff_t length;
+    };
+
+    const char* Match(const char* s, const char* p);
+    // One step of Match: true with the result when the match is decided,
+    // false with s and p moved past an item that matched.
+    bool Decide(const char*& s, const char*& p, const char*& result);
+    bool DecideEscape(const char*& s, const char*& p, const char*& result);
+    bool DecideItem(const char*& s, const char*& p, const char*& result);
+    const char* MaxExpand(const char* s, const char* p, const char* ep);
+    const char* MinExpand(const char* s, const char* p, const char* ep);
+    const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what);
+    const char* EndCapture(const char* s, const char* p);
+    const char* MatchCapture(const char* s, int index);
+    const char* MatchBalance(const char* s, const char* p);
+    const char* ClassEnd(const char* p) const;
+    bool SingleMatch(const char* s, const char* p, const char* ep);
+    int CaptureToClose() const;
+    int CheckCapture(int index) const;
+    void Step(uint64_t count = 1);
+
+    lua_State* L;
+    const char* begin;
+    const char* end;
+    const char* function;
+    int depth = 0;
+    int level = 0;
+    std::array<Capture, kMaxCaptures> captures{};
+    // Steps counted but not yet charged to the script.
+    uint64_t pending = 0;
+};

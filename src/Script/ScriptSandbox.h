@@ -1,0 +1,19 @@
+#pragma once
+
+struct lua_State;
+
+// Opens what a script may use: Lua's base (with coroutines), io (with os),
+// string, math and table libraries, bounded where one call could crash or
+// freeze the game. Scripts run with the player's rights: they read and
+// write the player's files through io, as the game does.
+// - String patterns, repetitions and the table functions that shift or
+//   sort are bounded (BoundedStringFunctions.h, BoundedTableFunctions.h).
+// - Every loader refuses precompiled chunks (ChunkLoaders.h).
+// - io.popen is gone; os.exit quits the game the way its menu does, so the
+//   settings and the profile are saved.
+// - Scripts cannot make finalizers (newproxy), and the file metatable is
+//   hidden: Lua runs a finalizer with the instruction count off.
+void OpenScriptLibraries(lua_State* L);
+
+// The global Update: hands the frame back.
+int YieldFrame(lua_State* L);

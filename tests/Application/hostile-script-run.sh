@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs the game headless, at a fixed frame time, on main scripts that try
+# to crash or freeze it through the Lua library, each in a fresh copy of the
+# built Data tree:
+#   a script that meets a pattern too deep for the stack, a table position
+#   below the first slot, a precompiled chunk, the missing io.popen and a
+#   refused NaN under pcall goes on; one that backtracks without end is
+#   stopped with a script error naming string.find; the game runs to its
+#   last frame and saves config.cfg
+#   a script that calls os.exit ends the game at once through its own
+#   shut-down: exit 0, config.cfg saved
+set -euo pipefail
+game=$1 bindings=$2
+# shellcheck source=tests/Application/game-folder.sh
+source "$(dirname "$0")/game-folder.sh"
+
+fail() {
+  echo "FAILED: $*" >&2
+  cat log.txt stdout.txt >&2 || true
+  exit 1
+}
+
+# run LIMIT ENDED: the game with a limit of LIMIT frames; it must exit 0,
+# say it ended after ENDED frames and have written config.cfg.
+run() {
+  local status=0
+  SDL_VIDEODRIVER=offscreen timeout 300 "$game" --headless --windowed --frame-time 0.0166667 --frames "$1" \
+    > stdout.txt 2> stderr.txt || status=$?
+  [ "$status" = 0 ] || fail "exit status $status"
+  grep -qF "Kernel ended after $2 frames" log.txt || fail "the game did not end after $2 frames"
+  test -s config.cfg || fail "config.cfg not saved"
+}
+
+expect() {
+  grep -qF -- "$2" "$1" || fail "no \"$2\" in $1"
+}
+
+library_calls() {
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+local function try(name, f, ...)
+    local ok, message = pcall(f, ...)
+    print(name .. ": " .. tostring(ok) .. " " .. tostring(message))
+end
+try("pattern", string.find, string.rep("a", 200000), string.rep("a?", 200000))
+try("insert", table.insert, {}, -2 ^ 31, 1)
+print("loadstring: " .. select(2, loadstring(string.dump(function() end))))
+print("popen: " .. type(io.popen))
+print("ToInt: " .. (ToInt(0 / 0) + 1))
+for _ = 1, 60 do Update() end
+string.find(string.rep("a", 28), string.rep("a*", 28) .. "b")
+for _ = 1, 2000 do Update() end
+LUA
+  run 120 120
+  expect stdout.txt "pattern: false string.find: pattern too complex"
+  expect stdout.txt "insert: false table.insert: position out of bounds"
+  expect stdout.txt "loadstring: loadstring: precompiled chunks are refused"
+  expect stdout.txt "popen: nil"
+  expect stdout.txt "ToInt: 1"
+  expect log.txt "loadstring: a precompiled Lua chunk is refused"
+  expect log.txt "ToInt: argument 1 is not a finite number; the call is refused"
+  expect log.txt "string.find worked past the script's limit"
+}
+
+os_exit() {
+  enter_game_folder "$game" "$bindings"
+  echo 'for _ = 1, 10 do Update() end os.exit(3) print("never")' > Data/Scripts/main.lua
+  run 1000 11
+  expect log.txt "os.exit: the game quits as from its menu"
+  if grep -q never stdout.txt; then fail "the script ran on after os.exit"; fi
+}
+
+# Each in a subshell: its game folder goes when it ends.
+(library_calls)
+(os_exit)
+echo "hostile scripts: all cases passed"

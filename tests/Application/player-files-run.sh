@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Runs the game headless in fresh game folders, each holding a copy of the
+# built Data tree and the default key bindings, and checks that the player's
+# files survive kills, shared folders and what stands in their place:
+#   swept     the temporaries a killed game's writes leave beside every file
+#             a run writes (and the score table and a save of another name)
+#             are gone after the next start, the files themselves kept
+#   shared    a second game folder whose Data is a link to the first one's
+#             is refused while a game runs in the first, with a message and
+#             a status other than 0, and starts once that game has ended
+#   obstacles a folder in place of game.lock and a looping link in place of
+#             Data/game.lock: the game logs both, locks the folders
+#             themselves, and a second game is still refused
+#   links     config.cfg and save0.sav as links to named pipes: the game
+#             runs, logs that it wrote neither, and the links and pipes stay
+# Every game started in the background is ended when the script ends.
+set -euo pipefail
+game=$1 bindings=$2 what=$3
+folder=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill -s KILL "$pid" 2>/dev/null || true
+  done
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+
+# make_game NAME: a game folder with its own copy of the Data tree.
+make_game() {
+  mkdir "$folder/$1"
+  cp "$bindings" "$folder/$1/Actions.cfg"
+  cp -r "$(dirname "$game")/Data" "$folder/$1/Data"
+}
+
+run() {
+  SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frame-time 0.0166667 "$@"
+}
+
+# start_game: a game in the current folder that runs until it is signalled
+# (the trap ends it when the script fails); its process id goes to $pid.
+start_game() {
+  SDL_VIDEODRIVER=offscreen "$game" --windowed --frame-time 0.0166667 --frames 1000000 2> first-stderr.txt &
+  pid=$!
+  pids+=("$pid")
+}
+
+# Waits until the game started last has its window and renderer up (its
+# locks are taken long before); a loaded machine can take a minute. False at
+# once when the game has ended instead.
+wait_for_renderer() {
+  for _ in $(seq 6000); do
+    grep -q "Инициализация рендеринга" log.txt 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  cat log.txt >&2 || true
+  exit 1
+}
+
+# expect_refused WHY: a short game here must end at once, saying WHY.
+expect_refused() {
+  local status=0
+  run --frames 5 2> second.txt || status=$?
+  [ "$status" != 0 ] || fail "a second game ran ($1)"
+  grep -q "$1" second.txt || fail "no message \"$1\" for the second game"
+}
+
+case $what in
+swept)
+  make_game one
+  cd "$folder/one"
+  touch stamp
+  run --frames 60 || fail "the first run ended with status $?"
+  grep -q "Kernel ended after 60 frames" log.txt || fail "the first run did not reach its last frame"
+  # A game killed once it is up: its process id names what it would have
+  # left behind.
+  start_game
+  wait_for_renderer || fail "no renderer in the game to kill"
+  kill -s KILL "$pid"
+  wait "$pid" || true
+  written=$(find . -type f -newer stamp ! -name log.txt ! -name game.lock ! -name stamp ! -name '*.txt')
+  grep -q "Saves/save0.sav" <<<"$written" || fail "the first run wrote no save: $written"
+  for file in $written Actions.cfg Data/scores.dat Data/Saves/named.sav; do
+    echo "half" > "$file.tmp$pid-0"
+  done
+  run --frames 5 || fail "the run after the kill ended with status $?"
+  grep -q "Kernel ended after 5 frames" log.txt || fail "the run after the kill did not reach its last frame"
+  left=$(find . -name "*.tmp$pid-*")
+  [ -z "$left" ] || fail "temporaries of the killed game are left: $left"
+  for file in $written; do
+    [ -s "$file" ] || fail "$file was lost"
+  done
+  ;;
+shared)
+  make_game first
+  mkdir "$folder/second"
+  cp "$bindings" "$folder/second/Actions.cfg"
+  ln -s ../first/Data "$folder/second/Data"
+  cd "$folder/first"
+  start_game
+  wait_for_renderer || fail "no renderer in the first game"
+  cd "$folder/second"
+  expect_refused "the game is already running with this Data folder"
+  grep -q "already running with this Data folder" log.txt || fail "the refusal is not in the second folder's log"
+  kill -s TERM "$pid"
+  wait "$pid" || fail "the first game did not end cleanly"
+  grep -q "Kernel ended after" "$folder/first/log.txt" || fail "the first game did not shut down"
+  run --frames 5 || fail "no game in the second folder after the first ended"
+  grep -q "Kernel ended after 5 frames" log.txt || fail "the game in the second folder did not run"
+  ;;
+obstacles)
+  make_game first
+  mkdir "$folder/second"
+  cp "$bindings" "$folder/second/Actions.cfg"
+  ln -s ../first/Data "$folder/second/Data"
+  cd "$folder/first"
+  mkdir game.lock
+  ln -s game.lock Data/game.lock
+  start_game
+  wait_for_renderer || fail "no renderer with the lock files blocked"
+  grep -q "lock file ./game.lock could not be used" log.txt || fail "the blocked game.lock is not logged"
+  grep -q "lock file Data/game.lock could not be used" log.txt || fail "the blocked Data/game.lock is not logged"
+  expect_refused "the game is already running in this folder"
+  cd "$folder/second"
+  expect_refused "the game is already running with this Data folder"
+  kill -s TERM "$pid"
+  wait "$pid" || fail "the first game did not end cleanly"
+  grep -q "Kernel ended after" "$folder/first/log.txt" || fail "the first game did not shut down"
+  ;;
+links)
+  make_game one
+  cd "$folder/one"
+  mkfifo settings.pipe Data/Saves.pipe
+  ln -s settings.pipe config.cfg
+  mkdir -p Data/Saves
+  ln -s ../Saves.pipe Data/Saves/save0.sav
+  run --frames 60 || fail "the run ended with status $?"
+  grep -q "Kernel ended after 60 frames" log.txt || fail "the run did not reach its last frame"
+  for file in config.cfg 'Data\\Saves\\save0.sav'; do
+    grep -q "The file $file was not written: it is not a regular file" log.txt || fail "no log line for $file"
+  done
+  [ -L config.cfg ] || fail "the link config.cfg was replaced"
+  [ -p settings.pipe ] || fail "the pipe config.cfg links to was replaced"
+  [ -L Data/Saves/save0.sav ] || fail "the link save0.sav was replaced"
+  [ -p Data/Saves.pipe ] || fail "the pipe save0.sav links to was replaced"
+  ;;
+esac

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Runs the game headless at a fixed frame time on setups that must not stop
+# a player from playing, each in a fresh game folder:
+#   pipe      stdout and stderr into a pipe whose reader has already gone
+#             (SIGPIPE at its default action, as from a shell): the game
+#             runs to its last frame, ends with status 0 and writes
+#             config.cfg and its whole log
+#   flood     a main script that makes 100,000 refused calls a frame: the
+#             repeats are folded into one line and log.txt stays small; two
+#             refused calls in turn cannot be folded: log.txt stops at its
+#             limit with its start kept and a line saying it was cut
+#   screen    a screen size the device refuses: the game says so, goes on
+#             at 640 x 480 and saves that size, and the next start runs
+#             without falling back
+#   bindings  an Actions.cfg that binds no key (empty, zero bytes, UTF-16):
+#             the default bindings drive the car, the file is kept as
+#             Actions.cfg.damaged and the defaults are written in its place
+# Each case runs in a subshell of its own, in its own game folder.
+set -euo pipefail
+game=$1 bindings=$2 what=$3
+source "$(dirname "$0")/game-folder.sh"
+
+# run FRAMES OPTIONS...: the game to FRAMES frames; its status must be 0.
+run() {
+  local frames=$1
+  shift
+  SDL_VIDEODRIVER=offscreen timeout 600 "$game" --headless --windowed --frame-time 0.0166667 \
+    --frames "$frames" "$@" || fail "exit status $?"
+}
+
+ended_after() {
+  grep -q "Kernel ended after $1 frames" log.txt || fail "the game did not run to frame $1"
+}
+
+fail() {
+  echo "FAILED: $case: $*" >&2
+  head -c 20000 log.txt >&2 || true
+  exit 1
+}
+
+closed_pipe() (
+  case="a closed pipe"
+  enter_game_folder "$game" "$bindings"
+  # The pipe's only reader ends before the game starts: every write to it
+  # fails. env puts SIGPIPE back to its default action, in case this script
+  # was started with it ignored.
+  exec 3> >(true)
+  wait $!
+  SDL_VIDEODRIVER=offscreen timeout 600 env --default-signal=PIPE "$game" --headless --windowed \
+    --frame-time 0.0166667 --frames 60 >&3 2>&3 || fail "exit status $?"
+  exec 3>&-
+  ended_after 60
+  [ -s config.cfg ] || fail "config.cfg was not written"
+)
+
+one_refused_call() (
+  case="one refused call"
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+for _ = 1, 20 do
+    for _ = 1, 100000 do SetMusicVolume(0 / 0) end
+    Update()
+end
+while true do Update() end
+LUA
+  run 30 2> stderr.txt
+  ended_after 30
+  [ "$(grep -c "SetMusicVolume" log.txt)" -le 20 ] || fail "the repeated line is not folded"
+  grep -Eq "The last message was repeated [0-9]{5,} more times" log.txt || fail "no folding line"
+  [ "$(stat -c %s log.txt)" -lt 65536 ] || fail "log.txt holds $(stat -c %s log.txt) bytes"
+  [ "$(stat -c %s stderr.txt)" -lt 65536 ] || fail "stderr took $(stat -c %s stderr.txt) bytes"
+)
+
+two_refused_calls_in_turn() (
+  case="two refused calls in turn"
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+for _ = 1, 20 do
+    for _ = 1, 50000 do SetMusicVolume(0 / 0) SetSoundVolume(0 / 0) end
+    Update()
+end
+while true do Update() end
+LUA
+  run 30 2> /dev/null
+  local size
+  size=$(stat -c %s log.txt)
+  [ "$size" -le $((4 * 1024 * 1024)) ] || fail "log.txt holds $size bytes"
+  [ "$size" -gt $((4 * 1024 * 1024 - 2048)) ] || fail "log.txt was cut early, at $size bytes"
+  grep -q "Инициализация рендеринга" log.txt || fail "the log's start was not kept"
+  tail -n 1 log.txt | grep -q "was cut here" || fail "no line saying the log was cut"
+)
+
+# refused_screen_size WIDTH HEIGHT
+refused_screen_size() (
+  case="$1 x $2"
+  enter_game_folder "$game" "$bindings"
+  printf 'screenWidth = %s\r\nscreenHeight = %s\r\n' "$1" "$2" > config.cfg
+  run 5
+  ended_after 5
+  grep -q "refused the screen size $1x$2: the game goes on at 640x480" log.txt ||
+    fail "the fallback is not logged"
+  grep -q "screenWidth = 640" config.cfg || fail "the width is not saved"
+  grep -q "screenHeight = 480" config.cfg || fail "the height is not saved"
+  run 5
+  ended_after 5
+  if grep -q "refused the screen size" log.txt; then fail "the next start fell back again"; fi
+)
+
+# bindings_that_bind_nothing KIND
+bindings_that_bind_nothing() (
+  case=$1
+  enter_game_folder "$game" "$bindings"
+  case $1 in
+  empty) : > Actions.cfg ;;
+  zeros) head -c 300 /dev/zero > Actions.cfg ;;
+  utf-16) iconv -f UTF-8 -t UTF-16 "$bindings" > Actions.cfg ;;
+  esac
+  cp Actions.cfg player.cfg
+  printf '1 autodrive on\n' > drive.txt
+  run 240 --level level1 --input drive.txt --trace trace.txt
+  ended_after 240
+  grep -q '^[0-9]* jeep key_action "up,1"$' trace.txt || fail "the throttle key drives nothing"
+  grep -q "Actions.cfg binds no key: the game uses the default bindings" log.txt || fail "not logged"
+  cmp Actions.cfg.damaged player.cfg || fail "the player's file was not kept aside"
+  cmp Actions.cfg "$bindings" || fail "the defaults were not written in its place"
+)
+
+case $what in
+pipe) closed_pipe ;;
+flood)
+  one_refused_call
+  two_refused_calls_in_turn
+  ;;
+screen)
+  refused_screen_size 16384 480
+  refused_screen_size 640 9000
+  refused_screen_size 8193 8193
+  ;;
+bindings)
+  for kind in empty zeros utf-16; do
+    bindings_that_bind_nothing "$kind"
+  done
+  ;;
+*)
+  echo "unknown group $what" >&2
+  exit 2
+  ;;
+esac
