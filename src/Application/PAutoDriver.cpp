@@ -97,14 +97,15 @@ SPAutoDriveKeys CPAutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECT
     const float error = HeadingError(position, forward, target);
     SPAutoDriveKeys keys;
     keys.up = std::fabs(error) < kSharpTurn || frame % 2 == 0;
-    // The cars steer right for a target clockwise of their heading (a
-    // negative turn about z). The key is held in a share of the frames that
-    // grows with the error, all of them from kFullTurn on, so the car turns
-    // onto the line without swinging across it.
+    // The world is left-handed with z up: a target anticlockwise of the
+    // heading (a positive turn about z) lies to the right on the screen, so
+    // the car steers right for it. The key is held in a share of the frames
+    // that grows with the error, all of them from kFullTurn on, so the car
+    // turns onto the line without swinging across it.
     const float share = std::min(std::fabs(error) / kFullTurn, 1.0f);
     const bool steer = std::fabs(error) > kDeadZone && frame % kSteerPeriod < std::ceil(share * kSteerPeriod);
-    keys.right = steer && error < 0;
-    keys.left = steer && error > 0;
+    keys.right = steer && error > 0;
+    keys.left = steer && error < 0;
     keys.nitro = std::fabs(error) < kDeadZone / 5;
     keys.fire = frame % kFirePeriod < kFireFrames;
     return keys;

@@ -9,7 +9,8 @@
 
 namespace {
 
-// A car at the origin facing +x steers at targets around it: the throttle
+// A car at the origin facing +x steers at targets around it, right for a
+// target anticlockwise of its heading (the screen's right): the throttle
 // is held (every other frame in sharp turns), small errors need no steering, nitro only when the target
 // lies straight ahead, fire in the first frames of each period.
 TEST(AutoDriver, SteersTowardTheTarget) {
@@ -24,13 +25,13 @@ TEST(AutoDriver, SteersTowardTheTarget) {
         {0.009f, 10, {true, false, false, true, false}},
         {0.04f, 10, {true, false, false, false, false}},
         {-0.04f, 10, {true, false, false, false, false}},
-        {0.3f, 10, {true, true, false, false, false}},
-        {-0.3f, 10, {true, false, true, false, false}},
-        {pi / 2, 10, {true, true, false, false, false}},
-        {pi / 2, 11, {false, true, false, false, false}},
-        {-pi / 2, 11, {false, false, true, false, false}},
-        {pi - 0.1f, 11, {false, true, false, false, false}},
-        {-pi + 0.1f, 10, {true, false, true, false, false}},
+        {0.3f, 10, {true, false, true, false, false}},
+        {-0.3f, 10, {true, true, false, false, false}},
+        {pi / 2, 10, {true, false, true, false, false}},
+        {pi / 2, 11, {false, false, true, false, false}},
+        {-pi / 2, 11, {false, true, false, false, false}},
+        {pi - 0.1f, 11, {false, false, true, false, false}},
+        {-pi + 0.1f, 10, {true, true, false, false, false}},
         {0.0f, 0, {true, false, false, true, true}},
         {0.0f, CPAutoDriver::kFireFrames - 1, {true, false, false, true, true}},
         {0.0f, CPAutoDriver::kFirePeriod + 1, {true, false, false, true, true}},
@@ -57,7 +58,7 @@ TEST(AutoDriver, SteersInAShareOfTheFramesForSmallErrors) {
         for (int frame = 0; frame < CPAutoDriver::kSteerPeriod; ++frame) {
             const D3DXVECTOR3 target(20 * std::cos(targetAngle), 20 * std::sin(targetAngle), 0);
             const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, frame);
-            frames += (targetAngle > 0 ? keys.left : keys.right) ? 1 : 0;
+            frames += (targetAngle > 0 ? keys.right : keys.left) ? 1 : 0;
         }
         return frames;
     };
@@ -69,11 +70,12 @@ TEST(AutoDriver, SteersInAShareOfTheFramesForSmallErrors) {
 
 // The heading comes from the car's forward direction, wherever the car is:
 // a car at (100, 50) facing -y with the target further down -y and to its
-// +x side turns counterclockwise, to the left.
+// +x side turns counterclockwise about z, which in the left-handed world
+// is to the right on the screen.
 TEST(AutoDriver, MeasuresTheErrorFromTheCarsHeading) {
     const SPAutoDriveKeys keys = CPAutoDriver::Decide({100, 50, 1}, {0, -1, 0}, {110, 30, 0}, 15);
-    EXPECT_TRUE(keys.left);
-    EXPECT_FALSE(keys.right);
+    EXPECT_TRUE(keys.right);
+    EXPECT_FALSE(keys.left);
 }
 
 } // namespace
