@@ -11,9 +11,13 @@
 #           only holds Up must finish behind it: a worse place, no place (or
 #           not finished when the run ends at frame 3300), or the same place
 #           later. The lap times read from the trace ("go", the final lap's
-#           message, the end of the race) must show the car that holds Up,
-#           scraping round the bends, a third slower on its first lap than
-#           the autodriver (or never finishing it). Every bend of the
+#           message, the end of the race) must show the car that holds Up a
+#           third slower on its first lap than the autodriver (or never
+#           finishing it). Scraping costs time on its own too: a third race
+#           holds Up on the level built again (leveltool) with its barriers
+#           at the road's edge, so that the car scrapes round every bend
+#           without touching the verge; its first lap must also take a third
+#           longer than the autodriver's on the road. Every bend of the
 #           stadium turns left on the screen: the turn arrows the engine
 #           sends must say so (-1), never 1, and the autodriver, following
 #           the line, must hold Left more than Right while they do.
@@ -105,6 +109,10 @@ still)
 line)
   race line 3300 "1 autodrive on"
   race held 3300 "1 Up down"
+  sed -e 's/^barrier 16 2$/barrier 8.5 2/' "$track" > level1.track
+  cmp -s level1.track "$track" && { echo "the track has no barrier line to move" >&2; exit 1; }
+  "$leveltool" build level1.track Data > /dev/null
+  race scrape 3300 "1 Up down"
   read -r line_place line_end < <(result line)
   read -r held_place held_end < <(result held)
   echo "racing line: place $line_place, ended at frame $line_end"
@@ -113,9 +121,13 @@ line)
   test "$held_place" -gt "$line_place" || { test "$held_place" -eq "$line_place" && test "$held_end" -gt "$line_end"; }
   read -r line_lap1 line_lap2 < <(laps line)
   read -r held_lap1 _ < <(laps held)
-  echo "lap frames: racing line $line_lap1 and $line_lap2, Up held $held_lap1"
+  read -r scrape_lap1 _ < <(laps scrape)
+  echo "first lap frames: racing line $line_lap1 (then $line_lap2), Up held $held_lap1," \
+    "Up held between barriers at the road's edge $scrape_lap1"
   test "$line_lap2" != -
-  test "$held_lap1" = - || test $((3 * held_lap1)) -ge $((4 * line_lap1))
+  for lap in "$held_lap1" "$scrape_lap1"; do
+    test "$lap" = - || test $((3 * lap)) -ge $((4 * line_lap1))
+  done
   # The arrows after "go", and the steering keys the autodriver held in
   # the frames they said left.
   awk -v go="$(frame_of line 'game_interface countdown "go"')" '
