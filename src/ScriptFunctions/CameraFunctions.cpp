@@ -186,22 +186,6 @@ int GetBrightness(lua_State* L) {
     return call.Results();
 }
 
-// The view-projection matrix of the level's main camera, the one the last
-// frame was drawn with: its 16 numbers row by row (row vectors times the
-// matrix give clip coordinates); nothing without a level camera. Tests see
-// through it where a point stands on the screen.
-int GetViewProjection(lua_State* L) {
-    ScriptCall call(L);
-    const CPCamera* camera = LevelCamera();
-    if (!camera)
-        return 0;
-    const D3DXMATRIX& matrix = camera->GetMainCamera()->viewProjection;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            call.PushNumber(matrix.m[row][column]);
-    return call.Results();
-}
-
 int DoNothing(lua_State*) {
     return 0;
 }
@@ -227,7 +211,6 @@ constexpr std::array kCameraFunctions = std::to_array<ScriptFunction>({
     {"SetRadialBlur", SetRadialBlur},
     {"SetLightCoeff", SetLightCoeff},
     {"GetBrightness", GetBrightness},
-    {"GetViewProjection", GetViewProjection},
     {"SetBrightness", DoNothing},
     {"DumpAIInfo", DoNothing},
     {"CreateArrow", DoNothing},
