@@ -95,6 +95,8 @@ public:
 
     CPRefPtr<CPCamera> GetCamera() const { return chase.GetCamera(); }
     CPRefPtr<CPSpline> GetSpline() const { return centrePath; }
+    // How far from the racing line the road ends (0 without side lines).
+    float RoadEdge() const { return verge.Edge(); }
     CPRefPtr<CPSpline> GetLeftSpline() const { return leftPath; }
     CPRefPtr<CPSpline> GetRightSpline() const { return rightPath; }
     int GetLevelNumber() const { return levelNumber; }

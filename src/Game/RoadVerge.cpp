@@ -6,6 +6,10 @@
 
 namespace {
 
+// A car whose middle is less than this beyond the road's edge still has the
+// wheels of its inner side on the road.
+constexpr float kWheelsOnRoad = 1.5f;
+
 // Beyond twice the road's half width (squared: four times) from the piece
 // found, the walk is not trusted.
 constexpr float kRescan = 4.0f;
@@ -31,7 +35,7 @@ bool RoadVerge::IsOff(const D3DXVECTOR3& point, const CPLine*& near) const {
     // across the infield: far from the road, the whole ring is searched.
     if (SquaredDistance(*near, point) > kRescan * edge * edge)
         near = Nearest(point, nullptr);
-    return std::fabs(near->SignedDistance(point)) > edge;
+    return std::fabs(near->SignedDistance(point)) > edge + kWheelsOnRoad;
 }
 
 const CPLine* RoadVerge::Nearest(const D3DXVECTOR3& point, const CPLine* hint) const {
