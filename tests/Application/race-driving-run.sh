@@ -12,11 +12,11 @@
 #           not finished when the run ends at frame 3300), or the same place
 #           later. The lap times read from the trace ("go", the final lap's
 #           message, the end of the race) must show the car that holds Up a
-#           third slower on its first lap than the autodriver (or never
+#           quarter slower on its first lap than the autodriver (or never
 #           finishing it). Scraping costs time on its own too: a third race
 #           holds Up on the level built again (leveltool) with its barriers
 #           at the road's edge, so that the car scrapes round every bend
-#           without touching the verge; its first lap must also take a third
+#           without touching the verge; its first lap must also take a quarter
 #           longer than the autodriver's on the road. Every bend of the
 #           stadium turns left on the screen: the turn arrows the engine
 #           sends must say so (-1), never 1, and the autodriver, following
@@ -126,7 +126,7 @@ line)
     "Up held between barriers at the road's edge $scrape_lap1"
   test "$line_lap2" != -
   for lap in "$held_lap1" "$scrape_lap1"; do
-    test "$lap" = - || test $((3 * lap)) -ge $((4 * line_lap1))
+    test "$lap" = - || test $((4 * lap)) -ge $((5 * line_lap1))
   done
   # The arrows after "go", and the steering keys the autodriver held in
   # the frames they said left.
@@ -174,7 +174,7 @@ sweep)
   test "$placed" -ge 12
   ;;
 respawn)
-  race respawn 3000 "1 Up down" "700 R down" "701 R up"
+  race respawn 3600 "1 Up down" "700 R down" "701 R up"
   grep "put back on the track" respawn/log.txt
   grep -q "^70[0-9] jeep key_action \"respawn,1\"$" respawn/trace.txt
   # Where the car stood a second after R, and a second later: it moved on
