@@ -34,11 +34,32 @@ local function OwnerOf(part)
     return parent
 end
 
+-- The steering the keys have built up: it moves toward full lock while Left
+-- or Right is held (steerBuild per second, full lock after a quarter of a
+-- second) and back to straight, faster, once they are let go or the other
+-- way is wanted, so that a tap turns a little and a hold turns fully. A
+-- positive steering turns the car to the left as the player sees it: the
+-- car's front wheels push toward its left side.
+local steering = 0
+local steerBuild = 4
+local steerReturn = 8
+
+local function BuildSteering(dt)
+    local wanted = (held.left and 1 or 0) - (held.right and 1 or 0)
+    local returning = wanted == 0 or wanted * steering < 0
+    local step = (returning and steerReturn or steerBuild) * dt
+    local goal = returning and 0 or wanted
+    if math.abs(goal - steering) <= step then
+        steering = goal
+    else
+        steering = steering + (goal > steering and step or -step)
+    end
+end
+
 -- Up and Down give the throttle, Left and Right the steering; opposite keys
 -- held together cancel out.
 local function Drive()
     local throttle = (held.up and 1 or 0) - (held.down and 1 or 0)
-    local steering = (held.right and 1 or 0) - (held.left and 1 or 0)
     SetCarParams(car, throttle, steering)
 end
 
@@ -94,6 +115,7 @@ end
 function handlers.add_object(handle)
     car = OwnerOf(StringToPointer(handle))
     held = {}
+    steering = 0
     life = fullLife
     targets = {}
     SetNextWeapon(car)
@@ -222,10 +244,15 @@ while true do
     end
     -- The held keys drive each frame: a key pressed while the car was still
     -- locked (the countdown) takes effect once it is let go. With none held
-    -- the controls are left as the last key let go of them, so that in
-    -- attract mode the computer driver of the car keeps its own.
+    -- and the steering back to straight the controls are left as the last
+    -- key let go of them, so that in attract mode the computer driver of the
+    -- car keeps its own.
     if car then
-        if held.up or held.down or held.left or held.right then
+        local steered = held.left or held.right or steering ~= 0
+        if steered then
+            BuildSteering(GetDeltaTime())
+        end
+        if held.up or held.down or steered then
             Drive()
         end
         Aim()

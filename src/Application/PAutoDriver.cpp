@@ -72,7 +72,7 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
         target = g_Level->IsReversed() ? target->next : target->prev;
     D3DXVECTOR3 forward = ForwardAxis(car);
     D3DXVec3Normalize(&forward, &forward);
-    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, frame);
+    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.steering, frame);
     const CPLine* far = target;
     for (int i = 0; i < kBrakeLookAhead; ++i)
         far = g_Level->IsReversed() ? far->next : far->prev;
@@ -93,19 +93,21 @@ float CPAutoDriver::HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3&
 }
 
 SPAutoDriveKeys CPAutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
-                                     const D3DXVECTOR3& target, int frame) {
+                                     const D3DXVECTOR3& target, float steering, int frame) {
     const float error = HeadingError(position, forward, target);
     SPAutoDriveKeys keys;
     keys.up = std::fabs(error) < kSharpTurn || frame % 2 == 0;
-    // The cars steer right for a target clockwise of their heading (a
-    // negative turn about z). The key is held in a share of the frames that
-    // grows with the error, all of them from kFullTurn on, so the car turns
-    // onto the line without swinging across it.
-    const float share = std::min(std::fabs(error) / kFullTurn, 1.0f);
-    const bool steer = std::fabs(error) > kDeadZone && frame % kSteerPeriod < std::ceil(share * kSteerPeriod);
-    keys.right = steer && error < 0;
-    keys.left = steer && error > 0;
-    keys.nitro = std::fabs(error) < kDeadZone / 5;
+    // The world is left-handed with z up: a target anticlockwise of the
+    // heading (a positive turn about z) lies to the right on the screen, and
+    // a positive steering turns left. The steering wanted grows with the
+    // error, full from kFullTurn on; as a player watching the wheels would,
+    // the driver holds the key while the car's steering falls short of it
+    // and lets go once it is reached, so that the steering the keys build
+    // up follows the line.
+    const float wanted = std::fabs(error) > kDeadZone ? std::clamp(-error / kFullTurn, -1.0f, 1.0f) : 0.0f;
+    keys.left = wanted > 0 && steering < wanted - kSteerSlack;
+    keys.right = wanted < 0 && steering > wanted + kSteerSlack;
+    keys.nitro = std::fabs(error) < kNitroError;
     keys.fire = frame % kFirePeriod < kFireFrames;
     return keys;
 }

@@ -28,7 +28,8 @@ struct SPAutoDriveKeys {
 // bindings and the car's script. While it is on it holds the throttle (half
 // of it in sharp turns), brakes before a bend while faster than
 // kBendSpeed, steers toward the racing line ("c_path") a few pieces ahead
-// in the race direction, uses nitro on the straights and fires in bursts.
+// in the race direction (holding the key until the car's steering is as
+// much as the turn wants), uses nitro on the straights and fires in bursts.
 // The replay file's "autodrive" lines switch it.
 class CPAutoDriver : public CPTask {
 public:
@@ -38,13 +39,15 @@ public:
     static constexpr int kBrakeLookAhead = 2 * kLookAhead;
     // The speed the car enters a bend at; faster, it brakes.
     static constexpr float kBendSpeed = 31.0f;
-    // Heading errors within this many radians need no steering; within a
-    // fifth of it the road counts as straight.
+    // Heading errors within this many radians need no steering.
     static constexpr float kDeadZone = 0.05f;
-    // Steering is held in every frame from this error on, and in a share of
-    // each kSteerPeriod frames below it.
-    static constexpr float kFullTurn = 0.25f;
-    static constexpr int kSteerPeriod = 4;
+    // From this error on the full steering is wanted, below it a share.
+    static constexpr float kFullTurn = 0.35f;
+    // Nitro is used while the heading is this near the line's (and no bend
+    // is coming up).
+    static constexpr float kNitroError = 0.15f;
+    // How near the car's steering must come to the wanted one.
+    static constexpr float kSteerSlack = 0.05f;
     // Beyond this error the throttle is held every other frame only, so the
     // car turns tighter.
     static constexpr float kSharpTurn = 0.6f;
@@ -59,10 +62,11 @@ public:
     size_t GetSize() const override { return sizeof(CPAutoDriver); }
     std::string GetClassName() const override { return "CPAutoDriver"; }
 
-    // The keys for a car at `position` facing `forward` that should head for
-    // `target`, in the given frame.
+    // The keys for a car at `position` facing `forward`, steering as it
+    // does (positive to the left, as the keys build it up), that should head
+    // for `target`, in the given frame.
     static SPAutoDriveKeys Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
-                                  const D3DXVECTOR3& target, int frame);
+                                  const D3DXVECTOR3& target, float steering, int frame);
     // The turn, in radians within [-pi, pi], from the heading to the target
     // (positive anticlockwise).
     static float HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,

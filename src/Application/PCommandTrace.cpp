@@ -4,6 +4,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Render/PPerspectiveCamera.h"
 #include "Script/PScriptManager.h"
 
 #include <cstdio>
@@ -52,6 +53,21 @@ void CPCommandTrace::AddCarPositions() {
         const D3DXVECTOR3& at = ghost->GetPosition();
         AddPosition("ghost", at.x, at.y, at.z);
     }
+    AddView();
+}
+
+void CPCommandTrace::AddView() {
+    if (!g_MainCamera)
+        return;
+    std::string line = std::to_string(g_FrameCounter) + " view";
+    char number[32];
+    for (const auto& row : g_MainCamera->viewProjection.m) {
+        for (const float value : row) {
+            std::snprintf(number, sizeof(number), " %a", static_cast<double>(value));
+            line += number;
+        }
+    }
+    WriteLine(line + "\n");
 }
 
 void CPCommandTrace::AddPosition(const std::string& name, float x, float y, float z) {

@@ -9,8 +9,10 @@
 // that no script queued; then, when the run ends during a race, one line per
 // car "FRAME position NAME X Y Z" (the player's "player", the computer cars
 // "car1", "car2"... in the level's order) with the coordinates as hexadecimal
-// floating-point numbers, exact to the bit. Each line is written as it
-// comes, so a long run keeps none of them in memory.
+// floating-point numbers, exact to the bit, and "FRAME view" with the 16
+// numbers of the main camera's view-projection matrix, row by row (row
+// vectors times it give clip coordinates), written the same way. Each line
+// is written as it comes, so a long run keeps none of them in memory.
 class CPCommandTrace {
 public:
     explicit CPCommandTrace(std::string fileName);
@@ -22,13 +24,16 @@ public:
     void AddCommand(const std::string& target, const std::string& command, const std::string& params,
                     bool queued);
     // The positions of the player's car, of the computer cars and of a time
-    // trial's ghost, when a level is loaded.
+    // trial's ghost, when a level is loaded; then the view-projection matrix
+    // the last frame was drawn with (the main camera's), so that a test sees
+    // through the game's own camera where a point stood on the screen.
     void AddCarPositions();
     // Closes the file; false (logged) when a line could not be written.
     bool Close();
 
 private:
     void AddPosition(const std::string& name, float x, float y, float z);
+    void AddView();
     void WriteLine(const std::string& line);
 
     std::string fileName;

@@ -78,6 +78,7 @@ void CPLevel::ReleaseMembers() {
     roadPhysics = nullptr;
     levelModel = nullptr;
     updaterTask = nullptr;
+    verge = RoadVerge();
     rightPath = nullptr;
     leftPath = nullptr;
     centrePath = nullptr;

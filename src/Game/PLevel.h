@@ -9,6 +9,7 @@
 #include "Game/PSpline.h"
 #include "Game/RaceRules.h"
 #include "Game/RayQuery.h"
+#include "Game/RoadVerge.h"
 #include "Game/Scenery.h"
 #include "Game/TimeTrial.h"
 #include "Platform/D3DX9Math.h"
@@ -94,6 +95,8 @@ public:
 
     CPRefPtr<CPCamera> GetCamera() const { return chase.GetCamera(); }
     CPRefPtr<CPSpline> GetSpline() const { return centrePath; }
+    // How far from the racing line the road ends (0 without side lines).
+    float RoadEdge() const { return verge.Edge(); }
     CPRefPtr<CPSpline> GetLeftSpline() const { return leftPath; }
     CPRefPtr<CPSpline> GetRightSpline() const { return rightPath; }
     int GetLevelNumber() const { return levelNumber; }
@@ -259,7 +262,7 @@ private:
     void UpdateRaceResult();
     void UpdateClocks(float dt);
     // Every car the physics steps, in its order, shows the frame it was
-    // stepped in (CPCar::UpdateFrame).
+    // stepped in (CPCar::UpdateFrame) and whether it stands on the verge.
     void UpdateCarFrames();
     void StepPlayer(float dt);
     void FeedComputerCars(float dt);
@@ -281,6 +284,7 @@ private:
     CPRefPtr<CPSpline> centrePath;
     CPRefPtr<CPSpline> leftPath;
     CPRefPtr<CPSpline> rightPath;
+    RoadVerge verge;
     StringHashMap<D3DXVECTOR3> sources{100};
     CPRefPtr<CPObjUpdater> updaterTask;
     CPRefPtr<CPGameObject> levelModel;

@@ -127,6 +127,7 @@ bool CPLevel::Load(const std::string& name, bool single, bool time) {
     std::vector<CPRefPtr<CPGameObject>> placed;
     PlaceRecords(file, starts, placed);
     TakeLines(file);
+    verge = RoadVerge(FirstPiece(centrePath), FirstPiece(leftPath));
     timer.Stage("grid and records");
     levelModel = LoadModel(name + ".rdf", 0);
     timer.Stage("level model");

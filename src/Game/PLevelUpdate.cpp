@@ -102,9 +102,11 @@ void CPLevel::ResetProgress() {
 // The player's car was added to the physics after the computer cars; in the
 // attract mode it is one of them.
 void CPLevel::UpdateCarFrames() {
-    const auto update = [](const CPPlayer& car) {
-        if (CPCar* physics = car.GetCar())
+    const auto update = [this](CPPlayer& car) {
+        if (CPCar* physics = car.GetCar()) {
             physics->UpdateFrame();
+            physics->onVerge = verge.IsOff(car.GetPosition(), car.roadPiece);
+        }
     };
     for (const CPRefPtr<CPPlayer>& car : cars)
         update(*car);

@@ -9,9 +9,11 @@
 
 namespace {
 
-// A car at the origin facing +x steers at targets around it: the throttle
-// is held (every other frame in sharp turns), small errors need no steering, nitro only when the target
-// lies straight ahead, fire in the first frames of each period.
+// A car at the origin facing +x, steering straight, steers at targets
+// around it, right for a target anticlockwise of its heading (the screen's
+// right): the throttle is held (every other frame in sharp turns), small
+// errors need no steering, nitro only when the target lies nearly ahead,
+// fire in the first frames of each period.
 TEST(AutoDriver, SteersTowardTheTarget) {
     struct Case {
         float targetAngle;
@@ -22,15 +24,15 @@ TEST(AutoDriver, SteersTowardTheTarget) {
     const std::vector<Case> cases = {
         {0.0f, 10, {true, false, false, true, false}},
         {0.009f, 10, {true, false, false, true, false}},
-        {0.04f, 10, {true, false, false, false, false}},
-        {-0.04f, 10, {true, false, false, false, false}},
-        {0.3f, 10, {true, true, false, false, false}},
-        {-0.3f, 10, {true, false, true, false, false}},
-        {pi / 2, 10, {true, true, false, false, false}},
-        {pi / 2, 11, {false, true, false, false, false}},
-        {-pi / 2, 11, {false, false, true, false, false}},
-        {pi - 0.1f, 11, {false, true, false, false, false}},
-        {-pi + 0.1f, 10, {true, false, true, false, false}},
+        {0.04f, 10, {true, false, false, true, false}},
+        {-0.04f, 10, {true, false, false, true, false}},
+        {0.3f, 10, {true, false, true, false, false}},
+        {-0.3f, 10, {true, true, false, false, false}},
+        {pi / 2, 10, {true, false, true, false, false}},
+        {pi / 2, 11, {false, false, true, false, false}},
+        {-pi / 2, 11, {false, true, false, false, false}},
+        {pi - 0.1f, 11, {false, false, true, false, false}},
+        {-pi + 0.1f, 10, {true, true, false, false, false}},
         {0.0f, 0, {true, false, false, true, true}},
         {0.0f, CPAutoDriver::kFireFrames - 1, {true, false, false, true, true}},
         {0.0f, CPAutoDriver::kFirePeriod + 1, {true, false, false, true, true}},
@@ -39,7 +41,7 @@ TEST(AutoDriver, SteersTowardTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
         const D3DXVECTOR3 target(20 * std::cos(c.targetAngle), 20 * std::sin(c.targetAngle), 0);
-        const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, c.frame);
+        const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, 0.0f, c.frame);
         EXPECT_EQ(keys.up, c.keys.up);
         EXPECT_EQ(keys.left, c.keys.left);
         EXPECT_EQ(keys.right, c.keys.right);
@@ -48,32 +50,39 @@ TEST(AutoDriver, SteersTowardTheTarget) {
     }
 }
 
-// Below kFullTurn the steering key is held in a share of each period of
-// frames that grows with the error: 0.1 radians of 0.25 hold it in two
-// frames of four, 0.2 radians in all four but never for a straight target.
-TEST(AutoDriver, SteersInAShareOfTheFramesForSmallErrors) {
-    const auto heldIn = [](float targetAngle) {
-        int frames = 0;
-        for (int frame = 0; frame < CPAutoDriver::kSteerPeriod; ++frame) {
-            const D3DXVECTOR3 target(20 * std::cos(targetAngle), 20 * std::sin(targetAngle), 0);
-            const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, frame);
-            frames += (targetAngle > 0 ? keys.left : keys.right) ? 1 : 0;
-        }
-        return frames;
+// The key is held while the car's steering falls short of the share of
+// full lock the error wants (the error over kFullTurn, negative to the
+// right) and let go once it is within kSteerSlack of it or beyond.
+TEST(AutoDriver, HoldsTheKeyUntilTheSteeringIsAsMuchAsWanted) {
+    struct Case {
+        float targetAngle;
+        float steering;
+        bool left;
+        bool right;
     };
-    EXPECT_EQ(heldIn(0.1f), 2);
-    EXPECT_EQ(heldIn(-0.1f), 2);
-    EXPECT_EQ(heldIn(0.2f), 4);
-    EXPECT_EQ(heldIn(0.0f), 0);
+    const float half = CPAutoDriver::kFullTurn / 2;
+    const Case cases[] = {
+        {half, 0.0f, false, true},   {half, -0.44f, false, true}, {half, -0.46f, false, false},
+        {half, -0.8f, false, false}, {-half, 0.3f, true, false},  {-half, 0.46f, false, false},
+        {-half, -0.5f, true, false}, {0.6f, -0.9f, false, true},  {0.03f, 0.5f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
+        const D3DXVECTOR3 target(20 * std::cos(c.targetAngle), 20 * std::sin(c.targetAngle), 0);
+        const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, c.steering, 10);
+        EXPECT_EQ(keys.left, c.left);
+        EXPECT_EQ(keys.right, c.right);
+    }
 }
 
 // The heading comes from the car's forward direction, wherever the car is:
 // a car at (100, 50) facing -y with the target further down -y and to its
-// +x side turns counterclockwise, to the left.
+// +x side turns counterclockwise about z, which in the left-handed world
+// is to the right on the screen.
 TEST(AutoDriver, MeasuresTheErrorFromTheCarsHeading) {
-    const SPAutoDriveKeys keys = CPAutoDriver::Decide({100, 50, 1}, {0, -1, 0}, {110, 30, 0}, 15);
-    EXPECT_TRUE(keys.left);
-    EXPECT_FALSE(keys.right);
+    const SPAutoDriveKeys keys = CPAutoDriver::Decide({100, 50, 1}, {0, -1, 0}, {110, 30, 0}, 0.0f, 15);
+    EXPECT_TRUE(keys.right);
+    EXPECT_FALSE(keys.left);
 }
 
 } // namespace

@@ -44,10 +44,10 @@ LUA
 timeout 120 "$game" --headless --windowed --frames 40 --frame-time 0.0166667 > /dev/null
 rm -f Data/scores.dat
 profile=$(md5sum < Data/Saves/save0.sav)
-printf '30 Enter down\n31 Enter up\n3400 Space down\n3401 Space up\n' > input.txt
-timeout 900 "$game" --headless --windowed --frames 3700 --frame-time 0.0166667 --input input.txt \
+printf '30 Enter down\n31 Enter up\n3900 Space down\n3901 Space up\n' > input.txt
+timeout 900 "$game" --headless --windowed --frames 4200 --frame-time 0.0166667 --input input.txt \
   --trace trace.txt > out.txt
-expect_frames 3700
+expect_frames 4200
 if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi
@@ -89,12 +89,12 @@ awk -v patterns='^[0-9]+ main start_race
 ^[0-9]+ jeep game_over
 ^[0-9]+ results show_results
 ^[0-9]+ game_interface countdown "go"$
-^340[0-9] main any_key
-^34[0-9][0-9] menu add_object' \
+^390[0-9] main any_key
+^39[0-9][0-9] menu add_object' \
   'BEGIN { n = split(patterns, p, "\n"); i = 1 }
    i <= n && $0 ~ p[i] { print "  " $0; i++ }
    END { if (i <= n) { print "missing in order: " p[i] > "/dev/stderr"; exit 1 } }' trace.txt
-if awk '$1 > 3401' trace.txt | grep -E ' game_interface countdown | results add_object '; then
+if awk '$1 > 3901' trace.txt | grep -E ' game_interface countdown | results add_object '; then
   echo "attract mode went on after the key" >&2
   exit 1
 fi

@@ -10,7 +10,11 @@
 # enters it.
 #
 # start_game COMMAND... runs a game in the background; its process id is
-# in game_pid.
+# in game_pid. wait_for_renderer waits until the game in the current folder
+# has its window and renderer up (a loaded machine can take a minute), false
+# at once when the game in game_pid has ended instead.
+#
+# fail WHY ends the run, saying why, with the game's log.txt.
 #
 # for_each_row FUNCTION runs FUNCTION on each line of its standard input,
 # a table's row, each in a subshell with set -e that kills the games it
@@ -63,6 +67,21 @@ start_game() {
   "$@" &
   game_pid=$!
   background_games+=("$game_pid")
+}
+
+wait_for_renderer() {
+  for _ in $(seq 6000); do
+    grep -q "Инициализация рендеринга" log.txt 2>/dev/null && return 0
+    kill -0 "${game_pid:-$$}" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  cat log.txt >&2 || true
+  exit 1
 }
 
 for_each_row() {

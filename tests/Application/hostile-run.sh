@@ -51,22 +51,6 @@ run() {
   SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frame-time 0.0166667 "$@"
 }
 
-# Waits until the window and the renderer are up in the current game folder;
-# a loaded machine can take a minute or more to get there.
-wait_for_renderer() {
-  for _ in $(seq 6000); do
-    grep -q "Инициализация рендеринга" log.txt 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-fail() {
-  echo "FAILED: $*" >&2
-  cat log.txt >&2 || true
-  exit 1
-}
-
 # The games told to quit race the demo level with a short countdown, up to
 # a frame cap they never reach, and write the number of each race frame to
 # race-frame.txt: a game that races on long after it was told to quit lost

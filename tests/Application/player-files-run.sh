@@ -17,14 +17,7 @@
 set -euo pipefail
 game=$1 bindings=$2 what=$3
 folder=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill -s KILL "$pid" 2>/dev/null || true
-  done
-  rm -rf "$folder"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/game-folder.sh"
 
 # make_game NAME: a game folder with its own copy of the Data tree.
 make_game() {
@@ -37,30 +30,11 @@ run() {
   SDL_VIDEODRIVER=offscreen timeout 600 "$game" --windowed --frame-time 0.0166667 "$@"
 }
 
-# start_game: a game in the current folder that runs until it is signalled
-# (the trap ends it when the script fails); its process id goes to $pid.
-start_game() {
-  SDL_VIDEODRIVER=offscreen "$game" --windowed --frame-time 0.0166667 --frames 1000000 2> first-stderr.txt &
-  pid=$!
-  pids+=("$pid")
-}
-
-# Waits until the game started last has its window and renderer up (its
-# locks are taken long before); a loaded machine can take a minute. False at
-# once when the game has ended instead.
-wait_for_renderer() {
-  for _ in $(seq 6000); do
-    grep -q "Инициализация рендеринга" log.txt 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-fail() {
-  echo "FAILED: $*" >&2
-  cat log.txt >&2 || true
-  exit 1
+# start_long_game: a game in the current folder that runs until it is
+# signalled (the trap ends it when the script fails).
+start_long_game() {
+  start_game env SDL_VIDEODRIVER=offscreen "$game" --windowed --frame-time 0.0166667 --frames 1000000 \
+    2> first-stderr.txt
 }
 
 # expect_refused WHY: a short game here must end at once, saying WHY.
@@ -80,18 +54,18 @@ swept)
   grep -q "Kernel ended after 60 frames" log.txt || fail "the first run did not reach its last frame"
   # A game killed once it is up: its process id names what it would have
   # left behind.
-  start_game
+  start_long_game
   wait_for_renderer || fail "no renderer in the game to kill"
-  kill -s KILL "$pid"
-  wait "$pid" || true
+  kill -s KILL "$game_pid"
+  wait "$game_pid" || true
   written=$(find . -type f -newer stamp ! -name log.txt ! -name game.lock ! -name stamp ! -name '*.txt')
   grep -q "Saves/save0.sav" <<<"$written" || fail "the first run wrote no save: $written"
   for file in $written Actions.cfg Data/scores.dat Data/Saves/named.sav; do
-    echo "half" > "$file.tmp$pid-0"
+    echo "half" > "$file.tmp$game_pid-0"
   done
   run --frames 5 || fail "the run after the kill ended with status $?"
   grep -q "Kernel ended after 5 frames" log.txt || fail "the run after the kill did not reach its last frame"
-  left=$(find . -name "*.tmp$pid-*")
+  left=$(find . -name "*.tmp$game_pid-*")
   [ -z "$left" ] || fail "temporaries of the killed game are left: $left"
   for file in $written; do
     [ -s "$file" ] || fail "$file was lost"
@@ -103,13 +77,13 @@ shared)
   cp "$bindings" "$folder/second/Actions.cfg"
   ln -s ../first/Data "$folder/second/Data"
   cd "$folder/first"
-  start_game
+  start_long_game
   wait_for_renderer || fail "no renderer in the first game"
   cd "$folder/second"
   expect_refused "the game is already running with this Data folder"
   grep -q "already running with this Data folder" log.txt || fail "the refusal is not in the second folder's log"
-  kill -s TERM "$pid"
-  wait "$pid" || fail "the first game did not end cleanly"
+  kill -s TERM "$game_pid"
+  wait "$game_pid" || fail "the first game did not end cleanly"
   grep -q "Kernel ended after" "$folder/first/log.txt" || fail "the first game did not shut down"
   run --frames 5 || fail "no game in the second folder after the first ended"
   grep -q "Kernel ended after 5 frames" log.txt || fail "the game in the second folder did not run"
@@ -122,15 +96,15 @@ obstacles)
   cd "$folder/first"
   mkdir game.lock
   ln -s game.lock Data/game.lock
-  start_game
+  start_long_game
   wait_for_renderer || fail "no renderer with the lock files blocked"
   grep -q "lock file ./game.lock could not be used" log.txt || fail "the blocked game.lock is not logged"
   grep -q "lock file Data/game.lock could not be used" log.txt || fail "the blocked Data/game.lock is not logged"
   expect_refused "the game is already running in this folder"
   cd "$folder/second"
   expect_refused "the game is already running with this Data folder"
-  kill -s TERM "$pid"
-  wait "$pid" || fail "the first game did not end cleanly"
+  kill -s TERM "$game_pid"
+  wait "$game_pid" || fail "the first game did not end cleanly"
   grep -q "Kernel ended after" "$folder/first/log.txt" || fail "the first game did not shut down"
   ;;
 links)

@@ -10,14 +10,33 @@
 #           place (1st to 3rd) against the computer cars, and the run that
 #           only holds Up must finish behind it: a worse place, no place (or
 #           not finished when the run ends at frame 3300), or the same place
-#           later.
+#           later. The lap times read from the trace ("go", the final lap's
+#           message, the end of the race) must show the car that holds Up a
+#           quarter slower on its first lap than the autodriver (or never
+#           finishing it). Scraping costs time on its own too: a third race
+#           holds Up on the level built again (leveltool) with its barriers
+#           at the road's edge, so that the car scrapes round every bend
+#           without touching the verge; its first lap must also take a quarter
+#           longer than the autodriver's on the road. Every bend of the
+#           stadium turns left on the screen: the turn arrows the engine
+#           sends must say so (-1), never 1, and the autodriver, following
+#           the line, must hold Left more than Right while they do.
+# verge     three sprints down the start straight with Up held: from the
+#           grid on the road, and from a grid place moved onto the verge
+#           between the road's edge and the outer barrier (the level built
+#           again with the leveltool). The car on the verge must stay on it
+#           and reach the end of the straight (x = -150) at least a quarter
+#           later than the car on the road.
+# sweep     the autodriver switched on at each of frames 180, 190, ..., 300
+#           (the countdown ends at 180): it must place in at least 12 of the
+#           13 races, three at a time.
 # respawn   Up held from the first frame and R at frame 700: the car must be
 #           put back on the road there, facing the race, and drive on from
 #           it; whenever it ends up wedged against a barrier with the
 #           throttle held it is put back again, so it races on to the end of
 #           the race ("game_over").
 set -euo pipefail
-game=$1 bindings=$2 variant=$3
+game=$1 bindings=$2 leveltool=$3 track=$4 variant=$5
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 
@@ -47,6 +66,25 @@ race() {
 
 frame_of() { sed -n "s/^\([0-9]*\) $2$/\1/p" "$1/trace.txt" | head -1; }
 
+# The frames the first and the second lap took, "-" for one not finished.
+laps() {
+  local go last end
+  go=$(frame_of "$1" 'game_interface countdown "go"')
+  last=$(frame_of "$1" 'game_interface show_message "posledniy_krug!"')
+  end=$(frame_of "$1" 'jeep game_over .*')
+  echo "${last:+$((last - go))} ${end:+$((end - last))}" | awk '{ print ($1 == "" ? "-" : $1), ($2 == "" ? "-" : $2) }'
+}
+
+# The race frame in which the player's car first passed x = -150 down the
+# start straight (999999 when it did not), and the distance from the racing
+# line (y = -70) it kept until then: nearest and farthest.
+sprint() {
+  awk '$1 == "Race" && $3 == "player" && !done { n++; d = $6 + 70; d = d < 0 ? -d : d
+      if (n == 1 || d < near) near = d; if (d > far) far = d
+      if ($5 < -150) { print n, near, far; done = 1 } }
+    END { if (!done) print 999999, near, far }' "$1/out.txt"
+}
+
 # "1" to "3" for the place the race messages gave, "4" for none; the frame
 # the race ended in, or a frame past the run when it did not end.
 result() {
@@ -71,15 +109,72 @@ still)
 line)
   race line 3300 "1 autodrive on"
   race held 3300 "1 Up down"
+  sed -e 's/^barrier 16 2$/barrier 8.5 2/' "$track" > level1.track
+  cmp -s level1.track "$track" && { echo "the track has no barrier line to move" >&2; exit 1; }
+  "$leveltool" build level1.track Data > /dev/null
+  race scrape 3300 "1 Up down"
   read -r line_place line_end < <(result line)
   read -r held_place held_end < <(result held)
   echo "racing line: place $line_place, ended at frame $line_end"
   echo "Up held:     place $held_place, ended at frame $held_end"
   test "$line_place" -le 3
   test "$held_place" -gt "$line_place" || { test "$held_place" -eq "$line_place" && test "$held_end" -gt "$line_end"; }
+  read -r line_lap1 line_lap2 < <(laps line)
+  read -r held_lap1 _ < <(laps held)
+  read -r scrape_lap1 _ < <(laps scrape)
+  echo "first lap frames: racing line $line_lap1 (then $line_lap2), Up held $held_lap1," \
+    "Up held between barriers at the road's edge $scrape_lap1"
+  test "$line_lap2" != -
+  for lap in "$held_lap1" "$scrape_lap1"; do
+    test "$lap" = - || test $((4 * lap)) -ge $((5 * line_lap1))
+  done
+  # The arrows after "go", and the steering keys the autodriver held in
+  # the frames they said left.
+  awk -v go="$(frame_of line 'game_interface countdown "go"')" '
+    $1 > go && $3 == "update_arrows" { arrow[$1] = $4 }
+    $1 > go && $2 == "jeep" && $4 ~ /^"(left|right),/ { split($4, k, /[",]/); held[k[2]] = k[3] }
+    $1 > go && $3 == "update_arrows" && $4 == "\"-1\"" { bends++; left += held["left"]; right += held["right"] }
+    $1 > go && $3 == "update_arrows" && $4 == "\"1\"" { wrong++ }
+    END {
+      print "frames with a left arrow:", bends, "Left held in", left, "Right in", right, "right arrows:", wrong + 0
+      exit !(bends > 100 && wrong == 0 && left > 2 * right)
+    }' line/trace.txt
+  ;;
+verge)
+  race road 1000 "1 Up down"
+  sed -e 's/^car player 120 -73 0$/car player 120 -82 0/' "$track" > level1.track
+  cmp -s level1.track "$track" && { echo "the track has no player's grid place to move" >&2; exit 1; }
+  "$leveltool" build level1.track Data > /dev/null
+  race verge 1000 "1 Up down"
+  read -r road_frame road_near road_far < <(sprint road)
+  read -r verge_frame verge_near verge_far < <(sprint verge)
+  echo "end of the straight: on the road in race frame $road_frame ($road_near to $road_far off the line)," \
+    "on the verge in $verge_frame ($verge_near to $verge_far off the line)"
+  awk -v n="$road_far" -v a="$verge_near" -v b="$verge_far" 'BEGIN { exit !(n < 8 && a > 8 && b < 16) }'
+  test $((4 * verge_frame)) -ge $((5 * road_frame))
+  ;;
+sweep)
+  pids=()
+  for start in 180 190 200 210 220 230 240 250 260 270 280 290 300; do
+    if ((${#pids[@]} == 3)); then
+      wait "${pids[0]}"
+      pids=("${pids[@]:1}")
+    fi
+    race "from$start" 3600 "$start autodrive on" &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+  placed=0
+  for start in 180 190 200 210 220 230 240 250 260 270 280 290 300; do
+    read -r place end < <(result "from$start")
+    echo "autodriver from frame $start: place $place, race over in frame $end, lap frames $(laps "from$start")"
+    ((place <= 3)) && placed=$((placed + 1))
+  done
+  echo "placed in $placed of 13"
+  test "$placed" -ge 12
   ;;
 respawn)
-  race respawn 3000 "1 Up down" "700 R down" "701 R up"
+  race respawn 3600 "1 Up down" "700 R down" "701 R up"
   grep "put back on the track" respawn/log.txt
   grep -q "^70[0-9] jeep key_action \"respawn,1\"$" respawn/trace.txt
   # Where the car stood a second after R, and a second later: it moved on

@@ -3,7 +3,7 @@
 # the intro is skipped, Enter on "start" starts a two-lap race (the end-to-end
 # override of the demo in the game folder, which also holds the nitro from
 # "go" so that the reserve runs dry before a pad), the autodriver, switched on some
-# two seconds after "go" so that computer drivers finish first, drives the
+# eight seconds after "go" so that computer drivers finish first, drives the
 # player's car through the bound keys and fires, the race ends, the results
 # page comes and Escape, pressed every 300 frames once the race has ended
 # (from frame 6600, or 2400 when the clock ends it: Escape would leave a race
@@ -56,7 +56,7 @@ LUA
 fi
 {
   printf '5 Esc down\n6 Esc up\n30 Enter down\n31 Enter up\n'
-  if [ "$variant" != clock ]; then printf '330 autodrive on\n'; fi
+  if [ "$variant" != clock ]; then printf '700 autodrive on\n'; fi
   escape_from=6600
   if [ "$variant" = clock ]; then escape_from=2400; fi
   for f in $(seq $escape_from 300 $((frames - 300))); do printf '%d Esc down\n%d Esc up\n' "$f" $((f + 1)); done

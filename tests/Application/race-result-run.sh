@@ -41,7 +41,7 @@ else
 fi
 timeout 900 "$game" --headless --windowed --level level1 --frames 4300 --frame-time 0.0166667 \
   --input input.txt --trace trace.txt > out.txt
-expect_frames 3600
+expect_frames 4300
 if grep "Script Error\|names no script\|could not be loaded" log.txt; then
   exit 1
 fi

@@ -100,9 +100,10 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
     ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5) SetMouse(0.25)"), "");
     const D3DXVECTOR3 placed = Player().GetPosition();
     std::string log;
-    GetLog().SetSink([&log](std::string_view text) { log += text; });
     for (const auto& c : cases) {
+        // A fresh sink for each call: the log folds a report that repeats the last.
         log.clear();
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
         EXPECT_EQ(lua.Run(c.call), "") << c.call;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.call << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.call << ": " << log;

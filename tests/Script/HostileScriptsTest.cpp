@@ -93,7 +93,7 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
         SCOPED_TRACE(c.name);
         if (!EndsInAChild(c.name, [&] { RunOnce(c.body); }))
             continue;
-        log.clear();
+        CaptureLogAfresh();
         CPLuaScript& script = RunOnce(c.body);
         EXPECT_EQ(script.killFlag, c.stopped);
         const Texts steps = Steps();

@@ -48,17 +48,49 @@ protected:
 } // namespace
 
 TEST_F(JeepScriptTest, KeysDriveTheCarTheBodyBelongsTo) {
+    const ScopedGlobal frameTime(g_FrameTime, 1.0f / 60);
     EXPECT_EQ(car.weaponSlot, 0) << "the first fitted weapon is ready";
     EXPECT_EQ(car.weaponName, "lgun");
     Key("up,1");
     Key("left,1");
     EXPECT_FLOAT_EQ(car.throttle, 1.0f);
-    EXPECT_FLOAT_EQ(car.steering, -1.0f);
+    EXPECT_GT(car.steering, 0.0f) << "Left steers toward the car's left: a positive steering";
     Key("up,0");
     Key("down,1");
     EXPECT_FLOAT_EQ(car.throttle, -1.0f);
     Key("fire,1");
     EXPECT_TRUE(car.firing);
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// The steering builds up while Left or Right is held, full after a quarter
+// of a second, and returns to straight in an eighth once let go or when the
+// other way is wanted: a tap of three frames turns a fifth of the way.
+TEST_F(JeepScriptTest, SteeringBuildsUpWhileAKeyIsHeldAndReturnsWhenLetGo) {
+    const ScopedGlobal frameTime(g_FrameTime, 1.0f / 60);
+    const auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            Turn(*jeep);
+        return car.steering;
+    };
+    Key("left,1");
+    EXPECT_NEAR(car.steering, 4.0f / 60, 1e-4f) << "one frame of Left";
+    EXPECT_NEAR(frames(7), 8 * 4.0f / 60, 1e-4f) << "eight frames of Left";
+    EXPECT_NEAR(frames(7), 1.0f, 1e-4f) << "a quarter of a second of Left";
+    EXPECT_NEAR(frames(5), 1.0f, 1e-4f) << "held on";
+    Key("left,0");
+    EXPECT_NEAR(frames(3), 1.0f - 4 * 8.0f / 60, 1e-4f) << "four frames after Left was let go";
+    EXPECT_NEAR(frames(4), 0.0f, 1e-4f) << "back to straight";
+    Key("right,1");
+    EXPECT_NEAR(frames(2), -0.2f, 1e-4f) << "a tap of three frames of Right";
+    Key("right,0");
+    EXPECT_NEAR(frames(2), 0.0f, 1e-4f) << "back to straight after the tap";
+    Key("left,1");
+    frames(20);
+    Key("left,0");
+    Key("right,1");
+    EXPECT_NEAR(frames(6), 0.0f, 1e-4f) << "Right after Left returns through straight first";
+    EXPECT_NEAR(frames(15), -1.0f, 1e-4f) << "then builds up to the right";
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 

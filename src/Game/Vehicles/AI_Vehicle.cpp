@@ -25,6 +25,10 @@ constexpr int kLastBendPiece = 11;
 constexpr float kLineCorrection = 0.02f;
 constexpr float kAvoidRayLength = 20.0f;
 constexpr float kAvoidCorrection = 0.2625f;
+// Within this distance of the road's edge a car is pulled back to the line
+// kOffRoadPull times as hard.
+constexpr float kEdgeMargin = 2.0f;
+constexpr float kOffRoadPull = 4.0f;
 constexpr float kMaxSteer = 0.7f;
 constexpr float kSharpSteer = 0.6f;
 constexpr float kDeadZone = 0.02f;
@@ -127,7 +131,10 @@ void AI_Vehicle::Decide(float dt, bool& nitro) {
     float steer = SignedAngleTo(target);
     const bool bend = speed > kBrakeSpeed && BendAhead(steer);
     throttle = 1.0f;
-    steer += side * speed * dt * kLineCorrection;
+    // Off the road the pull back to the line is stronger.
+    const bool offRoad =
+        g_Level && g_Level->RoadEdge() > 0 && std::fabs(side) > g_Level->RoadEdge() - kEdgeMargin;
+    steer += side * speed * dt * kLineCorrection * (offRoad ? kOffRoadPull : 1.0f);
     steer += Avoidance(side, dt);
     steer = std::clamp(steer, -kMaxSteer, kMaxSteer);
     const bool sharp = std::fabs(steer) >= kSharpSteer && speed > kBrakeSpeed;

@@ -31,6 +31,10 @@ public:
     // The rate, per second, at which a car sliding along a wall loses its
     // speed to it (0.9: about three fifths of it in a second of scraping).
     static constexpr float kScrapeDrag = 0.9f;
+    // The rate, per second, at which a car on the verge loses its speed to
+    // the grass: the drive still holds about half the road's top speed
+    // there, so the road is the fast way round.
+    static constexpr float kVergeDrag = 0.3f;
 
     explicit CPCar(CPGameObject* owner);
     // Puts the owner into the physics as a race's car, in the order the world
@@ -141,6 +145,9 @@ public:
     // The body slid along a wall of the terrain in the last step (the contact
     // effects say so); the next step slows the car and clears it.
     bool scraping = false;
+    // The car stands on the verge beside the road (the level says so each
+    // frame); every step slows it while it does.
+    bool onVerge = false;
 
 private:
     void SetupWheel(int i, RbRigidBody& body);
@@ -155,6 +162,7 @@ private:
     void AddDriveForce(int i, const RbVector& rP, const RbVector& n, RbVector& force, RbVector& torque) const;
     void AddEngineBrake(int i, const RbVector& rP, RbVector& force, RbVector& torque) const;
     void AddScrapeDrag(const RbRigidBody& body, RbVector& force);
+    void AddVergeDrag(const RbRigidBody& body, RbVector& force) const;
     void AddNitro(RbVector& force, float timeStep);
     void SpinWheel(int i, float timeStep);
     void RaiseDust(int i);

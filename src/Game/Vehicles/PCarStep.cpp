@@ -65,6 +65,7 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
         UpdateWheelEffects(i, timeStep, velocity);
     force += bodyTransform.row[1] * (-0.5f * RbDot(velocity, bodyTransform.row[1]));
     AddScrapeDrag(*body, force);
+    AddVergeDrag(*body, force);
     AddNitro(force, timeStep);
     attached->SetControllerForce(force);
     attached->SetControllerTorque(torque);
@@ -204,6 +205,11 @@ void CPCar::AddScrapeDrag(const RbRigidBody& body, RbVector& force) {
         return;
     scraping = false;
     force += RbVector(velocity.x, velocity.y, 0.0f) * (-kScrapeDrag * body.mass);
+}
+
+void CPCar::AddVergeDrag(const RbRigidBody& body, RbVector& force) const {
+    if (onVerge)
+        force += RbVector(velocity.x, velocity.y, 0.0f) * (-kVergeDrag * body.mass);
 }
 
 void CPCar::AddNitro(RbVector& force, float timeStep) {

@@ -190,6 +190,9 @@ public:
     // The piece of the level's racing line the vehicle is on; the level
     // gives the player's car the line's first piece at load.
     CPLine* trackPiece = nullptr;
+    // The racing line's piece nearest the vehicle when the level last asked
+    // whether it stands on the verge.
+    const CPLine* roadPiece = nullptr;
     bool defeated = false;
     bool collided = false;
 
