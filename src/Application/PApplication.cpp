@@ -331,8 +331,11 @@ bool CPApplication::StartRenderAtFallbackSize(HINSTANCE instance, int showComman
         return false;
     GetLog().Print(0, "The graphics device refused the screen size %dx%d: the game goes on at %dx%d\n",
                    g_ScreenWidth, g_ScreenHeight, kFallbackWidth, kFallbackHeight);
-    // The refused renderer goes before the window it was made for.
+    // The refused renderer goes before the window it was made for; no task
+    // list holds it, so it is deleted here.
+    CPRender* refused = render.Get();
     render = nullptr;
+    delete refused;
     PlatReleaseWindows();
     g_ScreenWidth = kFallbackWidth;
     g_ScreenHeight = kFallbackHeight;
