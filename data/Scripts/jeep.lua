@@ -1,6 +1,6 @@
 -- The player's car: the script bound to the buggy's body. It turns the
 -- bound keys into the car's controls, nitro, brake and weapons, aims the
--- weapon each frame at a computer car close ahead or else straight ahead,
+-- weapon each frame at a computer car or a guard ahead or else straight ahead,
 -- takes the damage the car is dealt and tells the main script when the race
 -- is over for the player.
 
@@ -14,15 +14,24 @@ local null = StringToPointer("0")
 local fullLife = 100000
 local life = fullLife
 
--- The weapon's targets in the order heard of, each with the height above
--- its position to aim at: the computer cars' scripts tell of their running
+-- The weapon's targets in the order heard of, each with how its kind is
+-- aimed at (below): the computer cars' scripts tell of their running
 -- cars (the engine aims at a car's body itself) and the guards' script of
 -- its standing guards. The list lives only as long as the player's car: a
 -- race's cars and guards are deleted with it, so no handle outlives the
 -- race.
 local targets = {}
 local rivalScripts = {"rival1", "rival2", "rival3"}
-local guardHeight = 1.3
+
+-- How a kind of target is aimed at: the height above its position, its
+-- reach and the cosine of the widest angle off the car's heading. A
+-- computer car is met on the road ahead. A guard stands beside the road,
+-- some 12 units off its middle line, and fires at the car from 80 units:
+-- the weapon reaches a guard before its fire reaches the car, and follows
+-- it until the car is almost level with it, so that a rocket, ready once a
+-- second, is spent on it in time.
+local rivalAim = {height = 0, range = 60, cone = math.cos(math.rad(12))}
+local guardAim = {height = 1.3, range = 90, cone = math.cos(math.rad(85))}
 
 -- The vehicle the part belongs to: the script hears of the body, the car is
 -- its parent.
@@ -142,12 +151,12 @@ local function Forget(handle)
 end
 
 -- A handle that names no live object reads as the null handle.
-local function Target(height)
+local function Target(aim)
     return function(text)
         local handle = StringToPointer(text or "0")
         if car and handle ~= null then
             Forget(handle)
-            table.insert(targets, {handle = handle, height = height})
+            table.insert(targets, {handle = handle, aim = aim})
         end
     end
 end
@@ -156,8 +165,8 @@ local function Gone(text)
     Forget(StringToPointer(text or "0"))
 end
 
-handlers.rival_car = Target(0)
-handlers.guard_post = Target(guardHeight)
+handlers.rival_car = Target(rivalAim)
+handlers.guard_post = Target(guardAim)
 handlers.rival_gone = Gone
 handlers.guard_gone = Gone
 
@@ -193,22 +202,20 @@ function handlers.game_over()
     SendCommandByName("main", "race_over", "")
 end
 
--- A computer car or a guard is a target within aimRange ahead and at most
--- aimCone off the car's heading.
-local aimRange = 60
-local aimCone = math.cos(math.rad(12))
-
--- The nearest target, the first heard of among equals, with its position;
--- (fx, fy) is the car's heading on the ground, of length 1.
+-- The nearest target within its kind's reach and angle, the first heard of
+-- among equals, with its position; (fx, fy) is the car's heading on the
+-- ground, of length 1.
 local function NearestTarget(x, y, fx, fy)
-    local best, bestDistance, bx, by, bz = null, aimRange
+    local best, bestDistance, bx, by, bz = null, math.huge
     for _, entry in ipairs(targets) do
         local rx, ry, rz = GetPosition(entry.handle)
         if rx then
             local dx, dy = rx - x, ry - y
             local distance = math.sqrt(dx * dx + dy * dy)
-            if distance > 0 and distance < bestDistance and dx * fx + dy * fy >= distance * aimCone then
-                best, bestDistance, bx, by, bz = entry.handle, distance, rx, ry, rz + entry.height
+            local aim = entry.aim
+            local ahead = dx * fx + dy * fy >= distance * aim.cone
+            if distance > 0 and distance < math.min(bestDistance, aim.range) and ahead then
+                best, bestDistance, bx, by, bz = entry.handle, distance, rx, ry, rz + aim.height
             end
         end
     end

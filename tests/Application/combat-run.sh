@@ -10,6 +10,12 @@
 #           the three races wreck a computer car, and each wrecked car drops
 #           out of the places at once (the engine ranks it behind the
 #           player, even when it was ahead when the rocket struck)
+#   life    the autodriver races from frames 180, 210, 240 and 300 with the
+#           rocket launcher selected, once with the fire key held and once
+#           with a player's script whose fire key does nothing: the player
+#           who fires back takes the guards and rivals out before they wear
+#           it down, and ends the races with on average at least 5 points
+#           more of its life left than the player who never fires
 set -euo pipefail
 game=$1 bindings=$2 leveltool=$3 track=$4 variant=$5
 source "$(dirname "$0")/game-folder.sh"
@@ -54,6 +60,15 @@ race() {
 # the fire key held.
 autodrive() {
   printf '%s autodrive on\n%s E down\n%s E up\n%s LCtrl down' "$1" $(($1 + 1)) $(($1 + 2)) $(($1 + 3))
+}
+
+# life TRACE: the player's life in percent at the end of the race.
+life() {
+  if grep -qE '^[0-9]+ main player_wrecked ' "$1"; then
+    echo 0
+  else
+    sed -nE 's/^[0-9]+ gamemenu hud_life "([0-9]+)"$/\1/p' "$1" | tail -1 | grep . || echo 100
+  fi
 }
 
 # placed_after_wreck TRACE: every ranking from the second frame after a
@@ -104,6 +119,23 @@ sweep)
     placed_after_wreck "start$start.trace" || fail "a wrecked car kept its place"
   done
   [ "$wrecking" -ge 2 ] || fail "only $wrecking of 3 races wrecked a computer car"
+  ;;
+life)
+  starts=(180 210 240 300)
+  fought=0 ignored=0
+  for start in "${starts[@]}"; do
+    race "fight$start" "$(autodrive "$start")"
+    fought=$((fought + $(life "fight$start.trace")))
+  done
+  sed -i 's/SetShot(car, pressed)/SetShot(car, false)/' Data/Scripts/jeep.lua
+  grep -q 'SetShot(car, false)' Data/Scripts/jeep.lua || fail "the player's script has no fire key to disarm"
+  for start in "${starts[@]}"; do
+    race "ignore$start" "$(autodrive "$start")"
+    ignored=$((ignored + $(life "ignore$start.trace")))
+    echo "from frame $start: $(life "fight$start.trace")% firing back, $(life "ignore$start.trace")% never firing"
+  done
+  [ "$fought" -ge $((ignored + 5 * ${#starts[@]})) ] ||
+    fail "firing back kept $fought% over ${#starts[@]} races, never firing $ignored%"
   ;;
 *) fail "unknown variant $variant" ;;
 esac

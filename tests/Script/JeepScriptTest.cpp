@@ -133,6 +133,12 @@ namespace {
 // The jeep's car drives at the origin heading along -y on a level of its
 // own; a computer car's script (rival1) runs for a roadster whose body it
 // is bound to.
+// Where a target stands, and whether the jeep aims at it there.
+struct AimCase {
+    D3DXVECTOR3 at;
+    bool aimed;
+};
+
 class JeepAimTest : public JeepScriptTest {
 protected:
     void SetUp() override {
@@ -153,6 +159,19 @@ protected:
         manager->SendCommandByObject(jeep, command, PointerToString(&about));
         Turn(*jeep);
     }
+    // Arms the guard and starts the jeep's car, whose start makes the
+    // guards' script post the guard to the jeep.
+    CPLuaScript& PostGuard(CPGameObject& guard) {
+        CPLuaScript& guards = Script("guards");
+        EXPECT_TRUE(guards.Start());
+        manager->SendCommandByObject(&guards, "add_object", PointerToString(&guard));
+        Turn(guards);
+        manager->SendCommandByObject(jeep, "add_object", PointerToString(&body));
+        Turn(*jeep);
+        Turn(guards);
+        Turn(*jeep);
+        return guards;
+    }
 
     LevelOwner owner;
 
@@ -168,15 +187,11 @@ protected:
 // A computer car is aimed at when it is at most 12 degrees off the heading
 // and nearer than 60; the nearest such car wins.
 TEST_F(JeepAimTest, AimsAtTheNearestComputerCarAheadWithinTheCone) {
-    struct Case {
-        D3DXVECTOR3 at;
-        bool aimed;
-    };
-    const Case cases[] = {
+    const AimCase cases[] = {
         {{0, -20, 1}, true}, {{4, -20, 1}, true}, {{5, -20, 1}, false},
         {{0, 20, 1}, false}, {{0, -59, 1}, true}, {{0, -61, 1}, false},
     };
-    for (const Case& c : cases) {
+    for (const AimCase& c : cases) {
         rivalCar.SetPosition(c.at);
         Tell("rival_car", rivalCar);
         const D3DXVECTOR3 expected = c.aimed ? c.at : straightAhead;
@@ -239,15 +254,8 @@ TEST_F(JeepAimTest, TheJeepHearsOfTheComputerCarUntilItIsWreckedOrGone) {
 TEST_F(JeepAimTest, AimsAtAStandingGuardUntilItFalls) {
     CPGameObject guard{"guard"};
     guard.SetPosition({1, -20, 0});
-    CPLuaScript& guards = Script("guards");
-    ASSERT_TRUE(guards.Start());
-    manager->SendCommandByObject(&guards, "add_object", PointerToString(&guard));
-    Turn(guards);
+    CPLuaScript& guards = PostGuard(guard);
     ASSERT_TRUE(guard.enemyController) << "the guard is armed";
-    manager->SendCommandByObject(jeep, "add_object", PointerToString(&body));
-    Turn(*jeep);
-    Turn(guards);
-    Turn(*jeep);
     EXPECT_EQ(car.aimPoint, D3DXVECTOR3(1, -20, 1.3f));
 
     Drain(Script("main"));
@@ -259,6 +267,25 @@ TEST_F(JeepAimTest, AimsAtAStandingGuardUntilItFalls) {
     manager->SendCommandByObject(&guards, "enemy_death", "gunner1,1.00,-20.00,0.00");
     Turn(guards);
     EXPECT_TRUE(Drain(Script("main")).empty()) << "a guard falls once";
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
+}
+
+// A guard stands beside the road and fires from 80: the jeep aims at it from
+// 90 away and until the car is almost level with it (85 degrees off the
+// heading), not once it is level or passed.
+TEST_F(JeepAimTest, AimsAtAGuardBesideTheRoadFromFarOffUntilLevelWithIt) {
+    const AimCase cases[] = {
+        {{12, -89, 0}, true}, {{0, -91, 0}, false}, {{12, -40, 0}, true},
+        {{12, -2, 0}, true},  {{12, 0, 0}, false},  {{0, 20, 0}, false},
+    };
+    CPGameObject guard{"guard"};
+    PostGuard(guard);
+    for (const AimCase& c : cases) {
+        guard.SetPosition(c.at);
+        Turn(*jeep);
+        const D3DXVECTOR3 expected = c.aimed ? c.at + D3DXVECTOR3(0, 0, 1.3f) : straightAhead;
+        EXPECT_EQ(car.aimPoint, expected) << c.at.x << " " << c.at.y;
+    }
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 
