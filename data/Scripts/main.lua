@@ -506,8 +506,12 @@ handlers.level_failed = EndUnplaced("Out of time")
 handlers.player_wrecked = EndUnplaced("Wrecked")
 
 -- The three computer cars finished before the player: the race is over
--- with no place left, whichever of its messages comes first.
+-- with no place left, whichever of its messages comes first. A player
+-- wrecked before that keeps "Wrecked" as the reason the race ended.
 function handlers.rivals_finished()
+    if place ~= "" and place ~= "Not placed" then
+        return
+    end
     place = "Not placed"
     reason = "The three computer cars finished first"
     EndRace()

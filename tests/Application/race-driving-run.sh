@@ -10,7 +10,9 @@
 #           place (1st to 3rd) against the computer cars, and the run that
 #           only holds Up must finish behind it: a worse place, no place (or
 #           not finished when the run ends at frame 3300), or the same place
-#           later. The lap times read from the trace ("go", the final lap's
+#           later; never fighting back, it is wrecked by the guards and the
+#           computer cars' fire, and its results say "Wrecked". The lap times
+#           read from the trace ("go", the final lap's
 #           message, the end of the race) must show the car that holds Up a
 #           quarter slower on its first lap than the autodriver (or never
 #           finishing it). Scraping costs time on its own too: a third race
@@ -119,6 +121,9 @@ line)
   echo "Up held:     place $held_place, ended at frame $held_end"
   test "$line_place" -le 3
   test "$held_place" -gt "$line_place" || { test "$held_place" -eq "$line_place" && test "$held_end" -gt "$line_end"; }
+  # A car that only holds Up and never fights back is wrecked by the guards
+  # and the computer cars, and the results page says so.
+  grep -qE '^[0-9]+ results show_results "Wrecked,' held/trace.txt
   read -r line_lap1 line_lap2 < <(laps line)
   read -r held_lap1 _ < <(laps held)
   read -r scrape_lap1 _ < <(laps scrape)
