@@ -222,9 +222,10 @@ TEST_F(ActionBindingsTest, OnlyBindingsChangedSinceLoadingCountAsChanged) {
     EXPECT_FALSE(input->ActionsChanged());
 }
 
-TEST_F(ActionBindingsTest, QuotingOnlyWhereTheSeparatorOrAQuoteAppears) {
+TEST_F(ActionBindingsTest, QuotingOnlyWhereTheSeparatorAQuoteOrAnEndSpaceAppears) {
     const std::pair<const char*, const char*> cases[] = {
-        {"plain", "plain"}, {";", "\";\""}, {"a\"b", "\"a\"\"b\""}, {"", ""}, {",", ","}};
+        {"plain", "plain"}, {";", "\";\""}, {"a\"b", "\"a\"\"b\""}, {"", ""},
+        {",", ","},         {" ", "\" \""}, {"a b", "a b"}};
     for (const auto& [field, quoted] : cases)
         EXPECT_EQ(QuoteField(field, ';'), quoted) << field;
     EXPECT_EQ(QuoteField(",", ','), "\",\"");
@@ -244,6 +245,9 @@ TEST_F(ActionBindingsTest, MalformedFilesLoadWithoutHarm) {
         // Found by the bindings fuzz target: the action of the only bound key
         // is given again without one, and only that line is written back.
         std::string(";;`\0;", 5),
+        // The same, the action given again as a quoted space: written
+        // unquoted, the space was trimmed and the action read back as "".
+        ";x;*\n\" \"\n",
     };
     StartInput(kFixture);
     for (const std::string& text : cases) {
