@@ -121,8 +121,8 @@ std::string CNActionTable::FormatActions() const {
         const ActionBinding* found = actionMap.Find(name);
         const ActionBinding record = found ? *found : ActionBinding();
         const std::string key =
-            record.numeric ? std::to_string(record.code) : QuoteField(record.keyName, ';');
-        text += QuoteField(name, ';') + ";" + QuoteField(record.text, ';') + ";" + key + ";" +
+            record.numeric ? std::to_string(record.code) : QuoteLineField(record.keyName, ';');
+        text += QuoteLineField(name, ';') + ";" + QuoteLineField(record.text, ';') + ";" + key + ";" +
                 (record.numeric ? "true" : "false") + "\r\n";
     }
     return text;

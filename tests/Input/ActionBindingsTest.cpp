@@ -231,6 +231,15 @@ TEST_F(ActionBindingsTest, QuotingOnlyWhereTheSeparatorAQuoteOrAnEndSpaceAppears
     EXPECT_EQ(QuoteField(",", ','), "\",\"");
 }
 
+TEST_F(ActionBindingsTest, LineFieldsBreakEveryCommentMarkWithAQuote) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},         {"a/*b", "a/\"\"*b"},       {"//", "/\"\"/"},
+        {"*/", "*\"\"/"},           {"/*/", "/\"\"*\"\"/"},     {";/*", "\";/\"*\"\""},
+        {"x;*/y", "\"x;*\"/\"y\""}, {"/*\"", "\"/\"*\"\"\"\""}, {"a/b*c", "a/b*c"}};
+    for (const auto& [field, quoted] : cases)
+        EXPECT_EQ(QuoteLineField(field, ';'), quoted) << field;
+}
+
 TEST_F(ActionBindingsTest, MalformedFilesLoadWithoutHarm) {
     std::mt19937 random(7);
     std::string noise(4096, '\0');
@@ -248,6 +257,14 @@ TEST_F(ActionBindingsTest, MalformedFilesLoadWithoutHarm) {
         // The same, the action given again as a quoted space: written
         // unquoted, the space was trimmed and the action read back as "".
         ";x;*\n\" \"\n",
+        // Found by the bindings fuzz target too: quotes that split "/*",
+        // "//" or "*/" in the file, written back without them, made a
+        // comment of the rest of the file.
+        std::string("\xfe\xff\xff/\"\"*;;/\n\t\x00"
+                    "9\x00\x00\xb6"
+                    "B\xe6",
+                    19),
+        "a/\"\"/b;l/\"\"*;Space;false\n*\"\"/;m;J;false\n\"x;/\"\"*/\";n;K;false\n",
     };
     StartInput(kFixture);
     for (const std::string& text : cases) {
