@@ -10,10 +10,6 @@ namespace {
 constexpr float kCriticalLife = 20.0f;
 constexpr float kWrecked = 100.0f;
 
-} // namespace
-
-namespace {
-
 // A computer car with no life left is wrecked where it is: its nitro goes
 // out (a locked car keeps the demand its driver left), it brakes to a stop,
 // its driver lets go and it smokes (the defeat of a car whose damage is

@@ -95,10 +95,7 @@ void CPEnemyController::Update() {
 }
 
 D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const {
-    const D3DXVECTOR3& at = car.GetPosition();
-    if (!(leadSpeed > 0.0f))
-        return at;
-    return ::LeadPoint(at, car.CarVelocity() * CPPhysics::kTimeScale, from, leadSpeed);
+    return ::LeadPoint(car.GetPosition(), car.CarVelocity() * CPPhysics::kTimeScale, from, leadSpeed);
 }
 
 void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,

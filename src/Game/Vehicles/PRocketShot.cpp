@@ -113,27 +113,26 @@ bool CPRocketShot::Tick() {
 // of its path nearest the car, so that a near miss still catches it in the
 // blast.
 std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const D3DXVECTOR3& next) const {
-    if (!g_Level)
-        return std::nullopt;
-    std::vector<const CPPlayer*> cars{g_Level->Player()};
-    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars())
-        cars.push_back(car.Get());
     D3DXVECTOR3 path = next - position;
     const float length = D3DXVec3Length(&path);
-    if (length <= 0)
+    if (!g_Level || length <= 0)
         return std::nullopt;
     path /= length;
-    for (const CPPlayer* car : cars) {
+    const auto passes = [&](const CPPlayer* car) -> std::optional<D3DXVECTOR3> {
         if (!car || car == shooter.Get() || !car->collision)
-            continue;
+            return std::nullopt;
         AxisAlignedBox reach = car->partsBounds;
         reach.half += D3DXVECTOR3(kFuseReach, kFuseReach, kFuseReach);
         if (!reach.IntersectSegment(position, path, length))
-            continue;
+            return std::nullopt;
         const D3DXVECTOR3 toCar = reach.center - position;
-        const float along = std::clamp(D3DXVec3Dot(&toCar, &path), 0.0f, length);
-        return position + path * along;
-    }
+        return position + path * std::clamp(D3DXVec3Dot(&toCar, &path), 0.0f, length);
+    };
+    if (const std::optional<D3DXVECTOR3> fuse = passes(g_Level->Player()))
+        return fuse;
+    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars())
+        if (const std::optional<D3DXVECTOR3> fuse = passes(car.Get()))
+            return fuse;
     return std::nullopt;
 }
 
