@@ -145,10 +145,14 @@ void CPLevel::CreateNamedObject(const std::string& baseName, const LevelRecord& 
 
 void CPLevel::SetPlayer(const CPRefPtr<CPPlayer>& car) {
     player = car;
+    if (car)
+        car->SetWorld(&raceWorld);
 }
 
 void CPLevel::AddCar(const CPRefPtr<CPPlayer>& car) {
     cars.push_back(car);
+    if (car)
+        car->SetWorld(&raceWorld);
 }
 
 void CPLevel::ClearCars() {

@@ -4,6 +4,7 @@
 #include "Core/StringHashMap.h"
 #include "Game/ChaseCamera.h"
 #include "Game/LapCounter.h"
+#include "Game/LevelRaceWorld.h"
 #include "Game/LevelRecord.h"
 #include "Game/PGameObject.h"
 #include "Game/PSpline.h"
@@ -189,6 +190,10 @@ public:
     void SetPlayerPiece(CPLine* piece) { playerLine = piece; }
     void SetModes(bool single, bool time);
 
+    // The race as its cars, their drivers and their shots see it; every car
+    // the level builds or is lent gets it.
+    RaceWorld& World() { return raceWorld; }
+
     // The parts of the race.
     ChaseCamera& Chase() { return chase; }
     const ChaseCamera& Chase() const { return chase; }
@@ -310,6 +315,7 @@ private:
     LapCounter laps;
     TimeTrial trial;
     Scenery scenery;
+    LevelRaceWorld raceWorld{*this};
 
     // Everything the level made and deletes: model roots (scenery, cars,
     // their source models, terrain, road, level model, ghost), the track

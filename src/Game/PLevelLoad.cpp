@@ -464,6 +464,7 @@ CPRefPtr<CPPlayer> CPLevel::BuildCar(const std::string& fileName, const std::str
     ownedModels.push_back(car);
     car->CopyFrom(model);
     car->SetModelName(modelName);
+    car->SetWorld(&raceWorld);
     return car;
 }
 

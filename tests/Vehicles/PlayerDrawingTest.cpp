@@ -99,6 +99,8 @@ TEST_F(PlayerDrawing, TheCameraTargetsRespawnFadesTheScreenOutAndIn) {
     CPLevel& level = owner.Create();
     CPPlayer& followed = demo.AddVehicle({0, 0, 1.2f});
     CPPlayer& other = demo.AddVehicle({10, 0, 1.2f});
+    followed.SetWorld(&level.World());
+    other.SetWorld(&level.World());
     level.Chase().Follow(&followed);
     g_FrameTime = 0.05f;
     const auto fade = [this] { return demo.scene.render->fade / 256.0f; };

@@ -45,11 +45,13 @@ protected:
         CarScene::TearDown();
     }
 
-    // An upright vehicle at rest on the ground, which the physics has seen
-    // standing on terrain; the player's car loads its sounds.
+    // An upright vehicle at rest on the ground, racing in the level, which
+    // the physics has seen standing on terrain; the player's car loads its
+    // sounds.
     CPPlayer& AddVehicle(const D3DXVECTOR3& position, bool player = false) {
         auto* vehicle = new CPPlayer();
         vehicles.emplace_back(vehicle);
+        vehicle->SetWorld(&level.World());
         auto* description = new CPPhysicData(vehicle);
         description->SetBoxBody(2.0f, 0.8f, 4.0f, 30.0f);
         description->AddBoxShape({0, 0, 0}, {0, 0, 0, 1}, 2.0f, 0.8f, 4.0f, 30.0f);

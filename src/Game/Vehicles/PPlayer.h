@@ -14,6 +14,7 @@ class CPCamera;
 class CPCar;
 class CPLine;
 class CPRenderBlock;
+class RaceWorld;
 struct Particle;
 
 // A vehicle's side and role.
@@ -55,6 +56,10 @@ public:
     void SetFlags(int value);
     int GetFlags() const { return flags; }
     void SetModelName(const std::string& value) { carModelName = value; }
+    // The race the vehicle is in, which it asks for the racing line, the
+    // other cars and its queries; null outside a race.
+    void SetWorld(RaceWorld* value) { world = value; }
+    RaceWorld* World() const { return world; }
     // The car physics, not counted; null when the vehicle has none.
     CPCar* GetCar() const;
     // The car's velocity and a fourth word 0; zeros without a car.
@@ -259,4 +264,6 @@ private:
     bool IsCameraTarget() const;
     void ShowPart(const char* partName, bool show);
     void DropShadow();
+
+    RaceWorld* world = nullptr;
 };

@@ -8,9 +8,9 @@
 #include "Core/PSettings.h"
 #include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/PLine.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleDesc.h"
 #include "Render/PRender.h"
@@ -120,12 +120,12 @@ void CPPlayer::UpdateTurnArrowsAndDrift(float) {
 // -1 or 1 when the track four pieces ahead of the player bends by more than
 // 30 degrees from its direction at the player, else 0.
 int CPPlayer::TurnArrowAhead() const {
-    const CPLine* ahead = g_Level ? g_Level->PlayerPiece() : nullptr;
+    const CPLine* ahead = world ? world->PlayerPiece() : nullptr;
     for (int k = 0; k < kArrowLookAhead && ahead; ++k)
-        ahead = g_Level->IsReversed() ? ahead->next : ahead->prev;
+        ahead = world->IsReversed() ? ahead->next : ahead->prev;
     if (!ahead)
         return 0;
-    const D3DXVECTOR3 here = AlongAngle(g_Level->GetTrackAngle()), there = AlongAngle(ahead->angle);
+    const D3DXVECTOR3 here = AlongAngle(world->TrackAngle()), there = AlongAngle(ahead->angle);
     if (std::fabs(ClampedAcos(D3DXVec3Dot(&here, &there))) <= kArrowBend)
         return 0;
     return here.x * there.y - there.x * here.y > 0 ? 1 : -1;
@@ -150,7 +150,7 @@ void CPPlayer::UpdateShadowWorld(float dt) {
     }
     if (!inShadowWorld)
         return;
-    const CPPlayer* target = g_Level ? g_Level->FollowedCar() : nullptr;
+    const CPPlayer* target = world ? world->FollowedCar() : nullptr;
     if (target && !target->inShadowWorld) {
         visible = false;
     } else {
@@ -173,8 +173,8 @@ void CPPlayer::EnterShadowWorldScreen() {
     }
     shadowWorldScreen = true;
     shadowWorldScreenTime = 0;
-    if (g_Level)
-        g_Level->StopExtraVehicles();
+    if (world)
+        world->HoldExtraCars(true);
 }
 
 void CPPlayer::LeaveShadowWorldScreen() {
@@ -184,14 +184,14 @@ void CPPlayer::LeaveShadowWorldScreen() {
         g_Render->motionBlurAmount = 0;
         g_Render->pickupTint = kNoTint;
     }
-    if (g_Level)
-        g_Level->StartExtraVehicles();
+    if (world)
+        world->HoldExtraCars(false);
 }
 
 // Sparks fill the rear half of the vehicle's box. The camera's own car
 // shows none while the camera is not the chase view.
 void CPPlayer::EmitShadowWorldSparks() const {
-    if ((IsCameraTarget() && g_Level->Chase().View() != 0) || g_ParticleSystems <= 0)
+    if ((IsCameraTarget() && world->CameraView() != 0) || g_ParticleSystems <= 0)
         return;
     const int count = static_cast<int>(kSparksAtDefault / (kDefaultParticleSystems / g_ParticleSystems));
     const D3DXVECTOR3* c = boundingBox.corners;

@@ -5,9 +5,9 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleDesc.h"
 #include "Physics/VectorConversions.h"
@@ -77,7 +77,7 @@ void PlayPickupSound(const char* soundName, const D3DXVECTOR3& at) {
 } // namespace
 
 void CPPlayer::UpdatePickups() {
-    if (!g_Level || !g_Level->Laps().IsLapTiming() || !g_GameData)
+    if (!world || !world->IsLapTiming() || !g_GameData)
         return;
     std::vector<HeldObject>& bonuses = g_GameData->heldObjects;
     // A taken pickup leaves the list: the entry after it moves into its

@@ -2,9 +2,10 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Core/Log.h"
-#include "Game/PLevel.h"
+#include "Game/PCamera.h"
 #include "Game/PSpline.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Simulator/RbRigidBody.h"
 
 #include <algorithm>
@@ -47,10 +48,10 @@ void ReportNoRespawn(const char* reason) {
 void CPPlayer::Respawn(bool force) {
     if (!NeedsRespawn(force))
         return;
-    CPSpline* path = g_Level ? g_Level->GetSpline().Get() : nullptr;
+    CPSpline* path = world ? world->RacingLine() : nullptr;
     RbRigidBody* body = physicData ? physicData->rigidBody : nullptr;
     if (!path || !path->firstLine || !body) {
-        ReportNoRespawn(!g_Level ? "no level" : !body ? "no rigid body" : "no racing line");
+        ReportNoRespawn(!world ? "no level" : !body ? "no rigid body" : "no racing line");
         return;
     }
     respawnCoolDown = kRespawnCoolDown;
@@ -74,7 +75,7 @@ void CPPlayer::Respawn(bool force) {
     point.z += kDropHeight;
     radius = kSearchRadius;
     float heading = path->FindClosestLine(point, radius, 0, nearest);
-    if (g_Level->IsReversed())
+    if (world->IsReversed())
         heading += std::numbers::pi_v<float>;
     GetLog().Print(0, "The car %s is put back on the track at (%.1f, %.1f)\n",
                    IsCameraTarget() ? "of the player" : carModelName.c_str(), point.x, point.y);
@@ -126,11 +127,11 @@ bool CPPlayer::IsOffTerrain() const {
 
 // The computer cars, then the camera's car, each when it is not this one.
 bool CPPlayer::IsBlocked(const D3DXVECTOR3& candidate) const {
-    for (const CPRefPtr<CPPlayer>& other : g_Level->Cars()) {
+    for (const CPRefPtr<CPPlayer>& other : world->Cars()) {
         if (other && other.Get() != this && Blocks(*other, candidate))
             return true;
     }
-    const CPPlayer* target = g_Level->FollowedCar();
+    const CPPlayer* target = world->FollowedCar();
     return target && target != this && Blocks(*target, candidate);
 }
 
@@ -150,7 +151,7 @@ void CPPlayer::StopBody() {
 // face along the heading; the camera following it jumps behind it.
 void CPPlayer::PlaceAt(const D3DXVECTOR3& point, float heading) {
     if (IsCameraTarget()) {
-        if (CPRefPtr<CPCamera> camera = g_Level->GetCamera()) {
+        if (CPCamera* camera = world->Camera()) {
             camera->SetHeading(heading);
             camera->Snap();
         }
@@ -164,5 +165,5 @@ void CPPlayer::PlaceAt(const D3DXVECTOR3& point, float heading) {
 }
 
 bool CPPlayer::IsCameraTarget() const {
-    return g_Level && g_Level->FollowedCar() == this;
+    return world && world->FollowedCar() == this;
 }

@@ -7,8 +7,8 @@
 #include "Core/RandomFraction.h"
 #include "Game/ForwardAxis.h"
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/Particle.h"
@@ -336,7 +336,7 @@ void CPPlayer::AddFlameTarget(const CPRefPtr<CPGameObject>& object) {
 
 void CPPlayer::OnFlameParticle(CPObject* attachment, Particle& particle) {
     auto* vehicle = dynamic_cast<CPPlayer*>(attachment);
-    if (!vehicle || !g_Level)
+    if (!vehicle || !vehicle->world)
         return;
     const D3DXVECTOR3 path = particle.position - particle.previousPosition;
     RayQuery query;
@@ -344,12 +344,12 @@ void CPPlayer::OnFlameParticle(CPObject* attachment, Particle& particle) {
     query.origin = particle.previousPosition;
     query.length = D3DXVec3Length(&path);
     D3DXVec3Normalize(&query.direction, &path);
-    if (query.length > 0 && g_Level->CrossRay(query) && query.hitOwner) {
+    if (query.length > 0 && vehicle->world->CrossRay(query) && query.hitOwner) {
         vehicle->AddFlameTarget(query.hitOwner);
         particle.age = kSpentAge;
     }
     std::vector<CPRefPtr<CPGameObject>> touched;
-    g_Level->QuerySphere(particle.position, particle.size, touched);
+    vehicle->world->QuerySphere(particle.position, particle.size, touched);
     bool found = false;
     for (const CPRefPtr<CPGameObject>& object : touched) {
         if (object.Get() == vehicle)
