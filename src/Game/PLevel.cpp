@@ -9,6 +9,7 @@
 #include "Game/PMeshManager.h"
 #include "Game/Vehicles/AI_Task.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/PShotSpawner.h"
 #include "Render/PRenderObject.h"
 
 #include <algorithm>
@@ -54,6 +55,8 @@ CPLevel::CPLevel() {
 CPLevel::~CPLevel() {
     if (g_AITask)
         g_AITask->ForgetPaths();
+    if (g_ShotSpawner)
+        g_ShotSpawner->ForgetWorld(raceWorld);
     chase.Unbind();
     // A stopped update task stays listed until the kernel's pass reaches it;
     // it must not be reached once deleted.

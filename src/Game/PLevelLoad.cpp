@@ -414,9 +414,9 @@ bool CPLevel::CreateComputerCars(const Starts& starts, const std::string& carBas
 void CPLevel::SetDriverPaths(int index) {
     if (!g_AITask)
         return;
-    g_AITask->SetVehiclePath(index, 0, FirstPiece(centrePath));
-    g_AITask->SetVehiclePath(index, 2, FirstPiece(leftPath));
-    g_AITask->SetVehiclePath(index, 1, FirstPiece(rightPath));
+    g_AITask->SetVehiclePath(index, raceWorld, 0, FirstPiece(centrePath));
+    g_AITask->SetVehiclePath(index, raceWorld, 2, FirstPiece(leftPath));
+    g_AITask->SetVehiclePath(index, raceWorld, 1, FirstPiece(rightPath));
 }
 
 bool CPLevel::CreatePlayerCar(const Starts& starts) {

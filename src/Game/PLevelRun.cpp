@@ -75,7 +75,7 @@ void CPLevel::Start() {
     AddToKernel(ownedUpdater.get(), PRIORITY_LEVEL);
     AddToKernel(g_AITask, PRIORITY_AI);
     if (g_ShotSpawner)
-        g_ShotSpawner->StartTask();
+        g_ShotSpawner->StartTask(raceWorld);
     shotsBlocked = false;
     player->Activate(PRIORITY_OBJECTS);
     if (levelModel)

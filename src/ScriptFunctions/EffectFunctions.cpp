@@ -5,6 +5,7 @@
 #include "Render/PRender.h"
 #include "Script/PLuaScript.h"
 #include "Script/ScriptCall.h"
+#include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <array>
@@ -22,7 +23,7 @@ int Shot(lua_State* L) {
     const ScriptCall call(L);
     const std::string name = call.StrictText(1);
     if (const CPGameObject* owner = call.ObjectAs<CPGameObject>(2))
-        SpawnShotFrom(name, *owner, Point(call, 3));
+        SpawnShotFrom(LevelWorld(), name, *owner, Point(call, 3));
     return 0;
 }
 
@@ -61,7 +62,7 @@ int UpdateTrasser(lua_State* L) {
     ScriptCall call(L);
     CPGameObject* bolt = call.ObjectAs<CPGameObject>(1);
     CPGameObject* hit = nullptr;
-    call.PushNumber(bolt ? FlyAndDrawBolt(*bolt, hit) : -1);
+    call.PushNumber(bolt ? FlyAndDrawBolt(LevelWorld(), *bolt, hit) : -1);
     if (hit)
         call.PushObject(hit);
     return call.Results();

@@ -69,7 +69,7 @@ int GetPositionForEnemy(lua_State* L) {
     ScriptCall call(L);
     const bool fixed = lua_isstring(L, 3) != 0;
     const float x = call.Float(4), y = call.Float(5);
-    const EnemySpawnPoint point = FindEnemySpawnPoint(PlayerCar(), fixed, x, y);
+    const EnemySpawnPoint point = FindEnemySpawnPoint(LevelWorld(), fixed, x, y);
     call.PushBool(point.inside);
     call.PushNumber(point.x);
     call.PushNumber(point.y);
@@ -92,7 +92,7 @@ int ArmEnemy(lua_State* L) {
     traits.leadSpeed = call.Float(8);
     traits.reach = call.Float(6);
     traits.blowDamage = call.Float(7);
-    object->enemyController = MakeArmedEnemy(*object, traits);
+    object->enemyController = MakeArmedEnemy(*object, traits, LevelWorld);
     object->enemyController->SelectState(CPEnemyController::kIdleState);
     return 0;
 }

@@ -8,6 +8,10 @@ CPPlayer* PlayerCar() {
     return g_Level ? g_Level->FollowedCar() : nullptr;
 }
 
+RaceWorld* LevelWorld() {
+    return g_Level ? &g_Level->World() : nullptr;
+}
+
 const std::list<CPRefPtr<CPPlayer>>& LevelCars() {
     static const std::list<CPRefPtr<CPPlayer>> none;
     return g_Level ? g_Level->Cars() : none;

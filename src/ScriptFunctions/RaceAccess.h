@@ -9,6 +9,7 @@
 #include <list>
 
 class CPPlayer;
+class RaceWorld;
 class ScriptCall;
 
 // What the race functions share: the player's car, the level's cars,
@@ -17,6 +18,8 @@ class ScriptCall;
 // The car the race camera follows; null without a level or before the level
 // has chosen it.
 CPPlayer* PlayerCar();
+// The race the level runs as its vehicles see it; null without a level.
+RaceWorld* LevelWorld();
 // The computer cars of the level; none without a level.
 const std::list<CPRefPtr<CPPlayer>>& LevelCars();
 // A vehicle argument: a live CPPlayer (the player's or a computer's), else

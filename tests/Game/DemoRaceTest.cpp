@@ -86,7 +86,7 @@ protected:
     void DrivePlayer() {
         CPPlayer& car = *level.Player();
         if (!autopilot.currentSample)
-            autopilot.SetPath(0, level.GetSpline()->firstLine);
+            autopilot.SetPath(level.World(), 0, level.GetSpline()->firstLine);
         float velocity[4];
         car.GetCarVelocity(velocity);
         // Its own piece is the player's: with thresholds 0 the driver

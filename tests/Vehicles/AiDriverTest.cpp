@@ -21,7 +21,7 @@ class AiDriver : public VehicleScene {
 protected:
     void SetUp() override {
         VehicleScene::SetUp();
-        drivers.SetVehiclePath(0, 0, path.firstLine);
+        drivers.SetVehiclePath(0, level.World(), 0, path.firstLine);
     }
     void TearDown() override {
         drivers.ReleaseVehicles();
@@ -84,7 +84,7 @@ TEST_F(AiDriver, SteersBackTowardTheLineFromEitherSide) {
         EXPECT_EQ(vehicle.steering > 0 ? 1 : -1, c.sign) << c.name << ": " << vehicle.steering;
         EXPECT_GT(std::fabs(vehicle.steering), 0.005f) << c.name;
         EXPECT_FLOAT_EQ(vehicle.throttle, 0.95f) << c.name;
-        drivers.SetVehiclePath(0, 0, path.firstLine);
+        drivers.SetVehiclePath(0, level.World(), 0, path.firstLine);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(AiDriver, SlowsForASharpTurnByDrivingBackwardsAboveSpeedThirty) {
         EXPECT_TRUE(Braking(vehicle)) << "at speed " << c.speed;
         EXPECT_FLOAT_EQ(vehicle.steering, 0.7f) << "at speed " << c.speed;
         EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << "at speed " << c.speed;
-        drivers.SetVehiclePath(0, 0, path.firstLine);
+        drivers.SetVehiclePath(0, level.World(), 0, path.firstLine);
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
     reader.SetData(std::move(bytes));
     ASSERT_TRUE(square.Load(reader));
     level.SetCentreLine(&square);
-    drivers.SetVehiclePath(0, 0, square.firstLine);
+    drivers.SetVehiclePath(0, level.World(), 0, square.firstLine);
 
     // Above speed 30 the driver also drives backwards to slow down.
     struct Case {
@@ -233,7 +233,7 @@ TEST_F(AiDriver, BacksOutWhenItOnlyCreeps) {
     for (const Case& k : cases) {
         CPPlayer& vehicle = AddVehicle({250, 0, 1});
         AI_Vehicle driver;
-        driver.SetPath(0, path.firstLine);
+        driver.SetPath(level.World(), 0, path.firstLine);
         driver.drivingTime = AI_Vehicle::kStartTime;
         D3DXVECTOR3 at(250, 0, 1);
         bool reversed = false;
@@ -277,7 +277,7 @@ protected:
         AiDriver::SetUp();
         CPPlayer& vehicle = AddVehicle({250, 0, 1});
         for (int index = 0; index < 10; ++index) {
-            drivers.SetVehiclePath(index, 0, path.firstLine);
+            drivers.SetVehiclePath(index, level.World(), 0, path.firstLine);
             drivers.SetVehicleState(index, &vehicle, Direction(kRaceHeading), 0, 0, 0);
         }
     }

@@ -42,7 +42,7 @@ protected:
         CPPlayer& racer = demo.AddVehicle(at, "roadster1_enemy.rdf");
         racer.physicData->terrainQueried = true;
         racer.physicData->candidateCount = 2;
-        drivers.SetVehiclePath(static_cast<int>(racers.size()), 0, path.firstLine);
+        drivers.SetVehiclePath(static_cast<int>(racers.size()), level.World(), 0, path.firstLine);
         // Past the five straight seconds of a race's start: on this ring they
         // would carry the car out of the driver's reach of the line.
         drivers.mainDrivers[racers.size()]->drivingTime = AI_Vehicle::kStartTime;

@@ -64,7 +64,8 @@ protected:
         enemy.physicData = new CPPhysicData(&enemy);
         enemy.SetPosition({1, 2, 3});
         enemy.UpdateHierarchy();
-        enemy.enemyController = std::make_unique<CPEnemyController>(&enemy);
+        enemy.enemyController =
+            std::make_unique<CPEnemyController>(&enemy, [this] { return &level.World(); });
         CPEnemyController& c = Controller();
         c.name = "guard";
         c.health = 10;

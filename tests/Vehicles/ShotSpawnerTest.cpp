@@ -64,9 +64,9 @@ TEST_F(ShotSpawner, ABoltFliesItsRangeThenEnds) {
     g_FrameTime = 0.1f;
     CPRefPtr<CPGameObject> hit;
     for (int frame = 1; frame <= 20; ++frame)
-        ASSERT_EQ(bolt.Fly(hit), 1) << frame;
+        ASSERT_EQ(bolt.Fly(nullptr, hit), 1) << frame;
     EXPECT_NEAR(bolt.GetPosition().y, 20, 1e-4f);
-    EXPECT_EQ(bolt.Fly(hit), -1);
+    EXPECT_EQ(bolt.Fly(nullptr, hit), -1);
     EXPECT_FALSE(hit);
     EXPECT_EQ(bolt.GetRenderObject()->GetVertexCount(), 4);
     EXPECT_EQ(bolt.GetRenderObject()->GetIndexCount(), 6);
@@ -193,12 +193,14 @@ protected:
         tree.SetObjects(list);
         tree.Build();
         level.GetScenery().UseSpatialTree(&tree);
+        spawner.StartTask(level.World());
         LoadShots(spawner, "hit;burst;iskra;3;2;0.1;0;0.3;1;none\n"
                            "bullet;tracer;100;50;5;hit;spark.tga;particle_add.fx;103;0.05;2;none\n"
                            "shell;rocket;straight;30;3;4;50;hit;;fire.tga;particle_add.fx;103;0.2;none\n");
         g_FrameTime = 0.05f;
     }
     void TearDown() override {
+        spawner.StopTask();
         level.GetScenery().UseSpatialTree(nullptr);
         list.clear();
         ShotSpawner::TearDown();

@@ -207,7 +207,7 @@ TEST_F(WeaponFiring, ABallisticRocketComesDownAtTheAimPoint) {
     g_FrameTime = 1.0f / 60.0f;
     float highest = 0;
     int frames = 0;
-    while (rocket.Tick() && frames++ < 1000)
+    while (rocket.Tick(nullptr) && frames++ < 1000)
         highest = std::max(highest, rocket.GetPosition().z);
     EXPECT_GT(highest, 10.0f);
     EXPECT_NEAR(rocket.GetPosition().x, distance, 0.5f);

@@ -72,10 +72,10 @@ void AI_Task::SetVehicleState(int index, const CPRefPtr<CPPlayer>& vehicle, cons
         driver->SetCarState(vehicle, heading, speed, thresholdA, thresholdB);
 }
 
-void AI_Task::SetVehiclePath(int index, int pathIndex, CPLine* sample) {
+void AI_Task::SetVehiclePath(int index, RaceWorld& world, int pathIndex, CPLine* sample) {
     RecordCall("AI_Task::SetVehiclePath " + std::to_string(index) + " " + std::to_string(pathIndex));
     if (AI_Vehicle* driver = GetDriver(index))
-        driver->SetPath(pathIndex, sample);
+        driver->SetPath(world, pathIndex, sample);
 }
 
 void AI_Task::ForgetPaths() {

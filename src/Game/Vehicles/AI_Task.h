@@ -43,8 +43,9 @@ public:
     AI_Vehicle* GetDriver(int index) const;
     void SetVehicleState(int index, const CPRefPtr<CPPlayer>& vehicle, const D3DXVECTOR3& heading,
                          float speed, int thresholdA, int thresholdB);
-    // Refused for an index without a controller.
-    void SetVehiclePath(int index, int pathIndex, CPLine* sample);
+    // The driver of the index races in the world along the piece
+    // (AI_Vehicle::SetPath); refused for an index without a controller.
+    void SetVehiclePath(int index, RaceWorld& world, int pathIndex, CPLine* sample);
     // Every controller forgets its track pieces.
     void ForgetPaths();
 

@@ -1,10 +1,10 @@
 #include "Game/Vehicles/AI_Vehicle.h"
 
 #include "Core/CallRecorder.h"
-#include "Game/PLevel.h"
 #include "Game/PSpline.h"
 #include "Game/RayQuery.h"
 #include "Game/Vehicles/AI_Task.h"
+#include "Game/Vehicles/RaceWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,10 +46,6 @@ constexpr float kReverseTime = 2.0f;
 // What reaches the car of the decided throttle.
 constexpr float kThrottleScale = 0.95f;
 
-bool LevelReversed() {
-    return g_Level && g_Level->IsReversed();
-}
-
 // The next piece in the race direction (along prev), or against it.
 CPLine* Ahead(CPLine* piece, bool reversed) {
     return reversed ? piece->next : piece->prev;
@@ -83,21 +79,27 @@ void AI_Vehicle::SetCarState(const CPRefPtr<CPPlayer>& car, const D3DXVECTOR3& c
     speed = std::fabs(carSpeed);
     paceA = thresholdA;
     paceB = thresholdB;
-    if (LevelReversed())
+    if (RaceReversed())
         reverseRoute = true;
 }
 
-void AI_Vehicle::SetPath(int pathIndex, CPLine* sample) {
+bool AI_Vehicle::RaceReversed() const {
+    return world && world->IsReversed();
+}
+
+void AI_Vehicle::SetPath(RaceWorld& raceWorld, int pathIndex, CPLine* sample) {
     if (pathIndex < 0 || pathIndex >= kPathCount)
         return;
     RecordCall("AI_Vehicle::SetPath " + std::to_string(pathIndex));
     edgeSamples[pathIndex] = sample;
     if (pathIndex == 0)
         currentSample = sample;
-    mainPath = g_Level ? g_Level->GetSpline().Get() : nullptr;
+    world = &raceWorld;
+    mainPath = world->RacingLine();
 }
 
 void AI_Vehicle::ForgetPaths() {
+    world = nullptr;
     currentSample = nullptr;
     mainPath = nullptr;
     for (CPLine*& sample : edgeSamples)
@@ -109,6 +111,7 @@ void AI_Vehicle::ReleaseCar() {
     vehicle = nullptr;
 }
 
+// A racing line comes only with the world it lies in.
 void AI_Vehicle::Step(float dt) {
     if (!vehicle || vehicle->locked || !mainPath || !currentSample)
         return;
@@ -132,8 +135,8 @@ void AI_Vehicle::Decide(float dt, bool& nitro) {
     const bool bend = speed > kBrakeSpeed && BendAhead(steer);
     throttle = 1.0f;
     // Off the road the pull back to the line is stronger.
-    const bool offRoad =
-        g_Level && g_Level->RoadEdge() > 0 && std::fabs(side) > g_Level->RoadEdge() - kEdgeMargin;
+    const float edge = world->RoadEdge();
+    const bool offRoad = edge > 0 && std::fabs(side) > edge - kEdgeMargin;
     steer += side * speed * dt * kLineCorrection * (offRoad ? kOffRoadPull : 1.0f);
     steer += Avoidance(side, dt);
     steer = std::clamp(steer, -kMaxSteer, kMaxSteer);
@@ -163,7 +166,7 @@ float AI_Vehicle::SignedAngleTo(float t) const {
 }
 
 bool AI_Vehicle::BendAhead(float steer) const {
-    const bool reversed = LevelReversed();
+    const bool reversed = RaceReversed();
     CPLine* piece = currentSample;
     for (int i = 1; i <= kLastBendPiece && piece; ++i) {
         piece = Ahead(piece, reversed);
@@ -192,16 +195,15 @@ float AI_Vehicle::Avoidance(float side, float dt) const {
                 test(driver->vehicle.Get());
         }
     }
-    if (g_Level)
-        test(g_Level->Player());
+    test(world->Player());
     return swerve;
 }
 
 void AI_Vehicle::RubberBand(bool& nitro) {
-    const CPLine* playerPiece = g_Level ? g_Level->PlayerPiece() : nullptr;
+    const CPLine* playerPiece = world->PlayerPiece();
     if (!playerPiece)
         return;
-    const bool reversed = LevelReversed();
+    const bool reversed = RaceReversed();
     const int behind = StepsTo(currentSample, playerPiece, kPlayerSearchBehind,
                                [reversed](CPLine* piece) { return Behind(piece, reversed); });
     const int ahead = StepsTo(currentSample, playerPiece, kPlayerSearchAhead,

@@ -5,10 +5,11 @@
 
 class CPLine;
 class CPSpline;
+class RaceWorld;
 
-// One computer driver: it follows the level's racing line, brakes before
-// sharp bends (slowing down by driving backwards while faster than 30),
-// swerves from cars in front, keeps pace with the human player
+// One computer driver: it follows the racing line of the world it races in,
+// brakes before sharp bends (slowing down by driving backwards while faster
+// than 30), swerves from cars in front, keeps pace with the human player
 // and backs out when stuck. It drives its vehicle only through the vehicle's
 // controls, brake and nitro, in steps of fixed length.
 class AI_Vehicle : public CPObject {
@@ -26,10 +27,12 @@ public:
     void SetCarState(const CPRefPtr<CPPlayer>& car, const D3DXVECTOR3& carHeading, float carSpeed,
                      int thresholdA, int thresholdB);
     // Path 0 is the racing line's current piece; 1 and 2 the right and left
-    // edges' first pieces. Each call also takes the level's racing line as
-    // the path to follow. Indexes outside 0..2 are refused.
-    void SetPath(int pathIndex, CPLine* sample);
-    // Forgets the track pieces and the racing line: their level is going.
+    // edges' first pieces. Each call also takes the world the pieces lie in,
+    // and its racing line as the path to follow. Indexes outside 0..2 are
+    // refused.
+    void SetPath(RaceWorld& raceWorld, int pathIndex, CPLine* sample);
+    // Forgets the track pieces, the racing line and the world: their level
+    // is going.
     void ForgetPaths();
     CPRefPtr<CPPlayer> GetCar() const { return vehicle; }
     void ReleaseCar();
@@ -57,6 +60,9 @@ public:
     int paceB = 0;
 
 private:
+    // Whether the world runs the race against the sampling order.
+    bool RaceReversed() const;
+
     // The steps after the straight start: steering, braking and pace.
     void Decide(float dt, bool& nitro);
     // The signed angle from the heading to the direction of angle t:
@@ -74,4 +80,7 @@ private:
     // Every 1.5 s: a vehicle that has not moved 1 unit since the last check
     // backs out with turned-round controls for 2 s.
     void CheckStuck(float dt);
+
+    // The race the driver's pieces lie in; null before SetPath.
+    RaceWorld* world = nullptr;
 };

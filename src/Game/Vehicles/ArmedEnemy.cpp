@@ -1,7 +1,8 @@
 #include "Game/Vehicles/ArmedEnemy.h"
 
 #include "Game/PGameObject.h"
-#include "Game/Vehicles/PEnemyController.h"
+
+#include <utility>
 
 namespace {
 
@@ -13,8 +14,9 @@ constexpr float kEnemyReward = 100.0f;
 
 } // namespace
 
-std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemyTraits& traits) {
-    auto enemy = std::make_unique<CPEnemyController>(&object);
+std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemyTraits& traits,
+                                                  RaceWorldFinder findWorld) {
+    auto enemy = std::make_unique<CPEnemyController>(&object, std::move(findWorld));
     enemy->name = traits.name;
     enemy->weaponKind = traits.weaponKind;
     enemy->health = traits.health;

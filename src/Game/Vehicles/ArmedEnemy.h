@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Game/Vehicles/PEnemyController.h"
+
 #include <memory>
 #include <string>
 
-class CPEnemyController;
 class CPGameObject;
 
 // What the scripts give of an armed enemy.
@@ -26,5 +27,6 @@ struct ArmedEnemyTraits {
 // "fire_out", "melee1", "melee2" and "death1": its animations report at
 // their second frame, its two melee swings play once each before the next
 // is drawn, a blow pushes the car away and a little up, and it is worth 100
-// points.
-std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemyTraits& traits);
+// points. It fights in the race the finder gives.
+std::unique_ptr<CPEnemyController> MakeArmedEnemy(CPGameObject& object, const ArmedEnemyTraits& traits,
+                                                  RaceWorldFinder findWorld);

@@ -1,9 +1,9 @@
 #include "Game/Vehicles/CarConnections.h"
 
 #include "Game/PGameObject.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/VectorConversions.h"
 
@@ -23,8 +23,10 @@ CPCar* CarOf(CPObject* object) {
 } // namespace
 
 void ConnectPhysicsToCars() {
+    // The player object is the car its own race names the player's.
     g_PhysicsServices.isPlayer = [](CPObject* object) {
-        return g_Level && object && g_Level->Player() == object;
+        const auto* vehicle = dynamic_cast<const CPPlayer*>(object);
+        return vehicle && vehicle->World() && vehicle->World()->Player() == vehicle;
     };
     g_PhysicsServices.markCollided = [](CPObject* object) {
         if (auto* vehicle = dynamic_cast<CPPlayer*>(object))

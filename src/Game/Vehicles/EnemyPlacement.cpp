@@ -1,8 +1,8 @@
 #include "Game/Vehicles/EnemyPlacement.h"
 
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Platform/Random.h"
 
 #include <vector>
@@ -67,8 +67,8 @@ D3DXVECTOR3 OffsetOnSquare(float spread) {
     return onX ? D3DXVECTOR3(along, edge, 0) : D3DXVECTOR3(edge, along, 0);
 }
 
-D3DXVECTOR3 SpawnOffset(const CPPlayer& player, float spread) {
-    if (g_Level->Chase().TargetSpeed() > 2.0f && PlatRand() % 5 > 0)
+D3DXVECTOR3 SpawnOffset(const RaceWorld& world, const CPPlayer& player, float spread) {
+    if (world.FollowedSpeed() > 2.0f && PlatRand() % 5 > 0)
         return OffsetAhead(player, spread);
     return OffsetOnSquare(spread);
 }
@@ -94,15 +94,16 @@ std::optional<EnemyChoice> ChooseEnemy(const CPPlayer& player, const std::string
         player.GetPosition().x, player.GetPosition().y};
 }
 
-EnemySpawnPoint FindEnemySpawnPoint(const CPPlayer* player, bool fixed, float x, float y) {
+EnemySpawnPoint FindEnemySpawnPoint(const RaceWorld* world, bool fixed, float x, float y) {
+    const CPPlayer* player = world ? world->FollowedCar() : nullptr;
     const float spread = fixed ? kFixedSpread : kFreeSpread;
     bool inside = false;
     D3DXVECTOR3 candidate(x, y, 0);
     for (int attempt = 0; player && attempt < 2 && !inside; ++attempt) {
-        const D3DXVECTOR3 offset = SpawnOffset(*player, spread);
+        const D3DXVECTOR3 offset = SpawnOffset(*world, *player, spread);
         candidate = fixed ? D3DXVECTOR3(x + 2, y + 2, 0) : player->GetPosition() + offset;
-        const float halfX = g_Level->GetScenery().ExtentX() * 0.5f - kEdgeMargin,
-                    halfY = g_Level->GetScenery().ExtentY() * 0.5f - kEdgeMargin;
+        const D3DXVECTOR2 half = world->HalfExtent();
+        const float halfX = half.x - kEdgeMargin, halfY = half.y - kEdgeMargin;
         inside =
             -halfX <= candidate.x && candidate.x <= halfX && -halfY <= candidate.y && candidate.y <= halfY;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 class CPPlayer;
+class RaceWorld;
 
 // Where and what enemies appear around the player's car: the game data's
 // enemy sources that lie in a ring 25 to 40 units around it, the names the
@@ -33,15 +34,16 @@ struct EnemyChoice {
 std::optional<EnemyChoice> ChooseEnemy(const CPPlayer& player, const std::string& group, bool side,
                                        std::int64_t mission);
 
-// A spawn point for an enemy and whether it lies inside the level's edges
-// (20 units in). Without a fixed point, about 30 units from the player's
-// car: ahead of it, turned with it, while it moves faster than 2 (four
-// times in five), else on the border of a square around it; with one, 2
-// units beside it in x and y. Two tries to land inside; without a player
-// car, the point (x, y), outside.
+// A spawn point for an enemy and whether it lies inside the edges of the
+// world's ground (20 units in). Without a fixed point, about 30 units from
+// the car the world follows (the player's): ahead of it, turned with it,
+// while it moves faster than 2 (four times in five), else on the border of
+// a square around it; with one, 2 units beside it in x and y. Two tries to
+// land inside; without a world or a followed car, the point (x, y),
+// outside.
 struct EnemySpawnPoint {
     bool inside = false;
     float x = 0;
     float y = 0;
 };
-EnemySpawnPoint FindEnemySpawnPoint(const CPPlayer* player, bool fixed, float x, float y);
+EnemySpawnPoint FindEnemySpawnPoint(const RaceWorld* world, bool fixed, float x, float y);

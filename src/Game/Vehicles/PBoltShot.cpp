@@ -1,9 +1,9 @@
 #include "Game/Vehicles/PBoltShot.h"
 
 #include "Core/PGlobalTimer.h"
-#include "Game/PLevel.h"
 #include "Game/RayQuery.h"
 #include "Game/Vehicles/BeamGeometry.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Render/PRenderObject.h"
 
 CPBoltShot::CPBoltShot(std::vector<std::string> row) : CPShot(std::move(row)) {}
@@ -40,12 +40,12 @@ void CPBoltShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float
         BeamGeometry::SetFarU(*beam, 1.0f);
 }
 
-bool CPBoltShot::Tick() {
+bool CPBoltShot::Tick(RaceWorld* world) {
     CPRefPtr<CPGameObject> hit;
-    return Fly(hit) >= 1;
+    return Fly(world, hit) >= 1;
 }
 
-int CPBoltShot::Fly(CPRefPtr<CPGameObject>& hit) {
+int CPBoltShot::Fly(RaceWorld* world, CPRefPtr<CPGameObject>& hit) {
     const float step = g_FrameTime * flightSpeed;
     travelled += step;
     if (travelled > kRange)
@@ -54,7 +54,7 @@ int CPBoltShot::Fly(CPRefPtr<CPGameObject>& hit) {
     query.origin = position;
     query.direction = direction;
     query.length = step;
-    if (g_Level && g_Level->RayHitsCar(query)) {
+    if (world && world->RayHitsCar(query)) {
         SpawnEffect(impactEffect, position,
                     D3DXVECTOR3(query.hitPlane.a, query.hitPlane.b, query.hitPlane.c));
         hit = query.hitObject;

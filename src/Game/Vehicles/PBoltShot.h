@@ -20,15 +20,16 @@ public:
     // A bolt is never a template.
     std::unique_ptr<CPShot> Clone() const override { return nullptr; }
     // True while the bolt flies.
-    bool Tick() override;
+    bool Tick(RaceWorld* world) override;
     bool Configure(const std::vector<std::string>& row) override;
     // The launch speed is taken when it is 0 or more; the flight always
     // uses the row's flight speed.
     void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
                 const CPRefPtr<CPGameObject>& owner) override;
-    // One frame of flight: 1 while flying, 0 when it hit a car (the car goes
-    // to `hit`), -1 once it has flown its full range.
-    virtual int Fly(CPRefPtr<CPGameObject>& hit);
+    // One frame of flight past the world's cars (none when null): 1 while
+    // flying, 0 when it hit a car (the car goes to `hit`), -1 once it has
+    // flown its full range.
+    virtual int Fly(RaceWorld* world, CPRefPtr<CPGameObject>& hit);
 
     float flightSpeed = 0;
     float launchSpeed = 0;

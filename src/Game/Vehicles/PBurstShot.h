@@ -17,7 +17,7 @@ public:
     size_t GetSize() const override { return sizeof(CPBurstShot); }
 
     std::unique_ptr<CPShot> Clone() const override { return CloneAs<CPBurstShot>(); }
-    bool Tick() override { return false; }
+    bool Tick(RaceWorld*) override { return false; }
     void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
                 const CPRefPtr<CPGameObject>& owner) override;
 };

@@ -13,10 +13,12 @@
 
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 EnemyShotLauncher g_EnemyShotLauncher;
 
-CPEnemyController::CPEnemyController(CPGameObject* ownerObject) : owner(ownerObject) {}
+CPEnemyController::CPEnemyController(CPGameObject* ownerObject, RaceWorldFinder findWorld)
+    : owner(ownerObject), findWorld(std::move(findWorld)) {}
 
 void CPEnemyController::PlayAnimation(const std::string& animationName, bool loop, bool force,
                                       int loopParameter) {

@@ -10,6 +10,7 @@
 
 class CPGameObject;
 class CPPlayer;
+class RaceWorld;
 
 // Launches a shot, gib or effect by name at a point along a direction, with
 // a speed (-1: the template's own) and an owner (may be null).
@@ -21,6 +22,11 @@ using EnemyShotLauncher =
 // while it is empty they launch through the shot spawner, or only log
 // without one.
 extern EnemyShotLauncher g_EnemyShotLauncher;
+
+// Finds the race an enemy fights in, each time it attacks; null without
+// one. An enemy may stand in a model the scripts keep from one race to the
+// next, so it holds the way to the race, never the race itself.
+using RaceWorldFinder = std::function<RaceWorld*()>;
 
 // The brain of an armed enemy standing in the level as an animated model: it
 // chains its animations (melee swings, firing in, firing, firing out,
@@ -49,7 +55,8 @@ public:
     static constexpr int kIdleState = 1;
     static constexpr int kDeathState = 4;
 
-    explicit CPEnemyController(CPGameObject* ownerObject);
+    // Attacks the player's car of the race the finder gives.
+    CPEnemyController(CPGameObject* ownerObject, RaceWorldFinder findWorld);
 
     // Starts the animation on the owner unless it is already the current
     // one and `force` is clear. A looping animation plays `loopParameter`
@@ -120,8 +127,8 @@ private:
     };
     bool IsInMelee() const;
     Stance GetStance() const;
-    void Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow, const char* hitKey,
-                bool canExplode);
+    void Strike(RaceWorld& world, const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,
+                const char* hitKey, bool canExplode);
     void Fire(const Stance& stance, const CPPlayer& car);
     // Where shots from the muzzle go to meet the car (see leadSpeed).
     D3DXVECTOR3 LeadPoint(const CPPlayer& car, const D3DXVECTOR3& from) const;
@@ -136,4 +143,6 @@ private:
     // inside its part box).
     void Launch(const std::string& shot, const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
                 bool ownShot = false) const;
+
+    RaceWorldFinder findWorld;
 };

@@ -4,9 +4,9 @@
 
 #include "Core/RandomFraction.h"
 #include "Game/PGameObject.h"
-#include "Game/PLevel.h"
 #include "Game/RayQuery.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
 #include "Physics/PPhysics.h"
 #include "Platform/Random.h"
@@ -60,10 +60,6 @@ D3DXMATRIX AimRotation(const D3DXVECTOR3& aim) {
     return rotation;
 }
 
-CPPlayer* TargetCar() {
-    return g_Level ? g_Level->Player() : nullptr;
-}
-
 } // namespace
 
 CPEnemyController::Stance CPEnemyController::GetStance() const {
@@ -81,15 +77,16 @@ CPEnemyController::Stance CPEnemyController::GetStance() const {
 }
 
 void CPEnemyController::Update() {
-    CPPlayer* car = TargetCar();
+    RaceWorld* world = findWorld ? findWorld() : nullptr;
+    CPPlayer* car = world ? world->Player() : nullptr;
     if (!car)
         return;
     const Stance stance = GetStance();
     const D3DXVECTOR3& target = car->GetPosition();
     if (currentAnimation == "melee1")
-        Strike(stance, target, melee1, "hit1", true);
+        Strike(*world, stance, target, melee1, "hit1", true);
     else if (currentAnimation == "melee2")
-        Strike(stance, target, melee2, "hit2", false);
+        Strike(*world, stance, target, melee2, "hit2", false);
     else if (currentAnimation == "fire")
         Fire(stance, *car);
 }
@@ -98,8 +95,8 @@ D3DXVECTOR3 CPEnemyController::LeadPoint(const CPPlayer& car, const D3DXVECTOR3&
     return ::LeadPoint(car.GetPosition(), car.CarVelocity() * CPPhysics::kTimeScale, from, leadSpeed);
 }
 
-void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, const MeleeBlow& blow,
-                               const char* hitKey, bool canExplode) {
+void CPEnemyController::Strike(RaceWorld& world, const Stance& stance, const D3DXVECTOR3& target,
+                               const MeleeBlow& blow, const char* hitKey, bool canExplode) {
     const D3DXVECTOR3 toTarget = Normalized(target - stance.position);
     RayQuery query;
     query.ignore = owner;
@@ -109,7 +106,7 @@ void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, 
     // A target straight above gives no direction to strike along.
     const bool aimed = D3DXVec3LengthSq(&query.direction) > 0;
     if (aimed)
-        g_Level->CrossRay(query);
+        world.CrossRay(query);
     const D3DXVECTOR3 strikePoint = stance.position + Turned(blow.offset, stance.turn);
     if (canExplode && weaponKind == "explosion") {
         Launch("rocket_exp2", strikePoint, toTarget);
@@ -117,7 +114,7 @@ void CPEnemyController::Strike(const Stance& stance, const D3DXVECTOR3& target, 
         ReportDeath();
         return;
     }
-    CPPlayer* car = g_Level->Player();
+    CPPlayer* car = world.Player();
     if (!aimed || (query.hitObject.Get() != car && query.hitOwner.Get() != car))
         return;
     PlayHitSound(hitKey);

@@ -1,9 +1,9 @@
 #include "Game/Vehicles/PRocketShot.h"
 
 #include "Core/PGlobalTimer.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/BeamGeometry.h"
 #include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleDesc.h"
@@ -72,22 +72,22 @@ D3DXVECTOR3 CPRocketShot::Advance(float dt, D3DXVECTOR3& nextVelocity) const {
 
 // A rocket that used up its range without striking anything blows up where
 // it is, as a ballistic one does where it comes down.
-bool CPRocketShot::Tick() {
+bool CPRocketShot::Tick(RaceWorld* world) {
     if (D3DXVec3LengthSq(&velocity) == 0)
         return false;
     if (travelled >= range) {
-        Explode(position);
+        Explode(world, position);
         return false;
     }
     D3DXVECTOR3 nextVelocity;
     const D3DXVECTOR3 next = Advance(g_FrameTime, nextVelocity);
     RayQuery query;
-    if (CrossTo(next, query)) {
-        Explode(query.hitPoint);
+    if (CrossTo(world, next, query)) {
+        Explode(world, query.hitPoint);
         return false;
     }
-    if (const std::optional<D3DXVECTOR3> fuse = PassingCar(next)) {
-        Explode(*fuse);
+    if (const std::optional<D3DXVECTOR3> fuse = world ? PassingCar(*world, next) : std::nullopt) {
+        Explode(world, *fuse);
         return false;
     }
     const D3DXVECTOR3 step = next - position;
@@ -96,7 +96,7 @@ bool CPRocketShot::Tick() {
     SetPosition(next);
     SetOrientation(FacingRotation(velocity, orientation));
     if (ballistic && velocity.z < 0 && next.z <= launchPosition.z) {
-        Explode(next);
+        Explode(world, next);
         return false;
     }
     EmitTrail();
@@ -112,10 +112,10 @@ bool CPRocketShot::Tick() {
 // within kFuseReach of a car other than its shooter's goes off at the point
 // of its path nearest the car, so that a near miss still catches it in the
 // blast.
-std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const D3DXVECTOR3& next) const {
+std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const RaceWorld& world, const D3DXVECTOR3& next) const {
     D3DXVECTOR3 path = next - position;
     const float length = D3DXVec3Length(&path);
-    if (!g_Level || length <= 0)
+    if (length <= 0)
         return std::nullopt;
     path /= length;
     const auto passes = [&](const CPPlayer* car) -> std::optional<D3DXVECTOR3> {
@@ -128,9 +128,9 @@ std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const D3DXVECTOR3& next) con
         const D3DXVECTOR3 toCar = reach.center - position;
         return position + path * std::clamp(D3DXVec3Dot(&toCar, &path), 0.0f, length);
     };
-    if (const std::optional<D3DXVECTOR3> fuse = passes(g_Level->Player()))
+    if (const std::optional<D3DXVECTOR3> fuse = passes(world.Player()))
         return fuse;
-    for (const CPRefPtr<CPPlayer>& car : g_Level->Cars())
+    for (const CPRefPtr<CPPlayer>& car : world.Cars())
         if (const std::optional<D3DXVECTOR3> fuse = passes(car.Get()))
             return fuse;
     return std::nullopt;
@@ -138,12 +138,12 @@ std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const D3DXVECTOR3& next) con
 
 // Each object's top owner is damaged once, however many of its parts the
 // sphere reaches; the shooter's own blast spares it, as its ray does.
-void CPRocketShot::Explode(const D3DXVECTOR3& at) {
+void CPRocketShot::Explode(RaceWorld* world, const D3DXVECTOR3& at) {
     SpawnEffect(impactEffect, at, D3DXVECTOR3(0, 0, 1));
-    if (!g_Level || splashRadius <= 0)
+    if (!world || splashRadius <= 0)
         return;
     std::vector<CPRefPtr<CPGameObject>> found;
-    g_Level->QuerySphere(at, splashRadius, found);
+    world->QuerySphere(at, splashRadius, found);
     std::set<CPGameObject*> damaged;
     for (const CPRefPtr<CPGameObject>& object : found) {
         CPRefPtr<CPGameObject> owner = object->GetTopOwner();

@@ -23,7 +23,7 @@ public:
     size_t GetSize() const override { return sizeof(CPRocketShot); }
 
     std::unique_ptr<CPShot> Clone() const override { return CloneAs<CPRocketShot>(); }
-    bool Tick() override;
+    bool Tick(RaceWorld* world) override;
     bool Configure(const std::vector<std::string>& row) override;
     void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
                 const CPRefPtr<CPGameObject>& owner) override;
@@ -45,7 +45,7 @@ private:
     D3DXVECTOR3 Advance(float dt, D3DXVECTOR3& nextVelocity) const;
     // Where the rocket goes off passing a car on its way to the next
     // position; nothing when it passes none.
-    std::optional<D3DXVECTOR3> PassingCar(const D3DXVECTOR3& next) const;
-    void Explode(const D3DXVECTOR3& at);
+    std::optional<D3DXVECTOR3> PassingCar(const RaceWorld& world, const D3DXVECTOR3& next) const;
+    void Explode(RaceWorld* world, const D3DXVECTOR3& at);
     void EmitTrail() const;
 };

@@ -1,9 +1,9 @@
 #include "Game/Vehicles/PShot.h"
 
 #include "Core/PTokenizer.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/BeamGeometry.h"
 #include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
 #include "Render/PRenderObject.h"
 #include "Sound/NSound.h"
@@ -87,13 +87,13 @@ int CPShot::IntColumn(std::size_t index) const {
     return std::atoi(Column(index).c_str());
 }
 
-bool CPShot::CrossTo(const D3DXVECTOR3& point, RayQuery& query) const {
+bool CPShot::CrossTo(RaceWorld* world, const D3DXVECTOR3& point, RayQuery& query) const {
     const D3DXVECTOR3 path = point - position;
     query.origin = position;
     query.length = D3DXVec3Length(&path);
     D3DXVec3Normalize(&query.direction, &path);
     query.ignore = shooter;
-    return query.length > 0 && g_Level && g_Level->CrossRay(query);
+    return query.length > 0 && world && world->CrossRay(query);
 }
 
 void CPShot::SpawnEffect(const std::string& effect, const D3DXVECTOR3& at, const D3DXVECTOR3& normal) {

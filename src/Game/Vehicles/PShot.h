@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class RaceWorld;
+
 // A game object that is launched from a point in a direction and then runs
 // by itself: bullets, rockets, impact and bonus effects. A shot keeps its
 // parameter row (the text columns that describe it, the last one naming its
@@ -31,8 +33,9 @@ public:
     // A new shot configured from the same row, to be launched on its own;
     // null for a shot that cannot serve as a template.
     virtual std::unique_ptr<CPShot> Clone() const = 0;
-    // Advances the shot by the frame; false once it has finished.
-    virtual bool Tick() = 0;
+    // Advances the shot by the frame through the world it flies in (null:
+    // nothing to hit); false once it has finished.
+    virtual bool Tick(RaceWorld* world) = 0;
     // Sets up the sound from the row's last column ("file,mode"; "none" for
     // no sound, mode "2d" for a sound without position).
     virtual bool Configure(const std::vector<std::string>& row);
@@ -62,9 +65,9 @@ public:
 
 protected:
     // The ray from the shot's position to the point, ignoring the tree of
-    // the object that fired it, against the level's scenery and cars: true
+    // the object that fired it, against the world's scenery and cars: true
     // (with the query filled) when it hits something before the point.
-    bool CrossTo(const D3DXVECTOR3& point, RayQuery& query) const;
+    bool CrossTo(RaceWorld* world, const D3DXVECTOR3& point, RayQuery& query) const;
     // Spawns the effect of the name at the point, facing along the normal.
     static void SpawnEffect(const std::string& effect, const D3DXVECTOR3& at, const D3DXVECTOR3& normal);
     // The hit object's top owner takes the damage at the hit point.

@@ -63,12 +63,13 @@ CPBoltShot* CPShotSpawner::KeepScriptBolt(std::unique_ptr<CPBoltShot> bolt, cons
     return scriptBolts.back().get();
 }
 
-int CPShotSpawner::FlyScriptBolt(const CPGameObject& bolt, CPRefPtr<CPGameObject>& hit) {
+int CPShotSpawner::FlyScriptBolt(RaceWorld* raceWorld, const CPGameObject& bolt,
+                                 CPRefPtr<CPGameObject>& hit) {
     const auto kept =
         std::ranges::find_if(scriptBolts, [&](const auto& held) { return held.get() == &bolt; });
     if (kept == scriptBolts.end())
         return -1;
-    const int result = (*kept)->Fly(hit);
+    const int result = (*kept)->Fly(raceWorld, hit);
     if (result != 1)
         scriptBolts.erase(kept);
     return result;
@@ -86,7 +87,7 @@ void CPShotSpawner::Update() {
     CPRenderBlock* block = g_Render ? g_Render->GetRenderBlock().Get() : nullptr;
     for (std::size_t i = 0; i < activeShots.size();) {
         CPShot& shot = *activeShots[i];
-        if (shot.Tick()) {
+        if (shot.Tick(world)) {
             if (block)
                 block->AddObject(&shot);
             ++i;
@@ -102,7 +103,8 @@ void CPShotSpawner::Update() {
 }
 
 // A task stopped in this frame may still be listed: it leaves first.
-void CPShotSpawner::StartTask() {
+void CPShotSpawner::StartTask(RaceWorld& raceWorld) {
+    world = &raceWorld;
     if (!g_TaskManager || task.running)
         return;
     g_TaskManager->RemoveTask(&task);
@@ -113,5 +115,11 @@ void CPShotSpawner::StopTask() {
     activeShots.clear();
     activeReturns.clear();
     scriptBolts.clear();
+    world = nullptr;
     task.Stop();
+}
+
+void CPShotSpawner::ForgetWorld(const RaceWorld& raceWorld) {
+    if (world == &raceWorld)
+        world = nullptr;
 }

@@ -13,6 +13,7 @@
 
 class CPBoltShot;
 class CPShotSpawner;
+class RaceWorld;
 
 extern CPShotSpawner* g_ShotSpawner;
 // The single spawner; null before the application made it.
@@ -25,7 +26,9 @@ CPShotSpawner* GetShotSpawner();
 // allocates nothing once the race runs. The spawner owns every shot it
 // holds: the pools', the kept clones and the active ones, which its task
 // ticks once per frame after the physics and hands to the renderer while
-// they live, and the bolts the scripts fly themselves.
+// they live, and the bolts the scripts fly themselves. The shots fly in the
+// world the race that started the task hands it; they hold none of it
+// themselves, so a shot kept in a pool outlives any race.
 class CPShotSpawner {
 public:
     // Right after the physics.
@@ -51,18 +54,23 @@ public:
     // frame; it lives until its flight ends or the task stops.
     CPBoltShot* KeepScriptBolt(std::unique_ptr<CPBoltShot> bolt, const D3DXVECTOR3& position,
                                const D3DXVECTOR3& direction, float speed);
-    // One frame of a kept bolt's flight (CPBoltShot::Fly); a bolt whose
-    // flight ended is deleted. Anything that is not a kept bolt gives -1.
-    int FlyScriptBolt(const CPGameObject& bolt, CPRefPtr<CPGameObject>& hit);
+    // One frame of a kept bolt's flight in the world (CPBoltShot::Fly); a
+    // bolt whose flight ended is deleted. Anything that is not a kept bolt
+    // gives -1.
+    int FlyScriptBolt(RaceWorld* world, const CPGameObject& bolt, CPRefPtr<CPGameObject>& hit);
     std::size_t ScriptBoltCount() const { return scriptBolts.size(); }
 
-    // One frame: ticks every active shot, drops those that finished and
-    // adds the others to the renderer's block.
+    // One frame: ticks every active shot in the world, drops those that
+    // finished and adds the others to the renderer's block.
     void Update();
-    // The shots task enters the kernel (once) / leaves it and drops the
-    // active shots and the scripts' bolts.
-    void StartTask();
+    // The shots task enters the kernel (once) with the world the shots fly
+    // in / leaves it, forgets the world and drops the active shots and the
+    // scripts' bolts.
+    void StartTask(RaceWorld& raceWorld);
     void StopTask();
+    // A world that goes while its race still runs is forgotten: the shots
+    // then fly with nothing to hit.
+    void ForgetWorld(const RaceWorld& raceWorld);
     const std::vector<std::unique_ptr<CPShot>>& GetActiveShots() const { return activeShots; }
 
 private:
@@ -79,5 +87,6 @@ private:
     std::vector<Shots*> activeReturns;
     std::list<std::unique_ptr<CPBoltShot>> scriptBolts;
     StringHashMap<Pool> pools{100};
+    RaceWorld* world = nullptr;
     CPObjUpdater task;
 };

@@ -32,12 +32,12 @@ void CPTracerShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, flo
     travelled = 0;
 }
 
-bool CPTracerShot::Tick() {
+bool CPTracerShot::Tick(RaceWorld* world) {
     if (travelled >= range || flightSpeed <= 0 || D3DXVec3LengthSq(&direction) == 0)
         return false;
     const float step = std::min(g_FrameTime * flightSpeed, range - travelled);
     RayQuery query;
-    if (CrossTo(position + direction * step, query)) {
+    if (CrossTo(world, position + direction * step, query)) {
         DamageHit(query, damage);
         SpawnEffect(impactEffect, query.hitPoint,
                     D3DXVECTOR3(query.hitPlane.a, query.hitPlane.b, query.hitPlane.c));

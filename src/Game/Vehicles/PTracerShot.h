@@ -16,7 +16,7 @@ public:
     size_t GetSize() const override { return sizeof(CPTracerShot); }
 
     std::unique_ptr<CPShot> Clone() const override { return CloneAs<CPTracerShot>(); }
-    bool Tick() override;
+    bool Tick(RaceWorld* world) override;
     bool Configure(const std::vector<std::string>& row) override;
     void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
                 const CPRefPtr<CPGameObject>& owner) override;

@@ -32,12 +32,12 @@ CPGameObject* StartScriptBolt(const std::string& name, const D3DXVECTOR3& at, co
     return spawner->KeepScriptBolt(std::move(bolt), at, towards, kBoltSpeed);
 }
 
-int FlyAndDrawBolt(CPGameObject& bolt, CPGameObject*& hit) {
+int FlyAndDrawBolt(RaceWorld* world, CPGameObject& bolt, CPGameObject*& hit) {
     CPShotSpawner* spawner = GetShotSpawner();
     if (!spawner)
         return -1;
     CPRefPtr<CPGameObject> struck;
-    const int result = spawner->FlyScriptBolt(bolt, struck);
+    const int result = spawner->FlyScriptBolt(world, bolt, struck);
     hit = struck.Get();
     CPRenderBlock* block = g_Render ? g_Render->GetRenderBlock().Get() : nullptr;
     if (result == 1 && block)

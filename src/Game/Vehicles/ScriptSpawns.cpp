@@ -2,8 +2,8 @@
 
 #include "Core/Log.h"
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Platform/Random.h"
 #include "Platform/Win32Time.h"
 #include "Script/PScriptManager.h"
@@ -27,12 +27,13 @@ void SpawnEffect(const std::string& name, const D3DXVECTOR3& at, const D3DXVECTO
                    static_cast<double>(kOwnSpeed));
 }
 
-void SpawnShotFrom(const std::string& name, const CPGameObject& owner, const D3DXVECTOR3& local) {
-    if (!g_Level || g_Level->AreShotsBlocked())
+void SpawnShotFrom(const RaceWorld* world, const std::string& name, const CPGameObject& owner,
+                   const D3DXVECTOR3& local) {
+    if (!world || world->AreShotsBlocked())
         return;
-    D3DXVECTOR3 world;
-    D3DXVec3TransformCoord(&world, &local, &owner.GetWorldMatrix());
-    SpawnEffect(name, world, kNoDirection);
+    D3DXVECTOR3 at;
+    D3DXVec3TransformCoord(&at, &local, &owner.GetWorldMatrix());
+    SpawnEffect(name, at, kNoDirection);
 }
 
 void DropMissionBonus(int mission, const D3DXVECTOR3& at) {

@@ -5,6 +5,7 @@
 #include <string>
 
 class CPGameObject;
+class RaceWorld;
 
 // Shots, effects and bonuses the scripts spawn by name through the shot
 // spawner, each at its own speed. Without a spawner nothing is spawned and
@@ -14,8 +15,9 @@ class CPGameObject;
 void SpawnEffect(const std::string& name, const D3DXVECTOR3& at, const D3DXVECTOR3& towards);
 
 // The named shot at a point given in the owner's frame, with no direction;
-// nothing without a level or while the level blocks shots.
-void SpawnShotFrom(const std::string& name, const CPGameObject& owner, const D3DXVECTOR3& local);
+// nothing without a world (null) or while the world blocks shots.
+void SpawnShotFrom(const RaceWorld* world, const std::string& name, const CPGameObject& owner,
+                   const D3DXVECTOR3& local);
 
 // A chance to drop one of the bonuses of the mission (an index into the
 // game data's missions) at the point: the mission's chance in percent,
