@@ -2,7 +2,6 @@
 // level's enemy sources around the player and spawn points near the player;
 // and the armed enemies the scripts place, with their attacks.
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/Vehicles/ArmedEnemy.h"
 #include "Game/Vehicles/EnemyPlacement.h"
 #include "Game/Vehicles/EnemyRecords.h"
