@@ -400,7 +400,7 @@ bool CPApplication::StartRequestedLevel() {
     }
     level.Start();
     // The race script gives the camera the car's field of view.
-    level.GetCamera()->SetFov(level.Chase().ViewRecord(0).fov);
+    level.Chase().GetCamera()->SetFov(level.Chase().ViewRecord(0).fov);
     return true;
 }
 

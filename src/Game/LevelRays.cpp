@@ -26,7 +26,7 @@ SegmentCrossing CrossPlayerSegment(const D3DXVECTOR3& origin, const D3DXVECTOR3&
 
 ScreenRayHit CrossScreenRay(float x, float y) {
     const CPRefPtr<CPPerspectiveCamera> view =
-        g_Level && g_Level->GetCamera() ? g_Level->GetCamera()->GetMainCamera() : nullptr;
+        g_Level && g_Level->Chase().GetCamera() ? g_Level->Chase().GetCamera()->GetMainCamera() : nullptr;
     D3DXVECTOR4 farPoint;
     const D3DXVECTOR4 clip(2 * x - 1, 1 - 2 * y, 1, 1);
     if (view)

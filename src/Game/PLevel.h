@@ -60,8 +60,6 @@ public:
     CPLevel(const CPLevel&) = delete;
     CPLevel& operator=(const CPLevel&) = delete;
 
-    std::string GetClassName() const { return "CPLevel"; }
-
     // Reads Data\Levels\<name>.lvl and builds the race. False, with the
     // reason logged, when the file cannot be read or is malformed, when a
     // track line is missing or when the road or a car cannot be built.
@@ -78,11 +76,6 @@ public:
     // checkpoints, then the camera, the recorded run and its ghost, and the
     // frame's drawing.
     void Update();
-    // Lap bookkeeping, then the lap clocks.
-    void UpdateTiming();
-    // Progress along the racing line, laps and places of the player and of
-    // the first five computer cars.
-    void UpdateLaps();
     // Rebuilds the racing line in driving order and finds each car's piece.
     void ResetProgress();
     // The computer cars after the first five join the race, dropped onto the
@@ -107,17 +100,6 @@ public:
     bool IsReversed() const { return reverse; }
     void SetReversed(bool reversed) { reverse = reversed; }
 
-    // The sequence checkpoint of a "chk<number><separator><model>" record.
-    void CreateNamedObject(const std::string& baseName, const LevelRecord& record);
-    // Files the object in the grid cell under its position (clamped to the
-    // grid).
-    void PlaceInGrid(const CPRefPtr<CPGameObject>& object) { scenery.PlaceInGrid(object); }
-    // Bakes the matrix into the vertices of the mesh visuals of the tree and
-    // of their further levels of detail, and with them into the boxes: the
-    // part boxes of every node and the bounding boxes of the meshes. The
-    // children move with the matrix; each bakes it as seen from its own
-    // turned frame.
-    static void BakeTreeTransform(const CPRefPtr<CPGameObject>& object, const D3DXMATRIX& matrix);
     // View 0 ("camera"), 1 ("camera2") or 2 (fixed, "camera3") of the
     // player's car.
     void SetCameraView(int view);
@@ -132,7 +114,6 @@ public:
     // Aims the player car's weapon at the point (and object, may be null).
     void SetWeaponPos(const D3DXVECTOR3& position, const CPRefPtr<CPGameObject>& object);
     bool IsPlayerMovingBackwards() const;
-    void ShowCurrentCheckpoint() { rules.ShowCurrentCheckpoint(); }
     void AddSunLight();
     // The sun lights the race from the direction in the colour (diffuse and
     // specular), queued for the frame.
@@ -141,17 +122,10 @@ public:
     void SetSunLight(const D3DLIGHT9& light) { sunLight = light; }
     DWORD GetAmbientColour() const { return ambientColour; }
 
-    // What the chase camera reads.
-    D3DXVECTOR3 GetTargetForward() const { return chase.GetTargetForward(); }
-    bool GetCarSteering(float& slideFactor, float& steering) const {
-        return chase.GetCarSteering(slideFactor, steering);
-    }
-    bool IsResultSent() const { return rules.IsResultSent(); }
     // The fighting is over: the race's result, or the player's game over,
     // has been sent.
     bool IsRaceOver() const;
     float GetTrackAngle() const { return chase.GetTrackAngle(); }
-    float GetDemoShotTime() const { return chase.GetDemoShotTime(); }
 
     // The player's car; null before the level loads one and after Stop.
     CPPlayer* Player() const { return player.Get(); }
@@ -220,6 +194,14 @@ private:
 
     // Load's steps.
     void ResetDrivers();
+    // The sequence checkpoint of a "chk<number><separator><model>" record.
+    void CreateNamedObject(const std::string& baseName, const LevelRecord& record);
+    // Bakes the matrix into the vertices of the mesh visuals of the tree and
+    // of their further levels of detail, and with them into the boxes: the
+    // part boxes of every node and the bounding boxes of the meshes. The
+    // children move with the matrix; each bakes it as seen from its own
+    // turned frame.
+    static void BakeTreeTransform(const CPRefPtr<CPGameObject>& object, const D3DXMATRIX& matrix);
     bool ReadLevelFile(const std::string& name, LevelFile& file);
     bool CheckLines(const std::string& name, const LevelFile& file) const;
     void SetUpSun();
@@ -266,6 +248,8 @@ private:
     // The race rules of the pass.
     void UpdateRaceResult();
     void UpdateClocks(float dt);
+    // Lap bookkeeping, then the lap clocks.
+    void UpdateTiming();
     // Every car the physics steps, in its order, shows the frame it was
     // stepped in (CPCar::UpdateFrame) and whether it stands on the verge.
     void UpdateCarFrames();

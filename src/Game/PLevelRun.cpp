@@ -206,7 +206,7 @@ void CPLevel::StartExtraVehicles() {
 }
 
 void CPLevel::LockCars(bool lock) {
-    if (CPPlayer* followed = FollowedCar())
+    if (CPPlayer* followed = chase.Target())
         followed->Lock(lock);
     for (const CPRefPtr<CPPlayer>& car : cars)
         car->Lock(lock);

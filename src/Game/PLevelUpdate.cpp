@@ -91,10 +91,6 @@ void CPLevel::UpdateTiming() {
         laps.UpdateTiming(chase.Target(), cars);
 }
 
-void CPLevel::UpdateLaps() {
-    laps.Update(chase.Target(), cars);
-}
-
 void CPLevel::ResetProgress() {
     laps.Reset(centrePath.Get(), reverse, chase.Target(), cars);
 }
@@ -152,7 +148,7 @@ void CPLevel::UpdateTrackAngle() {
 }
 
 void CPLevel::SubmitFrame() {
-    if (!g_Render || !GetCamera())
+    if (!g_Render || !chase.GetCamera())
         return;
     if (const CPRefPtr<CPRenderBlock> block = g_Render->GetRenderBlock())
         SubmitScene(*block);
@@ -161,7 +157,7 @@ void CPLevel::SubmitFrame() {
 }
 
 void CPLevel::SubmitScene(CPRenderBlock& block) {
-    CPCamera& camera = *GetCamera();
+    CPCamera& camera = *chase.GetCamera();
     if (g_Plane != 0 && terrain)
         block.AddVisual(terrain.Get());
     for (const CPRefPtr<CPPlayer>& car : cars)
@@ -183,7 +179,7 @@ void CPLevel::PlaceFlare(LensFlareView& flare) const {
     if (offScreen) {
         flare.SetFlareVisible(false);
     } else {
-        const CPPerspectiveCamera& view = *GetCamera()->GetMainCamera();
+        const CPPerspectiveCamera& view = *chase.GetCamera()->GetMainCamera();
         D3DXVECTOR3 sun, look;
         D3DXVec3Normalize(&sun, &g_SunPosition);
         const D3DXVECTOR3 direction = view.target - view.eye;

@@ -16,7 +16,7 @@ namespace {
 
 // The level's chase camera; null without a level or camera.
 CPCamera* LevelCamera() {
-    return g_Level ? g_Level->GetCamera().Get() : nullptr;
+    return g_Level ? g_Level->Chase().GetCamera().Get() : nullptr;
 }
 
 int SetDefaultCamera(lua_State*) {

@@ -26,7 +26,7 @@ int SetCarParams(lua_State* L) {
 // No nitro once the race's result has been sent.
 int PlayerNitro(lua_State* L) {
     CPPlayer* car = PlayerCar();
-    if (car && !g_Level->IsResultSent())
+    if (car && !g_Level->Rules().IsResultSent())
         car->SetNitro(ScriptCall(L).Float(1));
     return 0;
 }

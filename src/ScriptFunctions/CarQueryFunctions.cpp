@@ -21,7 +21,7 @@
 namespace {
 
 CPPerspectiveCamera* MainView() {
-    CPCamera* camera = g_Level ? g_Level->GetCamera().Get() : nullptr;
+    CPCamera* camera = g_Level ? g_Level->Chase().GetCamera().Get() : nullptr;
     return camera ? camera->GetMainCamera().Get() : nullptr;
 }
 
@@ -81,7 +81,7 @@ int IsPlayerMoveForward(lua_State* L) {
     const CPPerspectiveCamera* view = MainView();
     if (!car || !view)
         return 0;
-    return PushBool(L, MovesTheWayCameraLooks(*car, *g_Level->GetCamera(), *view));
+    return PushBool(L, MovesTheWayCameraLooks(*car, *g_Level->Chase().GetCamera(), *view));
 }
 
 int IsPlayerMovingBackwards(lua_State* L) {

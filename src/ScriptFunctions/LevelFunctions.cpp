@@ -110,7 +110,7 @@ int SetPlaceToFinish(lua_State* L) {
 
 int ShowCheckPoint(lua_State*) {
     if (g_Level)
-        g_Level->ShowCurrentCheckpoint();
+        g_Level->Rules().ShowCurrentCheckpoint();
     return 0;
 }
 

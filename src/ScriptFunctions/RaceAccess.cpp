@@ -5,7 +5,7 @@
 #include "Script/ScriptCall.h"
 
 CPPlayer* PlayerCar() {
-    return g_Level ? g_Level->FollowedCar() : nullptr;
+    return g_Level ? g_Level->Chase().Target() : nullptr;
 }
 
 RaceWorld* LevelWorld() {

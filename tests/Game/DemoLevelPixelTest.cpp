@@ -104,7 +104,7 @@ TEST(DemoLevelPixelTest, TheRoadRunsUnderTheCarAndTheGroundIsGrass) {
         ASSERT_TRUE(level->Load("level1", false, false));
         level->Start();
         // The field of view the race scripts give the camera.
-        level->GetCamera()->SetFov(level->Chase().ViewRecord(0).fov);
+        level->Chase().GetCamera()->SetFov(level->Chase().ViewRecord(0).fov);
         level->Update();
         scene.render->Update();
         const std::vector<uint32_t> pixels = scene.BackBufferPixels();
@@ -163,7 +163,7 @@ TEST(DemoLevelPixelTest, TheSkyReachesTheGroundAtEveryHeadingAndAspect) {
         CPLevel* level = &owner.Create();
         ASSERT_TRUE(level->Load("level1", false, false));
         level->Start();
-        CPCamera& camera = *level->GetCamera();
+        CPCamera& camera = *level->Chase().GetCamera();
         camera.SetFov(level->Chase().ViewRecord(0).fov);
         camera.fixedMode = true;
         // On the near straight at a car's eye height, looking level along

@@ -161,7 +161,7 @@ TEST_F(LevelScene, CheckpointShownWithAndWithoutMarker) {
     WriteLevel("sequence", records);
     ASSERT_TRUE(Load("sequence"));
     level->Start();
-    level->ShowCurrentCheckpoint();
+    level->Rules().ShowCurrentCheckpoint();
     ASSERT_TRUE(level->Rules().ShownCheckpoint());
     EXPECT_EQ(level->Rules().ShownCheckpoint()->GetName(), "gate.rdf");
     EXPECT_TRUE(level->Rules().ShownCheckpoint()->visible);
@@ -172,7 +172,7 @@ TEST_F(LevelScene, CheckpointShownWithAndWithoutMarker) {
     CPGameObject* second = &tree.Add("arrow2", &markerModel);
     CheckpointMarker marker(&markerModel);
     level->Rules().SetCheckpointMarker(&marker);
-    level->ShowCurrentCheckpoint();
+    level->Rules().ShowCurrentCheckpoint();
     EXPECT_EQ(marker.target.Get(), level->Rules().ShownCheckpoint());
     EXPECT_EQ(marker.shownPart.Get(), first);
     marker.SetTarget(nullptr);

@@ -82,7 +82,7 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     ASSERT_TRUE(level->Player());
     ExpectNear(level->Player()->GetPosition(), {97, 0, 2});
     ExpectQuaternion(level->Player()->GetOrientation(), kQuarterTurn);
-    EXPECT_EQ(level->FollowedCar(), level->Player());
+    EXPECT_EQ(level->Chase().Target(), level->Player());
     EXPECT_TRUE(level->Player()->human);
     EXPECT_EQ(level->Player()->GetFlags(), 9);
     EXPECT_EQ(level->Player()->carModelName, "buggy");
@@ -141,7 +141,7 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     EXPECT_EQ(level->GetAmbientColour(), 0xff7f7f7fu);
     ASSERT_TRUE(level->GetScenery().Tree());
     EXPECT_FALSE(level->GetScenery().HasQuadTree());
-    EXPECT_EQ(level->GetCamera()->levelTree.Get(), level->GetScenery().Tree());
+    EXPECT_EQ(level->Chase().GetCamera()->levelTree.Get(), level->GetScenery().Tree());
 }
 
 // The models requested, without the cars' shadows.
@@ -271,8 +271,8 @@ TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {
     EXPECT_FLOAT_EQ(level->Chase().ActiveView().distance, 6.0f);
     EXPECT_FLOAT_EQ(level->Chase().ViewRecord(0).fov, 55.0f);
     EXPECT_FLOAT_EQ(level->Chase().ViewRecord(1).fov, 60.0f);
-    EXPECT_FLOAT_EQ(level->GetCamera()->targetDistance, 6.0f);
-    EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, 20.0f * 0.017453292f);
+    EXPECT_FLOAT_EQ(level->Chase().GetCamera()->targetDistance, 6.0f);
+    EXPECT_FLOAT_EQ(level->Chase().GetCamera()->pitchBase, 20.0f * 0.017453292f);
 
     // The player car's engine at full volume, the measure of the views'
     // sound volumes.
@@ -301,13 +301,13 @@ TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {
         EXPECT_FLOAT_EQ(level->Chase().ActiveView().angleDiv, v.angleDiv);
         EXPECT_FLOAT_EQ(level->Chase().ActiveView().distanceDiv, v.distanceDiv);
         EXPECT_FLOAT_EQ(level->Chase().ActiveView().angle, v.angle);
-        EXPECT_EQ(level->GetCamera()->fixedMode, v.fixed);
+        EXPECT_EQ(level->Chase().GetCamera()->fixedMode, v.fixed);
         // The engine at the sound volume times the view's factor.
         const float gain = std::pow(10.0f, VolumeToAttenuation(0.8f * v.volumeFactor) / 2000.0f);
         EXPECT_NEAR(Loudness() / full, gain, gain * 0.05f);
     }
     // The player faces +x: its forward (0, -1, 0) turned a quarter about z.
-    EXPECT_NEAR(level->GetCamera()->heading, 0.0f, 1e-4f);
+    EXPECT_NEAR(level->Chase().GetCamera()->heading, 0.0f, 1e-4f);
     level->SetCameraView(7);
     EXPECT_EQ(level->Chase().View(), 7);
     EXPECT_FLOAT_EQ(level->Chase().ActiveView().distance, 6.0f);

@@ -113,8 +113,8 @@ TEST_F(LevelQueries, SphereFindsTheCarTheNearObjectsAndTheGrid) {
     CPGameObject& edge = Box(tree, "edge", {1600, 1600, 0});
     level.GetScenery().AddLoose(&near);
     level.GetScenery().AddLoose(&lonely);
-    level.PlaceInGrid(&filed);
-    level.PlaceInGrid(&edge);
+    level.GetScenery().PlaceInGrid(&filed);
+    level.GetScenery().PlaceInGrid(&edge);
     EXPECT_EQ(level.GetScenery().Cell(299, 299)->size(), 1u) << "clamped into the last cell";
 
     std::vector<CPRefPtr<CPGameObject>> found;

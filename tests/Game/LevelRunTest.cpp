@@ -64,7 +64,7 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     EXPECT_EQ(Kernel(), (Tasks{{"AI_Task", 100}, {"CPPhysics", 400}, {"CPObjUpdater", 500}}));
     EXPECT_EQ(scripts.Received(scripts["gamemenu"]),
               (std::vector<std::string>{"set_money(12.50)", "init_game_interface()"}));
-    const CPCamera& camera = *level->GetCamera();
+    const CPCamera& camera = *level->Chase().GetCamera();
     EXPECT_EQ(render.levels[16].camera.Get(), camera.GetMainCamera().Get());
     EXPECT_EQ(render.levels[120].camera.Get(), camera.GetSecondCamera().Get());
     EXPECT_TRUE(render.levels[17].hasWorld);
@@ -72,7 +72,7 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     EXPECT_EQ(render.levelCamera.Get(), camera.GetSecondCamera().Get());
     EXPECT_TRUE(level->Player()->active);
     EXPECT_FLOAT_EQ(level->Rules().Countdown(), 600.0f);
-    level->ShowCurrentCheckpoint();
+    level->Rules().ShowCurrentCheckpoint();
     EXPECT_EQ(level->Rules().ShownCheckpoint(), level->Rules().SequenceCheckpoint(1))
         << "the first is current";
     EXPECT_FLOAT_EQ(data.lapTimes[0], 0.0f);

@@ -68,18 +68,18 @@ TEST_F(RaceCamera, DemoCameraPicksChaseViewsOrNewShotsEveryOneAndAHalfSeconds) {
             Frame();
         EXPECT_EQ(level->Chase().DemoShot(), choice.shot);
         EXPECT_FLOAT_EQ(level->Chase().DemoTurnSign(), choice.turn);
-        EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, choice.angle);
+        EXPECT_FLOAT_EQ(level->Chase().GetCamera()->pitchBase, choice.angle);
     }
     EXPECT_EQ(level->Chase().View(), 0) << "the third choice is a chase view";
 
     // A repeated shot number changes nothing: 41 is odd, 18467 % 3 is 2.
     PlatSRand(1);
     level->Chase().SetShot(2, 1.0f);
-    level->GetCamera()->SetAngle(0.5f);
+    level->Chase().GetCamera()->SetAngle(0.5f);
     for (int frame = 0; frame < 91; ++frame)
         Frame();
     EXPECT_FLOAT_EQ(level->Chase().DemoTurnSign(), 1.0f);
-    EXPECT_FLOAT_EQ(level->GetCamera()->pitchBase, 0.5f);
+    EXPECT_FLOAT_EQ(level->Chase().GetCamera()->pitchBase, 0.5f);
 }
 
 // Over ten minutes of shots the attract camera films the race mostly from
@@ -93,7 +93,7 @@ TEST_F(RaceCamera, DemoCameraFilmsMostlyFromBehindAndNeverFromTheFixedView) {
     for (int frame = 0; frame < kFrames; ++frame) {
         Frame();
         ASSERT_NE(level->Chase().View(), 2) << "frame " << frame;
-        topFrames += level->GetCamera()->pitchBase <= -kPi / 2 + 1e-3f ? 1 : 0;
+        topFrames += level->Chase().GetCamera()->pitchBase <= -kPi / 2 + 1e-3f ? 1 : 0;
     }
     EXPECT_LE(topFrames, kFrames / 3);
     EXPECT_GT(topFrames, 0) << "the straight-down view still shows now and then";
@@ -114,7 +114,7 @@ TEST_F(RaceCamera, OrbitShotTurnsWithTheShotTime) {
     g_FrameTime = 0;
     level->Update();
     PlatSetClockSource(nullptr);
-    EXPECT_NEAR(level->GetCamera()->heading, -3.0f + 2 * kPi, 0.01f);
+    EXPECT_NEAR(level->Chase().GetCamera()->heading, -3.0f + 2 * kPi, 0.01f);
 }
 
 TEST_F(RaceCamera, GhostFollowsTheBestRunBetweenSamples) {
@@ -164,7 +164,7 @@ TEST_F(RaceCamera, FlareShowsOnlyForASunOnScreenAndInFront) {
     const ScopedGlobal screenWidth(g_ScreenWidth, 800);
     const ScopedGlobal screenHeight(g_ScreenHeight, 600);
     Frame();
-    const CPPerspectiveCamera& view = *level->GetCamera()->GetMainCamera();
+    const CPPerspectiveCamera& view = *level->Chase().GetCamera()->GetMainCamera();
     D3DXVECTOR3 look = view.target - view.eye;
     D3DXVec3Normalize(&look, &look);
     // The sky's projection is the identity here: x and y map straight onto
@@ -229,7 +229,7 @@ TEST_F(RaceCamera, CameraFollowsTheViewsValuesAndTheCarsSpeed) {
         level->SetCameraView(row.view);
         level->Chase().SetShot(row.shot, 1.0f);
         Frame(0);
-        const CPCamera& camera = *level->GetCamera();
+        const CPCamera& camera = *level->Chase().GetCamera();
         EXPECT_FLOAT_EQ(camera.targetDistance, row.distance);
         EXPECT_FLOAT_EQ(camera.focus.z, at.z + row.focusHeight);
         EXPECT_FLOAT_EQ(camera.targetSpeed, 24);
@@ -238,7 +238,7 @@ TEST_F(RaceCamera, CameraFollowsTheViewsValuesAndTheCarsSpeed) {
     level->Chase().SetShot(0, 1.0f);
     level->SetCameraView(2);
     Frame(0);
-    const CPCamera& camera = *level->GetCamera();
+    const CPCamera& camera = *level->Chase().GetCamera();
     EXPECT_TRUE(camera.fixedMode);
     const D3DXVECTOR3 eye = at + D3DXVECTOR3(0, -0.5f, 1.2f);
     EXPECT_NEAR(camera.fixedEye.x, eye.x, 1e-5f);

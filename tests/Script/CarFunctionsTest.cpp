@@ -203,7 +203,7 @@ TEST_F(CarFunctions, RotationAndThrowsByHand) {
 TEST_F(CarFunctions, HealthBarSitsAtTheCarsTopLeftAndLeavesItsBox) {
     g_ScreenWidth = 800;
     g_ScreenHeight = 600;
-    CPPerspectiveCamera& view = *g_Level->GetCamera()->GetMainCamera();
+    CPPerspectiveCamera& view = *g_Level->Chase().GetCamera()->GetMainCamera();
     Player().damage = 50;
     const BoundingBox box = Player().boundingBox;
     AimMainCamera(view, {97, -20, 2}, {97, 0, 0});

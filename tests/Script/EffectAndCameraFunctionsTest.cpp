@@ -236,7 +236,7 @@ TEST_F(CameraFunctionsTest, SetCameraDrawsOnlyWhenTheShotChanges) {
     PlatSRand(9);
     lua.Run("SetCamera(true)");
     EXPECT_EQ(level.Chase().DemoShot(), 1);
-    EXPECT_EQ(level.GetDemoShotTime(), 0);
+    EXPECT_EQ(level.Chase().GetDemoShotTime(), 0);
     EXPECT_EQ(level.Chase().DemoTurnSign(), sign);
     EXPECT_EQ(camera->pitchBase, pitch);
     lua.Run("SetCamera(false)");

@@ -88,7 +88,7 @@ TEST_F(EffectCameraGameDataSmokeTest, HostileArgumentsWithGameDataAndLevel) {
         CPLevel& level = owner.Create();
         level.Chase().UseCamera(camera.get());
         EXPECT_EQ(CallEverything(lua), 89u);
-        EXPECT_EQ(level.GetCamera().Get(), camera.get());
+        EXPECT_EQ(level.Chase().GetCamera().Get(), camera.get());
         for (float value : {camera->distance, camera->targetDistance, camera->heading, camera->pitchBase,
                             camera->fov, camera->targetFov, camera->speed, camera->tilt, camera->targetTilt})
             EXPECT_TRUE(std::isfinite(value)) << value;

@@ -110,7 +110,7 @@ protected:
     void Sweep(const std::string& state, const std::string& live) {
         SCOPED_TRACE(state);
         EXPECT_EQ(lua.Eval("Sweep(names, " + live + ", " + std::to_string(kPositions) + ")"), "");
-        if (!g_Level || !g_Level->FollowedCar())
+        if (!g_Level || !g_Level->Chase().Target())
             return;
         const D3DXVECTOR3 at = Player().GetPosition();
         for (float value : {at.x, at.y, at.z})

@@ -278,7 +278,7 @@ TEST_F(RaceLevelFunctions, PlayerSplineAngleFollowsTheCarAcrossLevels) {
         CPLine* start = nullptr;
         float radius = 20;
         float angle =
-            g_Level->GetSpline()->FindClosestLine(g_Level->FollowedCar()->GetPosition(), radius, 0, start);
+            g_Level->GetSpline()->FindClosestLine(g_Level->Chase().Target()->GetPosition(), radius, 0, start);
         return std::fmod(angle + 2 * std::numbers::pi_v<float>, 2 * std::numbers::pi_v<float>);
     };
     InitRing();
@@ -318,7 +318,7 @@ TEST_F(RaceLevelFunctions, PlayerRayIsFreeOnTheRoadAndBlockedAtAnObstacle) {
 TEST_F(RaceLevelFunctions, InterfaceRayMeetsTheGroundUnderTheScreenPoint) {
     EXPECT_EQ(lua.Values("CrossInterfaceRay(0.5, 0.5)"), "false,userdata: (nil),0,0,0");
     InitRing();
-    CPPerspectiveCamera& view = *g_Level->GetCamera()->GetMainCamera();
+    CPPerspectiveCamera& view = *g_Level->Chase().GetCamera()->GetMainCamera();
     AimMainCamera(view, {0, -10, 10}, {0, 0, 0});
     ASSERT_EQ(lua.Run("hit, object, x, y, z = CrossInterfaceRay(0.5, 0.5)"), "");
     EXPECT_EQ(lua.Values("hit, z"), "false,0");
@@ -358,10 +358,10 @@ TEST_F(RaceLevelFunctions, RadarPlacesRacersAroundThePlayer) {
         return entries;
     };
     // Heading a quarter turn: the offsets as they are, y flipped.
-    g_Level->GetCamera()->heading = std::numbers::pi_v<float> / 2;
+    g_Level->Chase().GetCamera()->heading = std::numbers::pi_v<float> / 2;
     EXPECT_EQ(radar(), (std::vector<std::string>{"1074,100,false", "915,75,false", "965,100,true"}));
     // Heading a half turn: turned a further quarter.
-    g_Level->GetCamera()->heading = std::numbers::pi_v<float>;
+    g_Level->Chase().GetCamera()->heading = std::numbers::pi_v<float>;
     EXPECT_EQ(radar(), (std::vector<std::string>{"915,-50,false", "915,150,true", "940,100,false"}));
     g_Level->GetScenery().SetExtent(0, 0);
     EXPECT_EQ(lua.Values("GetAIPositions()"), "") << "no radar scale";

@@ -89,7 +89,7 @@ protected:
         EXPECT_NE(g_Level, nullptr);
         return *g_Level;
     }
-    CPPlayer& Player() { return *g_Level->FollowedCar(); }
+    CPPlayer& Player() { return *g_Level->Chase().Target(); }
     CPPlayer& Car(int index) { return *std::next(g_Level->Cars().begin(), index)->Get(); }
 
     CPTaskManager kernel;

@@ -103,7 +103,7 @@ TEST_F(RaceEffects, TheTurnArrowLooksFourPiecesAhead) {
     car->human = true;
     const std::pair<float, int> cases[] = {{0.5f, 0}, {-0.5f, 0}, {0.53f, 1}, {-0.53f, -1}, {2.0f, 1}};
     for (const auto& [bend, arrow] : cases) {
-        pieces[4].angle = level.GetTrackAngle() + bend;
+        pieces[4].angle = level.Chase().GetTrackAngle() + bend;
         log.Clear();
         Run(1, 0.01f);
         EXPECT_EQ(log.commands.back(), "game_interface:update_arrows(" + std::to_string(arrow) + ")") << bend;
