@@ -1,7 +1,7 @@
 #pragma once
 
 // One chase-camera view of the player's car as the car's description gives
-// it ("camera", "camera2", "camera3"), and the view the race camera follows
+// it ("camera", "camera2", "camera3"), and the active view of the chase camera
 // (ChaseCamera.cpp). The third, fixed view uses only its distance, height and
 // blur.
 struct CameraViewRecord {

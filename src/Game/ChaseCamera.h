@@ -13,9 +13,11 @@ class CPPlayer;
 class CPSpline;
 class RaceRules;
 
-// The race's chase camera: the three views of the player's car (its
+// The part of the race that moves the camera (CPCamera, which the level
+// makes) behind the followed car: the three views of the player's car (its
 // description's "camera", "camera2" and "camera3"), the car it follows, the
-// attract mode's shots, and what it reads of the followed car each pass.
+// attract mode's shots, and what it reads of the followed car each pass and
+// hands the camera.
 class ChaseCamera : public CameraTarget {
 public:
     // The camera looks along the track once the rules have sent the result.

@@ -10,11 +10,13 @@ class CameraTarget;
 class CPLevelBranch;
 class CPPerspectiveCamera;
 
-// The race camera: follows the level's camera target behind and above it,
-// easing its distance, field of view, heading, swing and tilt toward their
-// targets, or holds a fixed pose. It drives two render cameras with the same
-// pose: the main one (published in g_MainCamera) and a second one reaching
-// 2000 units for the motion-blur pass.
+// The camera the race is drawn through: it stands behind and above the point
+// it follows, easing its distance, field of view, heading, swing and tilt
+// toward the targets it is given, or holds a fixed pose. It drives two render
+// cameras with the same pose: the main one (published in g_MainCamera) and a
+// second one reaching 2000 units for the motion-blur pass. What it follows
+// and which way it turns come from outside: the chase camera (ChaseCamera)
+// sets its targets and reads the followed car for it (CameraTarget).
 class CPCamera : public CPObject {
 public:
     CPCamera();

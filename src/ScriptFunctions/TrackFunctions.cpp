@@ -56,7 +56,7 @@ int GetClosestLineCenter(lua_State* L) {
     return call.Results();
 }
 
-// The heading of the race camera's target and the angle of the track line
+// The heading of the chase camera's target and the angle of the track line
 // nearest the player's car, searched from the line found last time.
 int GetPlayerSplineAngle(lua_State* L) {
     ScriptCall call(L);
