@@ -87,7 +87,6 @@ public:
     void LockCars(bool lock);
     bool AreExtraCarsActive() const { return extraCarsActive; }
 
-    CPRefPtr<CPCamera> GetCamera() const { return chase.GetCamera(); }
     CPRefPtr<CPSpline> GetSpline() const { return centrePath; }
     // How far from the racing line the road ends (0 without side lines).
     float RoadEdge() const { return verge.Edge(); }
@@ -125,12 +124,9 @@ public:
     // The fighting is over: the race's result, or the player's game over,
     // has been sent.
     bool IsRaceOver() const;
-    float GetTrackAngle() const { return chase.GetTrackAngle(); }
 
     // The player's car; null before the level loads one and after Stop.
     CPPlayer* Player() const { return player.Get(); }
-    // The car the chase camera follows.
-    CPPlayer* FollowedCar() const { return chase.Target(); }
     // The computer cars (in attract mode the player's car last), in the
     // order of the drivers' vehicle indices.
     const std::list<CPRefPtr<CPPlayer>>& Cars() const { return cars; }
@@ -168,7 +164,8 @@ public:
     // the level builds or is lent gets it.
     RaceWorld& World() { return raceWorld; }
 
-    // The parts of the race.
+    // The parts of the race, each reached through its own methods: the
+    // level forwards none of them.
     ChaseCamera& Chase() { return chase; }
     const ChaseCamera& Chase() const { return chase; }
     RaceRules& Rules() { return rules; }
