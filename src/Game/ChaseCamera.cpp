@@ -187,7 +187,7 @@ void ChaseCamera::Feed() {
     D3DXVECTOR3 forward, up;
     CarAxes(*target, forward, up);
     const CPCar* car = target->GetCar();
-    targetSpeed = car ? car->speed : 0.0f;
+    targetSpeed = car ? car->Drive().Speed() : 0.0f;
     camera->targetSpeed = targetSpeed;
     camera->angleDiv = activeView.angleDiv;
     camera->targetTilt = std::fabs(ClampedAcos(forward.z)) - kPi / 2;
@@ -261,8 +261,8 @@ bool ChaseCamera::GetCarSteering(float& slideFactor, float& steering) const {
     const CPCar* car = target ? target->GetCar() : nullptr;
     if (!car)
         return false;
-    slideFactor = car->slideFactor;
-    steering = car->steering;
+    slideFactor = car->Drive().SlideFactor();
+    steering = car->Drive().Steering();
     return true;
 }
 

@@ -101,7 +101,7 @@ void CPLevel::UpdateCarFrames() {
     const auto update = [this](CPPlayer& car) {
         if (CPCar* physics = car.GetCar()) {
             physics->UpdateFrame();
-            physics->onVerge = verge.IsOff(car.GetPosition(), car.roadPiece);
+            physics->SetOnVerge(verge.IsOff(car.GetPosition(), car.roadPiece));
         }
     };
     for (const CPRefPtr<CPPlayer>& car : cars)
@@ -125,8 +125,9 @@ void CPLevel::FeedComputerCars(float dt) {
         if (extraCarsActive || index < kMainCars) {
             const D3DXVECTOR3 forward = ForwardAxis(*car);
             const CPCar* physics = car->GetCar();
-            const float speed =
-                physics ? (physics->throttleForce < 0 ? physics->speed : -physics->speed) : 0.0f;
+            const float speed = physics ? (physics->Drive().ThrottleForce() < 0 ? physics->Drive().Speed()
+                                                                                : -physics->Drive().Speed())
+                                        : 0.0f;
             const std::pair<int, int> pace =
                 index < static_cast<int>(carPace.size()) ? carPace[index] : std::pair<int, int>(0, 0);
             if (feedDriver)

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kPadSoundCoolDown = 2.0f;
-constexpr float kFullNitro = 100.0f;
 constexpr float kRaceLength = 600.0f;
 
 void SendToInterface(const std::string& command, const std::string& params) {
@@ -26,7 +25,7 @@ void SendToInterface(const std::string& command, const std::string& params) {
 
 void FillNitro(CPPlayer& car) {
     if (CPCar* physics = car.GetCar())
-        physics->nitroReserve = std::min(physics->nitroReserve + kFullNitro, kFullNitro);
+        physics->FillNitro();
 }
 
 } // namespace
@@ -174,7 +173,7 @@ void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player,
                          const std::list<CPRefPtr<CPPlayer>>& cars) {
     if (player && pad.Contains(player->GetPosition())) {
         const CPCar* physics = player->GetCar();
-        if (physics && physics->nitroReserve != kFullNitro && clock.padSoundCooldown == 0) {
+        if (physics && physics->Nitro().Reserve() != CarNitro::kFull && clock.padSoundCooldown == 0) {
             if (CPRefPtr<CNSound> sound = g_Audio ? g_Audio->FindSound("fast") : CPRefPtr<CNSound>()) {
                 if (sound->IsPlaying()) {
                     sound->Stop();

@@ -9,7 +9,7 @@ namespace {
 // car's nitro reserve.
 float MineCount(const CPPlayer& player) {
     const CPCar* car = player.GetCar();
-    return static_cast<float>(player.mineRecord.number4) * (car ? car->nitroReserve : 0.0f);
+    return static_cast<float>(player.mineRecord.number4) * (car ? car->Nitro().Reserve() : 0.0f);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ int GetPlayerSpeed(lua_State* L) {
 int GetPlayerSpeedAI(lua_State* L) {
     const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
     const CPCar* car = vehicle ? vehicle->GetCar() : nullptr;
-    return PushNumber(L, car ? car->speed : 0.0f);
+    return PushNumber(L, car ? car->Drive().Speed() : 0.0f);
 }
 
 int GetPlayerSlide(lua_State* L) {
@@ -96,12 +96,12 @@ const CPCar* PlayerCarPhysics() {
 // 0 without a player car.
 int GetNitro(lua_State* L) {
     const CPCar* car = PlayerCarPhysics();
-    return PushNumber(L, car ? car->nitroReserve : 0.0f);
+    return PushNumber(L, car ? car->Nitro().Reserve() : 0.0f);
 }
 
 int IsNitro(lua_State* L) {
     const CPCar* car = PlayerCarPhysics();
-    return PushBool(L, car && car->nitroReserve > 0 && car->nitroDemand > 0);
+    return PushBool(L, car && car->Nitro().Burning());
 }
 
 // The position, the handle and the distance of the nearest car of the side.

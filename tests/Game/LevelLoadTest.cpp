@@ -276,7 +276,7 @@ TEST_F(LevelSceneWithSound, CameraViewsCopyTheirValues) {
 
     // The player car's engine at full volume, the measure of the views'
     // sound volumes.
-    const CPRefPtr<CNSound> engine = level->Player()->GetCar()->engineSound;
+    CNSound* engine = level->Player()->GetCar()->Sounds().Engine();
     ASSERT_TRUE(engine);
     engine->Play(0, DSBPLAY_LOOPING);
     engine->SetVolume(1);

@@ -219,7 +219,7 @@ TEST_F(RaceCamera, CameraFollowsTheViewsValuesAndTheCarsSpeed) {
         // Without a divisor the speed does not widen the orbit.
         {0, 1, 0, 6, 1.0f},
     };
-    level->Player()->GetCar()->speed = 24;
+    level->Player()->GetCar()->SenseVelocity({0, -24, 0});
     const D3DXVECTOR3 at = level->Player()->GetPosition();
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "view " << row.view << ", shot " << row.shot);

@@ -287,7 +287,7 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
         MovePlayer(step.at, TurnZ(facing));
         // The car faces its -y axis turned by its heading turn.
         const float speed = step.motion == kStill ? 0.0f : step.motion == kDriving ? 10.0f : -10.0f;
-        car.velocity = RbVector(speed * std::sin(facing), -speed * std::cos(facing), 0);
+        car.SenseVelocity(RbVector(speed * std::sin(facing), -speed * std::cos(facing), 0));
         Frame();
         EXPECT_EQ(Take("game_interface"), step.interface);
         EXPECT_EQ(level->Rules().CheckpointsPassed(), step.passed);
@@ -327,10 +327,10 @@ TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "x " << step.at.x << ", reserve " << step.reserve);
-        car.nitroReserve = step.reserve;
+        car.SetNitroReserve(step.reserve);
         MovePlayer(step.at);
         Frame();
-        EXPECT_FLOAT_EQ(car.nitroReserve, step.after);
+        EXPECT_FLOAT_EQ(car.Nitro().Reserve(), step.after);
         EXPECT_NEAR(level->Rules().PadSoundCooldown(), step.coolDown, 1e-5f);
     }
 }
@@ -350,13 +350,14 @@ TEST_F(RaceRules, EveryCarSpendsItsNitroInEveryFrame) {
             cars.push_back(car->GetCar());
         ASSERT_EQ(cars.size(), rolling ? 4u : 3u);
         for (CPCar* car : cars)
-            car->nitroDemand = 1.0f;
+            car->DemandNitro(1.0f);
         for (int frame = 1; frame <= 3; ++frame) {
             g_FrameTime = kFrame;
             physics.Update();
             Frame();
             for (const CPCar* car : cars)
-                EXPECT_NEAR(car->nitroReserve, 100.0f - 25.0f * kFrame * static_cast<float>(frame), 1e-4f);
+                EXPECT_NEAR(car->Nitro().Reserve(), 100.0f - 25.0f * kFrame * static_cast<float>(frame),
+                            1e-4f);
         }
         level->Stop();
     }
@@ -426,8 +427,8 @@ TEST_F(RaceRules, ComputerDriversGetTheirCarsStateAndTheRadarTheirPlaces) {
     int i = 0;
     for (const CPRefPtr<CPPlayer>& car : level->Cars()) {
         car->Lock(true);
-        car->GetCar()->speed = 5;
-        car->GetCar()->throttleForce = throttles[i++];
+        car->GetCar()->SenseVelocity({0, -5, 0});
+        car->GetCar()->SetControls(throttles[i++], 0);
     }
     Frame();
     EXPECT_EQ(fed, (std::vector<Fed>{{0, -5, 10, 20}, {1, 5, 10, 20}}));

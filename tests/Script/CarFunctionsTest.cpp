@@ -223,14 +223,14 @@ TEST_F(CarFunctions, ControlsReachTheCars) {
     ASSERT_EQ(lua.Run("SetCarParams(car1, 1, -0.5) SetBrake(car2, true) LockPlayers(true)"), "");
     EXPECT_FLOAT_EQ(Car(0).throttle, 1.0f);
     EXPECT_FLOAT_EQ(Car(0).steering, -0.5f);
-    EXPECT_TRUE(Car(1).GetCar()->braking);
+    EXPECT_TRUE(Car(1).GetCar()->Drive().Braking());
     EXPECT_TRUE(Player().locked && Car(0).locked && Car(1).locked);
     ASSERT_EQ(lua.Run("LockPlayer(false) PlayerNitroAI(car1, 1, 0)"), "");
     EXPECT_FALSE(Player().locked);
     EXPECT_TRUE(Car(0).throttleCut);
-    Car(1).GetCar()->nitroDemand = 1;
+    Car(1).GetCar()->DemandNitro(1);
     ASSERT_EQ(lua.Run("PlayerNitroAI(car2)"), "");
-    EXPECT_EQ(Car(1).GetCar()->nitroDemand, 0.0f);
+    EXPECT_EQ(Car(1).GetCar()->Nitro().Demanded(), 0.0f);
 }
 
 TEST_F(CarFunctions, TuningKeysStayInTheTable) {
@@ -240,9 +240,9 @@ TEST_F(CarFunctions, TuningKeysStayInTheTable) {
         ASSERT_EQ(lua.Run("Pdown()"), "");
     EXPECT_EQ(render.scriptSelection, 18);
     render.scriptSelection = 8;
-    const float damping = Player().GetCar()->damping;
+    const float damping = Player().GetCar()->Params().Get(CarParam::Damping);
     ASSERT_EQ(lua.Run("Pright() Pright() Pleft()"), "");
-    EXPECT_FLOAT_EQ(Player().GetCar()->damping, damping + 10);
+    EXPECT_FLOAT_EQ(Player().GetCar()->Params().Get(CarParam::Damping), damping + 10);
 }
 
 // A factor that is not finite is refused: the speed stays.

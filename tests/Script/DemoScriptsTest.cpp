@@ -399,7 +399,7 @@ TEST_F(DemoScriptsTest, NitroLampsCountEachTenthOfTheReserveBegun) {
         int lit;
     };
     for (const Row row : {Row{0, 0}, Row{0.5f, 1}, Row{10, 1}, Row{10.1f, 2}, Row{100, 10}}) {
-        physics->nitroReserve = row.reserve;
+        physics->SetNitroReserve(row.reserve);
         display.Update();
         int lit = 0;
         for (const std::string& lamp : lamps)

@@ -98,7 +98,7 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     // Mines: the kind's count scaled by the nitro reserve, the icon on the
     // empty mine place; no weapon keeps the cursor.
     ASSERT_NE(car.GetCar(), nullptr);
-    car.GetCar()->nitroReserve = 3.5f;
+    car.GetCar()->SetNitroReserve(3.5f);
     car.hasMines = true;
     car.mineRecord.number4 = 2;
     car.mineIconName = "mine_icon";

@@ -373,7 +373,7 @@ TEST_F(RaceLevelFunctions, SpawnPointsStayNearThePlayerInsideTheLevel) {
     for (unsigned seed = 1; seed <= 1000; ++seed) {
         PlatSRand(seed);
         // The chase camera reads the car's speed as it is fed.
-        Player().GetCar()->speed = seed % 2 ? 5.0f : 0.0f;
+        Player().GetCar()->SenseVelocity({0, seed % 2 ? -5.0f : 0.0f, 0});
         g_Level->Chase().Feed();
         ASSERT_EQ(lua.Run("ok, x, y = GetPositionForEnemy('e', 1, nil, 0, 0)"), "");
         const double x = std::stod(lua.Eval("x")), y = std::stod(lua.Eval("y"));
@@ -440,7 +440,7 @@ TEST_F(RaceLevelFunctions, TheMotionBlurFollowsThePlayersSpeedWhileALevelIsLoade
                  {RbVector(0, -6, 8), 0.4f},
                  {RbVector(30, 0, 0), 1.0f}};
     for (const auto& c : cases) {
-        car.velocity = c.velocity;
+        car.SenseVelocity(c.velocity);
         EXPECT_FLOAT_EQ(render.bloom.GetSpeedRatio(), c.ratio) << c.velocity.x << " " << c.velocity.z;
     }
     ASSERT_EQ(lua.Run("DeleteLevel()"), "");

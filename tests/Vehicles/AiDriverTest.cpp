@@ -36,8 +36,8 @@ protected:
         driver.drivingTime = AI_Vehicle::kStartTime;
         return driver;
     }
-    static bool Braking(const CPPlayer& vehicle) { return vehicle.GetCar()->braking; }
-    static float Nitro(const CPPlayer& vehicle) { return vehicle.GetCar()->nitroDemand; }
+    static bool Braking(const CPPlayer& vehicle) { return vehicle.GetCar()->Drive().Braking(); }
+    static float Nitro(const CPPlayer& vehicle) { return vehicle.GetCar()->Nitro().Demanded(); }
     // The piece `count` pieces from the nearest one, along prev (ahead in
     // the race) for a positive count, along next (behind) for a negative.
     CPLine* PieceFrom(const D3DXVECTOR3& point, int count) const {

@@ -1,6 +1,7 @@
 #include "CarTestSupport.h"
 
 #include "Core/Log.h"
+#include "Particles/PParticlesManager.h"
 #include "Platform/Random.h"
 #include "Platform/Sound/SoundBackend.h"
 #include "Render/PRenderObject.h"
@@ -28,8 +29,8 @@ std::string ToneWave(float hz, float seconds) {
 }
 
 // Cars whose once-per-frame work is watched: their sounds play on the
-// loopback device (the engine a 400 Hz tone), the dust is caught from the
-// particle hook.
+// loopback device (the engine a 400 Hz tone), the dust lives in a particle
+// manager that knows its type.
 class CarFrame : public CarScene {
 protected:
     void SetUp() override {
@@ -39,7 +40,7 @@ protected:
         TempGameRoot::WriteFile("Data/Sounds/nitro.wav", ToneWave(900, 2));
         PlatSetSoundBackendKind(PlatSoundBackendKind::Loopback);
         ASSERT_EQ(audio.Init(nullptr), S_OK);
-        g_PhysicsServices.spawnParticle = [this](const SparkParticle& dust) { particles.push_back(dust); };
+        particleManager.ReadParticleTypes("particles.dat", "pil_ puff.tga particle.fx 1 1 1 0 0\n", false);
         BuildGround();
     }
     void TearDown() override {
@@ -71,42 +72,47 @@ protected:
         car.GetBody()->SetVelocity({0, -15, 0});
         car.SetBrake(true);
     }
+    const std::vector<Particle>& Dust() const {
+        return particleManager.particleTypes.Find("pil_")->get()->particles;
+    }
     long DustNear(float x) const {
-        return std::count_if(particles.begin(), particles.end(),
-                             [x](const SparkParticle& p) { return std::fabs(p.position.x - x) < 3; });
+        return std::count_if(Dust().begin(), Dust().end(),
+                             [x](const Particle& p) { return std::fabs(p.position.x - x) < 3; });
     }
 
     TempGameRoot root;
     CNAudio audio;
-    std::vector<SparkParticle> particles;
+    CPParticlesManager particleManager;
 };
 
 TEST_F(CarFrame, ThePlayerCarLoadsItsSoundsAndNothingRunsBeforeTheLevelStarts) {
     CPCar& car = AddFlatCar(CarXml(), true);
     const struct {
-        const CPRefPtr<CNSound>& sound;
+        CNSound* sound;
         const char* file;
-    } sounds[] = {{car.engineSound, "main.wav"}, {car.skidSound, "vizg.wav"}, {car.nitroSound, "nitro.wav"}};
+    } sounds[] = {{car.Sounds().Engine(), "main.wav"},
+                  {car.Sounds().Skid(), "vizg.wav"},
+                  {car.Sounds().Nitro(), "nitro.wav"}};
     for (const auto& loaded : sounds) {
         ASSERT_TRUE(loaded.sound) << loaded.file;
         EXPECT_EQ(loaded.sound->GetClassName(), std::string("CNSound_Data\\Sounds\\") + loaded.file);
         EXPECT_FALSE(loaded.sound->Is3D()) << loaded.file;
     }
-    car.nitroDemand = 1.0f;
+    car.DemandNitro(1.0f);
     Frames(20);
-    EXPECT_FLOAT_EQ(car.nitroReserve, 100.0f);
-    EXPECT_FALSE(car.engineSound->IsPlaying());
+    EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f);
+    EXPECT_FALSE(car.Sounds().Engine()->IsPlaying());
     {
         LevelStarted started(false);
         Frames(20);
-        EXPECT_FLOAT_EQ(car.nitroReserve, 100.0f);
-        EXPECT_FALSE(car.engineSound->IsPlaying());
+        EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f);
+        EXPECT_FALSE(car.Sounds().Engine()->IsPlaying());
     }
     LevelStarted started(true);
     Frames(1);
-    EXPECT_FLOAT_EQ(car.nitroReserve, 100.0f - 25.0f * kFrame);
-    EXPECT_TRUE(car.engineSound->IsPlaying());
-    EXPECT_TRUE(car.nitroSound->IsPlaying());
+    EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f - 25.0f * kFrame);
+    EXPECT_TRUE(car.Sounds().Engine()->IsPlaying());
+    EXPECT_TRUE(car.Sounds().Nitro()->IsPlaying());
 }
 
 TEST_F(CarFrame, TheEngineLoopsFromTheFirstFrameWithItsPitchEasingTowardTheSpeed) {
@@ -119,14 +125,14 @@ TEST_F(CarFrame, TheEngineLoopsFromTheFirstFrameWithItsPitchEasingTowardTheSpeed
     float expected = 0.0f;
     for (int frame = 0; frame < 30; ++frame) {
         Frames(1);
-        expected += (0.05f * car.speed + 0.5f - expected) * kFrame * 5.0f;
-        ASSERT_NEAR(car.enginePitch, expected, 5e-4f) << frame;
+        expected += (0.05f * car.Drive().Speed() + 0.5f - expected) * kFrame * 5.0f;
+        ASSERT_NEAR(car.Sounds().EnginePitch(), expected, 5e-4f) << frame;
     }
     // At 100 u/s the target stops at 3: the engine, a quarter-second
     // sound, loops at three times its pitch.
     car.GetBody()->SetVelocity({0, -100, 0});
     Frames(200);
-    EXPECT_NEAR(car.enginePitch, 3.0f, 1e-3f);
+    EXPECT_NEAR(car.Sounds().EnginePitch(), 3.0f, 1e-3f);
     Listen(1);
     const auto [loudness, frequency] = Listen(0.5f);
     EXPECT_GT(loudness, 0.05f);
@@ -154,7 +160,7 @@ TEST_F(CarFrame, TheEngineStaysAudibleInLongFramesAndAboveTheDevicesRange) {
     g_FrameTime = 0.5f;
     for (int frame = 0; frame < 10; ++frame) {
         Frames(1);
-        ASSERT_NEAR(car.enginePitch, 3.0f, 1e-3f) << frame;
+        ASSERT_NEAR(car.Sounds().EnginePitch(), 3.0f, 1e-3f) << frame;
     }
     g_FrameTime = kFrame;
     Listen(0.1f);
@@ -173,7 +179,7 @@ TEST_F(CarFrame, EachSteppedFrameSpendsNitroAndEasesTheEngineOnce) {
     CPCar& car = AddCar(CarXml(), {0, 0, 200}, {0, 0, 0, 1}, true);
     car.GetBody()->SetGravityEnabled(false);
     car.GetBody()->SetVelocity({0, -10, 0});
-    car.nitroDemand = 1.0f;
+    car.DemandNitro(1.0f);
     const struct {
         float frameTime;
         bool steps;
@@ -181,32 +187,33 @@ TEST_F(CarFrame, EachSteppedFrameSpendsNitroAndEasesTheEngineOnce) {
                   {0.05f, true},  {0.5f, true},       {0.001f, false}};
     for (const auto& frame : frames) {
         SCOPED_TRACE(testing::Message() << "frame time " << frame.frameTime);
-        const float reserve = car.nitroReserve, pitch = car.enginePitch;
+        const float reserve = car.Nitro().Reserve(), pitch = car.Sounds().EnginePitch();
         g_FrameTime = frame.frameTime;
         Frames(1);
         if (!frame.steps) {
-            EXPECT_EQ(car.nitroReserve, reserve);
-            EXPECT_EQ(car.enginePitch, pitch);
+            EXPECT_EQ(car.Nitro().Reserve(), reserve);
+            EXPECT_EQ(car.Sounds().EnginePitch(), pitch);
             continue;
         }
-        EXPECT_FLOAT_EQ(car.nitroReserve, reserve - 25.0f * frame.frameTime);
-        const float target = std::min(0.05f * car.speed + 0.5f, 3.0f);
-        EXPECT_FLOAT_EQ(car.enginePitch, pitch + (target - pitch) * std::min(frame.frameTime * 5.0f, 1.0f));
+        EXPECT_FLOAT_EQ(car.Nitro().Reserve(), reserve - 25.0f * frame.frameTime);
+        const float target = std::min(0.05f * car.Drive().Speed() + 0.5f, 3.0f);
+        EXPECT_FLOAT_EQ(car.Sounds().EnginePitch(),
+                        pitch + (target - pitch) * std::min(frame.frameTime * 5.0f, 1.0f));
     }
 }
 
 TEST_F(CarFrame, TheGlassGlowsWithTheNitro) {
     LevelStarted started(true);
     CPCar& car = AddFlatCar();
-    CPGameObject& glass = tree.Add("glass", car.owner);
+    CPGameObject& glass = tree.Add("glass", car.Owner());
     CPGameObject& pane = tree.Add("pane", &glass);
     pane.SetVisual(new CPRenderObject(&pane), VISUAL_MESH);
     Frames(1);
     // No demand: -(g x 0) - 0.09.
     EXPECT_FLOAT_EQ(pane.GetRenderObject()->parameter.w, -0.09f);
-    car.nitroDemand = 1.0f;
+    car.DemandNitro(1.0f);
     Frames(1);
-    const float reserve = car.nitroReserve;
+    const float reserve = car.Nitro().Reserve();
     const float glow = -pane.GetRenderObject()->parameter.w - 0.09f;
     EXPECT_GE(glow, 0.455f - 1e-5f);
     EXPECT_LE(glow, (1.0f + reserve * 0.01f) * 0.455f + 1e-5f);
@@ -220,39 +227,38 @@ TEST_F(CarFrame, DustRisesOnlyWithSmokeOnWhileSlidingAndSparserForComputerCars) 
     StartSliding(player);
     StartSliding(computer);
     Frames(10);
-    EXPECT_TRUE(particles.empty());
-    EXPECT_FALSE(player.skidSound->IsPlaying());
+    EXPECT_TRUE(Dust().empty());
+    EXPECT_FALSE(player.Sounds().Skid()->IsPlaying());
 
     g_Dust = 1;
     PlatSRand(1);
     StartSliding(player);
     StartSliding(computer);
     Frames(10);
-    ASSERT_FALSE(particles.empty());
-    const SparkParticle& dust = particles.front();
-    EXPECT_EQ(dust.typeName, "pil_");
+    ASSERT_FALSE(Dust().empty());
+    const Particle& dust = Dust().front();
     EXPECT_NEAR(dust.position.z, 0.25f, 1e-3f);
     EXPECT_EQ(dust.velocity, D3DXVECTOR3(0, 0, 0.5f));
-    EXPECT_GE(dust.firstScalar, 0.4f);
-    EXPECT_LE(dust.firstScalar, 0.6f);
-    EXPECT_FLOAT_EQ(dust.secondScalar, 0.5f);
+    EXPECT_GE(dust.size, 0.4f);
+    EXPECT_LE(dust.size, 0.6f);
+    EXPECT_FLOAT_EQ(dust.growth, 0.5f);
     EXPECT_FLOAT_EQ(dust.lifetime, 1.0f);
-    EXPECT_EQ(dust.flags[0], 1);
-    EXPECT_EQ(dust.flags[1], 0);
+    EXPECT_TRUE(dust.fade);
+    EXPECT_FALSE(dust.orient);
     // Five times the squared spacing: about 2.2 times fewer puffs.
     EXPECT_GT(DustNear(0), 3 * DustNear(20) / 2);
     EXPECT_GT(DustNear(20), 0);
     // The skid plays; only the player car has one.
-    EXPECT_TRUE(player.skidSound->IsPlaying());
-    EXPECT_EQ(computer.skidSound, nullptr);
+    EXPECT_TRUE(player.Sounds().Skid()->IsPlaying());
+    EXPECT_EQ(computer.Sounds().Skid(), nullptr);
 
     // Released: no more dust once the slide has died away.
     player.SetBrake(false);
     computer.SetBrake(false);
     Frames(10);
-    particles.clear();
+    particleManager.ClearAll();
     Frames(5);
-    EXPECT_TRUE(particles.empty());
+    EXPECT_TRUE(Dust().empty());
 }
 
 TEST_F(CarFrame, DustKeepsWithinTheFrameBudget) {
@@ -263,17 +269,17 @@ TEST_F(CarFrame, DustKeepsWithinTheFrameBudget) {
     for (CPCar* car : cars)
         StartSliding(*car);
     for (int frame = 0; frame < 5; ++frame) {
-        particles.clear();
+        particleManager.ClearAll();
         g_FrameParticleCount = 0;
         ++g_FrameCounter;
         physics.Update();
-        EXPECT_LE(particles.size(), 40u);
-        EXPECT_EQ(g_FrameParticleCount, static_cast<int>(particles.size()));
+        EXPECT_LE(Dust().size(), 40u);
+        EXPECT_EQ(g_FrameParticleCount, static_cast<int>(Dust().size()));
     }
     g_FrameParticleCount = 39;
-    particles.clear();
+    particleManager.ClearAll();
     physics.Update();
-    EXPECT_LE(particles.size(), 1u);
+    EXPECT_LE(Dust().size(), 1u);
 }
 
 } // namespace

@@ -37,20 +37,26 @@ protected:
 
 TEST_F(CarParams, ADescriptionWithoutPhysicsGivesTheDefaults) {
     CPCar& c = Read("<car><camera fov_div=\"3\"/></car>");
-    EXPECT_EQ(c.wheelCount, 4);
-    const std::vector<std::pair<float, float>> fields = {
-        {c.sensorLength, 1.5f},    {c.wheelRadius, 0.5f},
-        {c.frontSpring, 140.0f},   {c.rearSpring, 150.0f},
-        {c.damping, 150.0f},       {c.forwardDrive, 100.0f},
-        {c.reverseDrive, 100.0f},  {c.brake, 100.0f},
-        {c.frontFriction, 100.0f}, {c.rearFriction, 240.0f},
-        {c.slide, 0.9f},           {c.pitchInertia, 0.1f},
-        {c.nitroReserve, 100.0f},  {c.topSpeedForward, 30.0f},
-        {c.topSpeedReverse, 15.0f}};
+    EXPECT_EQ(c.WheelCount(), 4);
+    const std::vector<std::pair<float, float>> fields = {{c.Params().Get(CarParam::SensorLength), 1.5f},
+                                                         {c.Params().Get(CarParam::WheelRadius), 0.5f},
+                                                         {c.Params().Get(CarParam::FrontSpring), 140.0f},
+                                                         {c.Params().Get(CarParam::RearSpring), 150.0f},
+                                                         {c.Params().Get(CarParam::Damping), 150.0f},
+                                                         {c.Params().Get(CarParam::ForwardDrive), 100.0f},
+                                                         {c.Params().Get(CarParam::ReverseDrive), 100.0f},
+                                                         {c.Params().Get(CarParam::Brake), 100.0f},
+                                                         {c.Params().Get(CarParam::FrontFriction), 100.0f},
+                                                         {c.Params().Get(CarParam::RearFriction), 240.0f},
+                                                         {c.Params().Get(CarParam::Slide), 0.9f},
+                                                         {c.Params().Get(CarParam::PitchInertia), 0.1f},
+                                                         {c.Nitro().Reserve(), 100.0f},
+                                                         {c.Params().Get(CarParam::TopSpeedForward), 30.0f},
+                                                         {c.Params().Get(CarParam::TopSpeedReverse), 15.0f}};
     for (std::size_t k = 0; k < fields.size(); ++k)
         EXPECT_FLOAT_EQ(fields[k].first, fields[k].second) << "field " << k;
-    EXPECT_FALSE(c.debug);
-    EXPECT_FALSE(c.fixedAtMinimum || c.fixedAtMaximum);
+    EXPECT_FALSE(c.Params().Debug());
+    EXPECT_FALSE(c.Params().FixedAtMinimum() || c.Params().FixedAtMaximum());
     EXPECT_TRUE(scripts.Received(jeep).empty());
 }
 
@@ -64,21 +70,33 @@ TEST_F(CarParams, EveryKeyReachesItsField) {
                 <acceleration front="12" back="8" brake="99"/>
                 <inertion yaw="0.5" pitch="0.2"/></params></physics>
         <render><shadow name="shadow.tga"/></render></car>)");
-    const std::vector<std::pair<float, float>> fields = {
-        {c.sensorSideOffset, 0.1f}, {c.wheelHeight, 0.2f},       {c.sensorLength, 1.3f},
-        {c.wheelRadius, 0.4f},      {c.frontTravelLimit, 0.25f}, {c.rearTravelLimit, 0.35f},
-        {c.wheelWidth, 0.3f},       {c.frontSpring, 141.0f},     {c.rearSpring, 151.0f},
-        {c.damping, 21.0f},         {c.topSpeedForward, 31.0f},  {c.topSpeedReverse, 16.0f},
-        {c.frontFriction, 101.0f},  {c.rearFriction, 241.0f},    {c.slide, 0.8f},
-        {c.forwardDrive, 12.0f},    {c.reverseDrive, 8.0f},      {c.brake, 99.0f},
-        {c.yawInertia, 0.5f},       {c.pitchInertia, 0.2f}};
+    const std::vector<std::pair<float, float>> fields = {{c.Params().Get(CarParam::SensorSideOffset), 0.1f},
+                                                         {c.Params().Get(CarParam::WheelHeight), 0.2f},
+                                                         {c.Params().Get(CarParam::SensorLength), 1.3f},
+                                                         {c.Params().Get(CarParam::WheelRadius), 0.4f},
+                                                         {c.Params().Get(CarParam::FrontTravelLimit), 0.25f},
+                                                         {c.Params().Get(CarParam::RearTravelLimit), 0.35f},
+                                                         {c.Params().Get(CarParam::WheelWidth), 0.3f},
+                                                         {c.Params().Get(CarParam::FrontSpring), 141.0f},
+                                                         {c.Params().Get(CarParam::RearSpring), 151.0f},
+                                                         {c.Params().Get(CarParam::Damping), 21.0f},
+                                                         {c.Params().Get(CarParam::TopSpeedForward), 31.0f},
+                                                         {c.Params().Get(CarParam::TopSpeedReverse), 16.0f},
+                                                         {c.Params().Get(CarParam::FrontFriction), 101.0f},
+                                                         {c.Params().Get(CarParam::RearFriction), 241.0f},
+                                                         {c.Params().Get(CarParam::Slide), 0.8f},
+                                                         {c.Params().Get(CarParam::ForwardDrive), 12.0f},
+                                                         {c.Params().Get(CarParam::ReverseDrive), 8.0f},
+                                                         {c.Params().Get(CarParam::Brake), 99.0f},
+                                                         {c.Params().Get(CarParam::YawInertia), 0.5f},
+                                                         {c.Params().Get(CarParam::PitchInertia), 0.2f}};
     for (std::size_t k = 0; k < fields.size(); ++k)
         EXPECT_FLOAT_EQ(fields[k].first, fields[k].second) << "field " << k;
-    EXPECT_EQ(c.wheelCount, 6);
-    EXPECT_TRUE(c.fixedAtMinimum);
-    EXPECT_FALSE(c.fixedAtMaximum);
-    EXPECT_TRUE(c.debug);
-    EXPECT_EQ(c.shadowName, "shadow.tga");
+    EXPECT_EQ(c.WheelCount(), 6);
+    EXPECT_TRUE(c.Params().FixedAtMinimum());
+    EXPECT_FALSE(c.Params().FixedAtMaximum());
+    EXPECT_TRUE(c.Params().Debug());
+    EXPECT_EQ(c.Params().ShadowName(), "shadow.tga");
 }
 
 // A number beyond what a drivable car takes is refused, named in the log,
@@ -88,14 +106,14 @@ TEST_F(CarParams, NumbersOutOfRangeAreRefusedAndNamed) {
         const char* element;
         const char* attribute;
         const char* value;
-        float CPCar::*field;
+        CarParam param;
         float kept;
     } cases[] = {
-        {"wheels", "spring1", "99999999", &CPCar::frontSpring, 140.0f},
-        {"speed", "max_front_speed", "-5", &CPCar::topSpeedForward, 30.0f},
-        {"friction", "slide", "nan", &CPCar::slide, 0.9f},
-        {"acceleration", "brake", "1e300", &CPCar::brake, 100.0f},
-        {"inertion", "pitch", "-1e39", &CPCar::pitchInertia, 0.1f},
+        {"wheels", "spring1", "99999999", CarParam::FrontSpring, 140.0f},
+        {"speed", "max_front_speed", "-5", CarParam::TopSpeedForward, 30.0f},
+        {"friction", "slide", "nan", CarParam::Slide, 0.9f},
+        {"acceleration", "brake", "1e300", CarParam::Brake, 100.0f},
+        {"inertion", "pitch", "-1e39", CarParam::PitchInertia, 0.1f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.attribute);
@@ -105,8 +123,9 @@ TEST_F(CarParams, NumbersOutOfRangeAreRefusedAndNamed) {
         CPCar& c = Read(std::string("<car><physics><params><") + k.element + " " + k.attribute + "=\"" +
                         k.value + "\"/><wheels damping=\"21\"/></params></physics></car>");
         GetLog().SetSink({});
-        EXPECT_FLOAT_EQ(c.*k.field, k.kept);
-        EXPECT_FLOAT_EQ(c.damping, k.element == std::string("wheels") ? 150.0f : 21.0f);
+        EXPECT_FLOAT_EQ(c.Params().Get(k.param), k.kept);
+        EXPECT_FLOAT_EQ(c.Params().Get(CarParam::Damping),
+                        k.element == std::string("wheels") ? 150.0f : 21.0f);
         EXPECT_NE(log.find(std::string("buggy.xml: ") + k.element + " " + k.attribute + "=\"" + k.value +
                            "\" is out of range"),
                   std::string::npos)
@@ -132,10 +151,10 @@ TEST_F(CarParams, TextKeysAndTheWheelCountAreReadAsTheCarNeedsThem) {
     for (const Case& k : cases) {
         CPCar& c = Read(std::string("<car><physics debug=\"") + k.debug + "\"><geometry><wheels " + k.wheels +
                         "/></geometry></physics></car>");
-        EXPECT_EQ(c.wheelCount, k.count) << k.wheels;
-        EXPECT_EQ(c.fixedAtMinimum, k.fixedMin) << k.wheels;
-        EXPECT_EQ(c.fixedAtMaximum, k.fixedMax) << k.wheels;
-        EXPECT_EQ(c.debug, k.debugSet) << k.debug;
+        EXPECT_EQ(c.WheelCount(), k.count) << k.wheels;
+        EXPECT_EQ(c.Params().FixedAtMinimum(), k.fixedMin) << k.wheels;
+        EXPECT_EQ(c.Params().FixedAtMaximum(), k.fixedMax) << k.wheels;
+        EXPECT_EQ(c.Params().Debug(), k.debugSet) << k.debug;
     }
 }
 
@@ -163,35 +182,8 @@ TEST_F(CarParams, ControlsClampTheSteeringAndScaleTheThrottleByTheDriveOfItsSign
     CPCar& c = Read("<car><physics><params><acceleration front=\"12\" back=\"8\"/></params></physics></car>");
     for (const Case& k : cases) {
         c.SetControls(k.throttle, k.steering);
-        EXPECT_FLOAT_EQ(c.throttleForce, k.force) << k.throttle;
-        EXPECT_FLOAT_EQ(c.steering, k.stored) << k.steering;
+        EXPECT_FLOAT_EQ(c.Drive().ThrottleForce(), k.force) << k.throttle;
+        EXPECT_FLOAT_EQ(c.Drive().Steering(), k.stored) << k.steering;
     }
 }
-
-TEST_F(CarParams, LightsFollowTheBrakeAndReverseOnlyWhenRollingBackwards) {
-    ObjectTree parts;
-    CPCar c(&owner);
-    c.stopLights = &parts.Add("stoplights");
-    c.stopLightsOn = &parts.Add("stoplights2");
-    c.backLights = &parts.Add("backlights");
-    c.reverseLights = &parts.Add("backlights2");
-    c.SetBrake(true);
-    EXPECT_FALSE(c.stopLights->IsVisible());
-    EXPECT_TRUE(c.stopLightsOn->IsVisible());
-    c.SetBrake(false);
-    EXPECT_TRUE(c.stopLights->IsVisible());
-    EXPECT_FALSE(c.stopLightsOn->IsVisible());
-
-    // Still rolling forward (-y): reversing keeps the back lights.
-    c.SetControls(0.5f, 0);
-    c.velocity = {0, -3, 0};
-    c.SetControls(-1, 0);
-    EXPECT_TRUE(c.backLights->IsVisible());
-    EXPECT_FALSE(c.reverseLights->IsVisible());
-    c.velocity = {0, 2, 0};
-    c.SetControls(-1, 0);
-    EXPECT_FALSE(c.backLights->IsVisible());
-    EXPECT_TRUE(c.reverseLights->IsVisible());
-}
-
 } // namespace

@@ -29,15 +29,16 @@ protected:
 TEST_F(CarDriving, TheCarSettlesOnItsSpringsWithEachWheelBearingAQuarter) {
     CPCar& car = SettledCar();
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(car.wheelOnGround[i]) << i;
+        ASSERT_TRUE(car.Wheels().OnGround(i)) << i;
         // The sensor's last depth, from the travel it gave the wheel.
-        const float depth = car.wheelTravel[i] + car.sensorLength - car.wheelRadius;
+        const float depth = car.Wheels().Travel(i) + car.Params().Get(CarParam::SensorLength) -
+                            car.Params().Get(CarParam::WheelRadius);
         const float expected = kMass * kGravity / (i < 2 ? 560.0f : 600.0f);
         EXPECT_NEAR(depth, expected, 0.02f * expected) << "wheel " << i;
         // The visible wheel sits at its travel above its rest height.
-        EXPECT_FLOAT_EQ(car.wheelParts[i]->GetPosition().z, car.wheelTravel[i]);
+        EXPECT_FLOAT_EQ(car.Wheels().Part(i)->GetPosition().z, car.Wheels().Travel(i));
     }
-    EXPECT_LT(car.speed, 0.01f);
+    EXPECT_LT(car.Drive().Speed(), 0.01f);
 }
 
 // Over the first seconds, while the drive has pitched the body only a little
@@ -91,31 +92,31 @@ TEST_F(CarDriving, NitroAddsAThirdAndEmptiesTheReserveInFourSecondsOfFrames) {
     CPCar& boosted = AddCar(CarXml(), {10, 0, 1.0f}, {0, 0, 0, 1});
     boosted.SetControls(0, 0);
     Frames(300);
-    boosted.nitroDemand = 1.0f;
+    boosted.DemandNitro(1.0f);
     const float withNitro = SpeedAfter(boosted, 6);
     EXPECT_NEAR(withNitro / base, 4.0f / 3.0f, 0.02f);
 
     int frames = 6;
-    while (boosted.nitroReserve > 0.0f && frames < 1000) {
+    while (boosted.Nitro().Reserve() > 0.0f && frames < 1000) {
         Frames(1);
         ++frames;
     }
     EXPECT_NEAR(frames, 240, 1);
-    EXPECT_FLOAT_EQ(boosted.nitroDemand, 0.0f);
+    EXPECT_FLOAT_EQ(boosted.Nitro().Demanded(), 0.0f);
     Frames(1);
-    ExpectNear(ToD3D(boosted.nitroForce), D3DXVECTOR3(0, 0, 0));
+    ExpectNear(ToD3D(boosted.Nitro().Force()), D3DXVECTOR3(0, 0, 0));
 }
 
 TEST_F(CarDriving, TheSlideFactorDecaysInEighteenStepsAfterTheBrake) {
     CPCar& car = SettledCar();
     car.SetBrake(true);
     Frames(1);
-    EXPECT_FLOAT_EQ(car.slideFactor, 0.9f);
+    EXPECT_FLOAT_EQ(car.Drive().SlideFactor(), 0.9f);
     car.SetBrake(false);
     Frames(8);
-    EXPECT_GT(car.slideFactor, 0.0f);
+    EXPECT_GT(car.Drive().SlideFactor(), 0.0f);
     Frames(1);
-    EXPECT_EQ(car.slideFactor, 0.0f);
+    EXPECT_EQ(car.Drive().SlideFactor(), 0.0f);
 }
 
 TEST_F(CarDriving, PositiveSteeringLowersTheHeading) {
@@ -134,7 +135,7 @@ TEST_F(CarDriving, PositiveSteeringLowersTheHeading) {
 
 TEST_F(CarDriving, ALockedCarRollsOutExponentially) {
     CPCar& car = SettledCar();
-    car.locked = true;
+    car.Lock(true);
     car.GetBody()->SetVelocity({0, -5, 0});
     Frames(30);
     const float expected = 5 * std::exp(-8.5f * PhysicsTime(30) / kMass);

@@ -66,15 +66,16 @@ TEST_F(CarSetup, EachWheelGetsASensorBesideItsPartAndTheLightsStartOff) {
     ASSERT_TRUE(c.Setup(false));
     const float side[4] = {-1.1f, 1.1f, -1.1f, 1.1f};
     for (int i = 0; i < 4; ++i) {
-        ASSERT_NE(c.wheelSensors[i], nullptr) << i;
-        const RbVector& start = c.wheelSensors[i]->GetLinePosition();
+        ASSERT_NE(c.Wheels().Sensor(i), nullptr) << i;
+        const RbVector& start = c.Wheels().Sensor(i)->GetLinePosition();
         EXPECT_FLOAT_EQ(start.x, side[i]) << i;
         EXPECT_FLOAT_EQ(start.z, 0.1f) << i;
-        EXPECT_FLOAT_EQ(c.wheelSensors[i]->line.z, -1.5f) << i;
-        EXPECT_FLOAT_EQ(c.restPositions[i].x, owner.GetPart("w" + std::to_string(i))->GetPosition().x);
-        EXPECT_FLOAT_EQ(c.restPositions[i].z, 0.1f);
-        EXPECT_FLOAT_EQ(c.dustSpawnPoints[i].z, 0.0f);
-        EXPECT_FLOAT_EQ(c.wheelTravel[i], 0.5f - 1.5f);
+        EXPECT_FLOAT_EQ(c.Wheels().Sensor(i)->line.z, -1.5f) << i;
+        EXPECT_FLOAT_EQ(c.Wheels().RestPosition(i).x,
+                        owner.GetPart("w" + std::to_string(i))->GetPosition().x);
+        EXPECT_FLOAT_EQ(c.Wheels().RestPosition(i).z, 0.1f);
+        EXPECT_FLOAT_EQ(c.Dust().LastSpot(i).z, 0.0f);
+        EXPECT_FLOAT_EQ(c.Wheels().Travel(i), 0.5f - 1.5f);
     }
     ASSERT_NE(owner.physicData->rigidBody->controllers.head, nullptr);
     EXPECT_EQ(owner.physicData->rigidBody->controllers.head->callback, &c);
@@ -93,14 +94,14 @@ TEST_F(CarSetup, AWheelWithoutItsPartOrASensorIsLeftOutAndTheRestStillDrive) {
     GiveBody(owner, 2);
     CPCar& c = Car(owner);
     ASSERT_TRUE(c.Setup(false));
-    EXPECT_NE(c.wheelSensors[0], nullptr);
-    EXPECT_NE(c.wheelSensors[1], nullptr);
-    EXPECT_EQ(c.wheelSensors[2], nullptr);
-    EXPECT_EQ(c.wheelSensors[3], nullptr);
+    EXPECT_NE(c.Wheels().Sensor(0), nullptr);
+    EXPECT_NE(c.Wheels().Sensor(1), nullptr);
+    EXPECT_EQ(c.Wheels().Sensor(2), nullptr);
+    EXPECT_EQ(c.Wheels().Sensor(3), nullptr);
     EXPECT_NE(log.find("no sensor for wheel 3"), std::string::npos) << log;
     c.SetControls(1, 0.5f);
     world->Advance(1.0f / 60, 1, nullptr);
-    EXPECT_TRUE(c.wheelInAir[3]);
+    EXPECT_TRUE(c.Wheels().InAir(3));
 }
 
 TEST_F(CarSetup, ACarWithoutARigidBodyIsRefusedAndNeverSteps) {
@@ -112,6 +113,34 @@ TEST_F(CarSetup, ACarWithoutARigidBodyIsRefusedAndNeverSteps) {
     EXPECT_EQ(c.UpdateWheel(0, force, torque), 0);
     c.UpdateController(nullptr, 1.0f / 60);
     c.ApplyImpulse({0, 0, 0}, {1, 0, 0});
+}
+
+TEST_F(CarSetup, LightsFollowTheBrakeAndReverseOnlyWhenRollingBackwards) {
+    CPGameObject& owner = Owner();
+    GiveBody(owner, 4);
+    CPCar& c = Car(owner);
+    ASSERT_TRUE(c.Setup(false));
+    CPGameObject& stopLights = *owner.GetPart("stoplights");
+    CPGameObject& stopLightsOn = *owner.GetPart("stoplights2");
+    CPGameObject& backLights = *owner.GetPart("backlights");
+    CPGameObject& reverseLights = *owner.GetPart("backlights2");
+    c.SetBrake(true);
+    EXPECT_FALSE(stopLights.IsVisible());
+    EXPECT_TRUE(stopLightsOn.IsVisible());
+    c.SetBrake(false);
+    EXPECT_TRUE(stopLights.IsVisible());
+    EXPECT_FALSE(stopLightsOn.IsVisible());
+
+    // Still rolling forward (-y): reversing keeps the back lights.
+    c.SetControls(0.5f, 0);
+    c.SenseVelocity({0, -3, 0});
+    c.SetControls(-1, 0);
+    EXPECT_TRUE(backLights.IsVisible());
+    EXPECT_FALSE(reverseLights.IsVisible());
+    c.SenseVelocity({0, 2, 0});
+    c.SetControls(-1, 0);
+    EXPECT_FALSE(backLights.IsVisible());
+    EXPECT_TRUE(reverseLights.IsVisible());
 }
 
 } // namespace

@@ -8,18 +8,33 @@
 
 namespace {
 
-// One car at the origin, never stepped: each case sets the sensor hit of
-// one wheel by hand and reads the forces UpdateWheel adds.
+// A car at the origin whose world never moves: each case sets the sensor
+// hit of one wheel by hand and reads the forces UpdateWheel adds.
 class CarWheel : public CarScene {
 protected:
     void SetUp() override {
         CarScene::SetUp();
         BuildGround();
+        NewCar();
+    }
+
+    // A car of the fixture's keys (and the geometry keys given), its front
+    // wheels aimed straight ahead by one step of its controller.
+    CPCar& NewCar(const std::string& geometry = "") {
         car = &AddCar(CarXml("<wheels spring1=\"140\" spring2=\"150\" damping=\"150\"/>"
                              "<friction front=\"100\" back=\"240\" slide=\"0.9\"/>"
-                             "<acceleration front=\"100\" back=\"100\"/>"),
+                             "<acceleration front=\"100\" back=\"100\"/>",
+                             geometry),
                       {0, 0, 0}, {0, 0, 0, 1});
-        car->steeredDirection = {0, 1, 0};
+        Step(kFrame);
+        return *car;
+    }
+    // One step of the car's controller, the world standing still.
+    void Step(float timeStep) { car->UpdateController(Body().controllers.head, timeStep); }
+    // Braking starts the car's slide; a long step without the brake ends it.
+    void Slide(bool on) {
+        car->SetBrake(on);
+        Step(on ? kFrame : 1.0f);
     }
 
     struct Sums {
@@ -28,15 +43,16 @@ protected:
     };
     // Wheel i touching at depth along the sensor, with that surface normal.
     Sums Touch(int i, float depth, const RbVector& normal) {
-        RbSensor* sensor = car->wheelSensors[i];
+        RbSensor* sensor = car->Wheels().Sensor(i);
         sensor->detectDepth = depth;
         sensor->detectNormal = normal;
-        sensor->detectPoint = sensor->GetLinePosition() + RbVector(0, 0, depth - car->sensorLength);
+        sensor->detectPoint =
+            sensor->GetLinePosition() + RbVector(0, 0, depth - car->Params().Get(CarParam::SensorLength));
         Sums sums;
         sums.driving = car->UpdateWheel(i, sums.force, sums.torque);
         return sums;
     }
-    RbVector Lever(int i) const { return car->wheelSensors[i]->GetLinePosition(); }
+    RbVector Lever(int i) const { return car->Wheels().Sensor(i)->GetLinePosition(); }
     RbRigidBody& Body() const { return *car->GetBody(); }
 
     CPCar* car = nullptr;
@@ -50,15 +66,20 @@ void ExpectVector(const RbVector& actual, const RbVector& expected, const std::s
 }
 
 TEST_F(CarWheel, AWheelInTheAirAddsNothingAndKeepsItsTravel) {
-    car->wheelTravel[2] = -0.3f;
-    car->wheelInAir[2] = false;
+    Touch(2, 0.5f, {0, 0, 1});
+    ASSERT_FALSE(car->Wheels().InAir(2));
+    const float travel = car->Wheels().Travel(2);
     Sums sums = Touch(2, 0.0f, {0, 0, 1});
     ExpectVector(sums.force, {}, "force");
     ExpectVector(sums.torque, {}, "torque");
     EXPECT_EQ(sums.driving, 0);
-    EXPECT_TRUE(car->wheelInAir[2]);
-    EXPECT_FALSE(car->wheelOnGround[2]);
-    EXPECT_FLOAT_EQ(car->wheelTravel[2], -0.3f);
+    EXPECT_TRUE(car->Wheels().InAir(2));
+    EXPECT_FLOAT_EQ(car->Wheels().Travel(2), travel);
+    // The next step starts with the wheel off the ground and finds it there.
+    Step(kFrame);
+    EXPECT_FALSE(car->Wheels().OnGround(2));
+    EXPECT_TRUE(car->Wheels().InAir(2));
+    EXPECT_FLOAT_EQ(car->Wheels().Travel(2), travel);
 }
 
 TEST_F(CarWheel, SpringAndDampingPushAlongTheUpwardNormalAndTheSensor) {
@@ -66,8 +87,8 @@ TEST_F(CarWheel, SpringAndDampingPushAlongTheUpwardNormalAndTheSensor) {
     Sums spring = Touch(0, 0.5f, {0, 0, -1});
     ExpectVector(spring.force, {0, 0, 70}, "spring");
     ExpectVector(spring.torque, RbCross(Lever(0), {0, 0, 70}), "spring torque");
-    EXPECT_TRUE(car->wheelOnGround[0]);
-    EXPECT_FALSE(car->wheelInAir[0]);
+    EXPECT_TRUE(car->Wheels().OnGround(0));
+    EXPECT_FALSE(car->Wheels().InAir(0));
     // Sinking at 2 u/s: the damper adds 150 x 2 upward.
     Body().SetVelocity({0, 0, -2});
     Sums damped = Touch(2, 0.5f, {0, 0, 1});
@@ -77,15 +98,16 @@ TEST_F(CarWheel, SpringAndDampingPushAlongTheUpwardNormalAndTheSensor) {
 TEST_F(CarWheel, SideGripActsAcrossTheRollingAxisAndTheRearLosesItWhileSliding) {
     struct Case {
         int wheel;
-        float slideFactor, expected;
-    } cases[] = {{0, 0.0f, -100}, {0, 0.9f, -100}, {2, 0.0f, -240}, {3, 0.9f, -24}};
+        bool sliding;
+        float expected;
+    } cases[] = {{0, false, -100}, {0, true, -100}, {2, false, -240}, {3, true, -24}};
     Body().SetVelocity({3, 0, 0});
     for (const Case& k : cases) {
-        car->slideFactor = k.slideFactor;
+        Slide(k.sliding);
+        EXPECT_FLOAT_EQ(car->Drive().SlideFactor(), k.sliding ? 0.9f : 0.0f);
         Sums sums = Touch(k.wheel, 0.5f, {0, 0, 1});
         const float spring = (k.wheel < 2 ? 140 : 150) * 0.5f;
-        const std::string what =
-            "wheel " + std::to_string(k.wheel) + " slide " + std::to_string(k.slideFactor);
+        const std::string what = "wheel " + std::to_string(k.wheel) + (k.sliding ? " sliding" : "");
         ExpectVector(sums.force, {k.expected, 0, spring}, what);
     }
 }
@@ -93,29 +115,24 @@ TEST_F(CarWheel, SideGripActsAcrossTheRollingAxisAndTheRearLosesItWhileSliding) 
 TEST_F(CarWheel, TravelFollowsTheSensorWithinItsLimitsAndPins) {
     struct Case {
         float depth;
-        bool fixedMin, fixedMax;
+        const char* fixed;
         float travel;
-    } cases[] = {{0.5f, false, false, -0.5f},
-                 {1.4f, false, false, 0.25f},
-                 {0.5f, true, false, 0.25f},
-                 {1.4f, false, true, -1.0f}};
-    car->frontTravelLimit = 0.25f;
+    } cases[] = {{0.5f, "none", -0.5f}, {1.4f, "none", 0.25f}, {0.5f, "min", 0.25f}, {1.4f, "max", -1.0f}};
     for (const Case& k : cases) {
-        car->fixedAtMinimum = k.fixedMin;
-        car->fixedAtMaximum = k.fixedMax;
+        NewCar(std::string(R"(front_min_radius="0.25" fixed=")") + k.fixed + "\"");
         Touch(1, k.depth, {0, 0, 1});
-        EXPECT_FLOAT_EQ(car->wheelTravel[1], k.travel) << k.depth << " " << k.fixedMin << k.fixedMax;
+        EXPECT_FLOAT_EQ(car->Wheels().Travel(1), k.travel) << k.depth << " " << k.fixed;
     }
 }
 
 TEST_F(CarWheel, ALockedCarHoldsAgainstItsRollingInsteadOfDriving) {
-    car->locked = true;
+    car->Lock(true);
     car->SetControls(1, 0);
     Body().SetVelocity({0, -5, 0});
     Sums sums = Touch(2, 0.5f, {0, 0, 1});
     EXPECT_EQ(sums.driving, 0);
     ExpectVector(sums.force, {0, 10, 75}, "hold");
-    const RbVector lever = car->contactPoints[2];
+    const RbVector lever = car->Wheels().ContactPoint(2);
     ExpectVector(sums.torque, RbCross(Lever(2), {0, 0, 75}) + RbCross(lever, {0, 10 * 0.1f, 0}),
                  "hold torque");
 }
@@ -154,8 +171,8 @@ TEST_F(CarWheel, WithTheThrottleLetGoTheEngineHoldsTheWheelsBack) {
         {"rear wheel rolling backward at 2", 3, 2, -100 * 2 / 10.0f},
         {"standing", 1, 0, 0},
     };
-    car->topSpeedForward = 25;
-    car->topSpeedReverse = 10;
+    car->SetParam(CarParam::TopSpeedForward, 25);
+    car->SetParam(CarParam::TopSpeedReverse, 10);
     car->SetControls(0, 0);
     for (const Case& k : cases) {
         Body().SetVelocity({0, k.velocityY, 0});
@@ -165,7 +182,7 @@ TEST_F(CarWheel, WithTheThrottleLetGoTheEngineHoldsTheWheelsBack) {
         EXPECT_EQ(sums.driving, 1) << k.what;
     }
     // A car without a top speed has no engine braking.
-    car->topSpeedForward = 0;
+    car->SetParam(CarParam::TopSpeedForward, 0);
     Body().SetVelocity({0, -5, 0});
     ExpectVector(Touch(2, 0.5f, {0, 0, 1}).force, {0, 0, 75}, "no top speed");
 }
@@ -176,12 +193,12 @@ TEST_F(CarWheel, TheFrontWheelsTurnLessAtSpeedUnlessTheCarSlides) {
     car->SetControls(0, 0.7f);
     Body().SetVelocity({0, -40, 0});
     car->UpdateController(controller, kFrame);
-    EXPECT_FLOAT_EQ(car->speed, 40.0f);
-    ExpectVector(car->steeredDirection, {std::sin(0.07f), std::cos(0.07f), 0}, "at speed", 1e-5f);
+    EXPECT_FLOAT_EQ(car->Drive().Speed(), 40.0f);
+    ExpectVector(car->Drive().SteeredDirection(), {std::sin(0.07f), std::cos(0.07f), 0}, "at speed", 1e-5f);
     car->SetBrake(true);
     car->UpdateController(controller, kFrame);
-    EXPECT_FLOAT_EQ(car->slideFactor, 0.9f);
-    ExpectVector(car->steeredDirection, {std::sin(0.7f), std::cos(0.7f), 0}, "sliding", 1e-5f);
+    EXPECT_FLOAT_EQ(car->Drive().SlideFactor(), 0.9f);
+    ExpectVector(car->Drive().SteeredDirection(), {std::sin(0.7f), std::cos(0.7f), 0}, "sliding", 1e-5f);
 }
 
 TEST_F(CarWheel, WheelsSpinWithTheGroundOrTheThrottleAndLockOnTheBrake) {
@@ -196,34 +213,38 @@ TEST_F(CarWheel, WheelsSpinWithTheGroundOrTheThrottleAndLockOnTheBrake) {
         {0, true, true, 0.5f, 0.1f * 6.0f / 0.25f},  // but not the front ones
         {3, true, false, 0.0f, 0.0f},                // no radius, no spin
     };
-    car->SetControls(1, 0);
     for (const Case& k : cases) {
-        car->wheelSpin[k.wheel] = 0.0f;
-        car->wheelOnGround[k.wheel] = k.onGround;
-        car->wheelRollingSpeed[k.wheel] = 6.0f;
-        car->wheelRadius = k.radius;
+        // A fresh car, its wheel rolling on the ground at 6 u/s when it touches.
+        NewCar();
+        car->SetControls(1, 0);
+        Body().SetVelocity({0, -6, 0});
+        if (k.onGround)
+            Touch(k.wheel, 0.5f, {0, 0, 1});
+        car->SetParam(CarParam::WheelRadius, k.radius);
         car->SetBrake(k.braking);
         car->UpdateWheelEffects(k.wheel, 0.1f, {});
-        EXPECT_FLOAT_EQ(car->wheelSpin[k.wheel], k.spin) << k.wheel << " " << k.radius;
+        EXPECT_FLOAT_EQ(car->Wheels().SpinAngle(k.wheel), k.spin) << k.wheel << " " << k.radius;
     }
     // The part shows the spin and the steering, at its travel.
+    NewCar();
     car->SetControls(1, 0.3f);
-    car->wheelTravel[0] = -0.2f;
+    Touch(0, 0.8f, {0, 0, 1});
+    EXPECT_NEAR(car->Wheels().Travel(0), -0.2f, 1e-6f);
     car->UpdateWheelEffects(0, 0.1f, {});
-    const D3DXQUATERNION expected = CPCar::WheelOrientation(car->wheelSpin[0], -0.3f);
-    const D3DXQUATERNION& actual = car->wheelParts[0]->GetOrientation();
+    const D3DXQUATERNION expected = CarWheels::WheelOrientation(car->Wheels().SpinAngle(0), -0.3f);
+    const D3DXQUATERNION& actual = car->Wheels().Part(0)->GetOrientation();
     EXPECT_NEAR(actual.x, expected.x, 1e-6f);
     EXPECT_NEAR(actual.z, expected.z, 1e-6f);
     EXPECT_NEAR(actual.w, expected.w, 1e-6f);
-    EXPECT_FLOAT_EQ(car->wheelParts[0]->GetPosition().z, -0.2f);
+    EXPECT_FLOAT_EQ(car->Wheels().Part(0)->GetPosition().z, car->Wheels().Travel(0));
 }
 
 TEST_F(CarWheel, WheelOrientationTurnsAboutXThenZ) {
-    const D3DXQUATERNION spin = CPCar::WheelOrientation(0.5f, 0.0f);
+    const D3DXQUATERNION spin = CarWheels::WheelOrientation(0.5f, 0.0f);
     EXPECT_NEAR(spin.x, std::sin(0.25f), 1e-6f);
     EXPECT_NEAR(spin.w, std::cos(0.25f), 1e-6f);
     D3DXMATRIX m, x, z;
-    const D3DXQUATERNION both = CPCar::WheelOrientation(0.5f, 0.3f);
+    const D3DXQUATERNION both = CarWheels::WheelOrientation(0.5f, 0.3f);
     D3DXMatrixRotationQuaternion(&m, &both);
     D3DXMatrixRotationX(&x, 0.5f);
     D3DXMatrixRotationZ(&z, 0.3f);

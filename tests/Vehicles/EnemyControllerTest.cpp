@@ -187,7 +187,7 @@ TEST_F(EnemyController, LeadsTheCarSoThatTheShotMeetsIt) {
         launched.clear();
         Controller().leadSpeed = c.leadSpeed;
         const D3DXVECTOR3 v = c.worldVelocity / 2.0f;
-        car.GetCar()->velocity = RbVector(v.x, v.y, v.z);
+        car.GetCar()->SenseVelocity(RbVector(v.x, v.y, v.z));
         ReportPoint("fire");
         ASSERT_EQ(launched.size(), 1u) << c.leadSpeed;
         const D3DXVECTOR3 direction = launched[0].direction;

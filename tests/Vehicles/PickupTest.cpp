@@ -111,7 +111,7 @@ TEST_F(Pickups, EachPickupActsAndLeavesTheList) {
     EXPECT_TRUE(car->cutTimerRunning);
     EXPECT_FLOAT_EQ(car->cutTimer, 2.0f);
     EXPECT_TRUE(car->slowed);
-    EXPECT_TRUE(car->GetCar()->braking);
+    EXPECT_TRUE(car->GetCar()->Drive().Braking());
     EXPECT_TRUE(car->inShadowWorld);
     EXPECT_FALSE(car->IsVisible()) << "a computer car in the shadow world is hidden";
 }
@@ -192,7 +192,7 @@ TEST_F(Pickups, TheTouchDivisorDependsOnTheObject) {
 // Ten pushes in a row at most; a second without one starts a new series.
 TEST_F(Pickups, APusherPushesTenTimesInARow) {
     car->SetFlags(PLAYER_UMBRINE);
-    car->GetCar()->speed = 10;
+    car->GetCar()->SenseVelocity({0, -10, 0});
     AddBonus("ball", {"sphera"}, {0.5f, 0, 1});
     for (int frame = 0; frame < 12; ++frame) {
         car->UpdatePickups();
@@ -224,7 +224,7 @@ TEST_F(Pickups, TheLightTrapHoldsTheCarFourSecondsAfterTheLastContact) {
         ++held;
     }
     EXPECT_NEAR(held * kFrame, 4.0f, 2 * kFrame);
-    EXPECT_FALSE(car->GetCar()->locked);
+    EXPECT_FALSE(car->GetCar()->Drive().Locked());
 }
 
 // The halo pushes the car away at most every 0.2 s, never harder than 400.

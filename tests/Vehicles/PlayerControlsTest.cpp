@@ -37,7 +37,7 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
          [](ControlledVehicle& c) {
              EXPECT_FLOAT_EQ(c.vehicle.throttle, 1);
              EXPECT_FLOAT_EQ(c.vehicle.steering, 0.5f);
-             EXPECT_FLOAT_EQ(c.Car().throttleForce, 0) << "the car gets them at the next update";
+             EXPECT_FLOAT_EQ(c.Car().Drive().ThrottleForce(), 0) << "the car gets them at the next update";
          }},
         {"the throttle cut keeps the steering only",
          [](ControlledVehicle& c) { c.vehicle.DisableThrottle(0, 0); },
@@ -67,36 +67,36 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
          },
          [](CPPlayer& v) { v.Lock(true); },
          [](ControlledVehicle& c) {
-             EXPECT_FLOAT_EQ(c.Car().throttleForce, 0);
-             EXPECT_FLOAT_EQ(c.Car().steering, 0.5f);
-             EXPECT_TRUE(c.Car().locked);
+             EXPECT_FLOAT_EQ(c.Car().Drive().ThrottleForce(), 0);
+             EXPECT_FLOAT_EQ(c.Car().Drive().Steering(), 0.5f);
+             EXPECT_TRUE(c.Car().Drive().Locked());
              EXPECT_FLOAT_EQ(c.vehicle.throttle, 1) << "the vehicle keeps its own demand";
          }},
         {"unlocking frees the car", [](ControlledVehicle& c) { c.vehicle.Lock(true); },
          [](CPPlayer& v) { v.Lock(false); },
          [](ControlledVehicle& c) {
              EXPECT_FALSE(c.vehicle.locked);
-             EXPECT_FALSE(c.Car().locked);
+             EXPECT_FALSE(c.Car().Drive().Locked());
          }},
-        {"nitro from a reserve", [](ControlledVehicle& c) { c.Car().nitroReserve = 50; },
+        {"nitro from a reserve", [](ControlledVehicle& c) { c.Car().SetNitroReserve(50); },
          [](CPPlayer& v) { v.SetNitro(1); },
-         [](ControlledVehicle& c) { EXPECT_FLOAT_EQ(c.Car().nitroDemand, 1); }},
-        {"nitro on an empty reserve", [](ControlledVehicle& c) { c.Car().nitroReserve = 0; },
+         [](ControlledVehicle& c) { EXPECT_FLOAT_EQ(c.Car().Nitro().Demanded(), 1); }},
+        {"nitro on an empty reserve", [](ControlledVehicle& c) { c.Car().SetNitroReserve(0); },
          [](CPPlayer& v) { v.SetNitro(1); },
-         [](ControlledVehicle& c) { EXPECT_FLOAT_EQ(c.Car().nitroDemand, 0); }},
+         [](ControlledVehicle& c) { EXPECT_FLOAT_EQ(c.Car().Nitro().Demanded(), 0); }},
         {"nitro while locked", [](ControlledVehicle& c) { c.vehicle.Lock(true); },
          [](CPPlayer& v) { v.SetNitro(1); },
-         [](ControlledVehicle& c) { EXPECT_FLOAT_EQ(c.Car().nitroDemand, 0); }},
+         [](ControlledVehicle& c) { EXPECT_FLOAT_EQ(c.Car().Nitro().Demanded(), 0); }},
         {"the brake of a vehicle going at its pace", [](ControlledVehicle&) {},
          [](CPPlayer& v) { v.SetBrake(true); },
          [](ControlledVehicle& c) {
-             EXPECT_TRUE(c.Car().braking);
+             EXPECT_TRUE(c.Car().Drive().Braking());
              EXPECT_TRUE(c.leftFlare.IsVisible());
          }},
         {"the brake while slowed only hides the rear flares",
          [](ControlledVehicle& c) { c.vehicle.slowed = true; }, [](CPPlayer& v) { v.SetBrake(false); },
          [](ControlledVehicle& c) {
-             EXPECT_FALSE(c.Car().braking);
+             EXPECT_FALSE(c.Car().Drive().Braking());
              EXPECT_FALSE(c.leftFlare.IsVisible());
              EXPECT_FALSE(c.rightFlare.IsVisible());
          }},
@@ -107,12 +107,13 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
          },
          [](CPPlayer& v) { v.SetBrake(true); },
          [](ControlledVehicle& c) {
-             EXPECT_FALSE(c.Car().braking);
+             EXPECT_FALSE(c.Car().Drive().Braking());
              EXPECT_TRUE(c.leftFlare.IsVisible());
              EXPECT_TRUE(c.rightFlare.IsVisible());
          }},
         {"the brake while locked", [](ControlledVehicle& c) { c.vehicle.Lock(true); },
-         [](CPPlayer& v) { v.SetBrake(true); }, [](ControlledVehicle& c) { EXPECT_FALSE(c.Car().braking); }},
+         [](CPPlayer& v) { v.SetBrake(true); },
+         [](ControlledVehicle& c) { EXPECT_FALSE(c.Car().Drive().Braking()); }},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ TEST_F(PlayerDrawing, TheShadowIsTheDarkDecalOfTheCarsShadowTexture) {
     ASSERT_TRUE(vehicle.shadow);
     const CPGameObject& shadow = *vehicle.shadow;
     EXPECT_EQ(MaterialOf(shadow), demo.scene.Material(120, "shadow.fx", {"shadow.tga"}));
-    EXPECT_EQ(vehicle.GetCar()->shadowName, "shadow.tga") << "named by the car's description";
+    EXPECT_EQ(vehicle.GetCar()->Params().ShadowName(), "shadow.tga") << "named by the car's description";
     EXPECT_FALSE(shadow.physicData);
     EXPECT_TRUE(shadow.IsVisible());
     EXPECT_TRUE(shadow.IsStaticObject());

@@ -29,7 +29,7 @@ struct TriggerCase {
 
 TEST_F(VehicleScene, WhatPutsAVehicleBackOnTheTrack) {
     const auto velocity = [](float x, float y, float z) {
-        return [=](CPPlayer& v) { v.GetCar()->velocity = RbVector(x, y, z); };
+        return [=](CPPlayer& v) { v.GetCar()->SenseVelocity(RbVector(x, y, z)); };
     };
     const auto tilted = [](float degrees) {
         return [=](CPPlayer& v) { v.SetOrientation(RotationX(degrees)); };
@@ -156,7 +156,7 @@ TEST_F(VehicleScene, WhereARespawnedVehicleIsPut) {
         SCOPED_TRACE(c.name);
         level.SetReversed(c.reverse);
         CPPlayer& vehicle = AddVehicle(kBeside);
-        vehicle.GetCar()->velocity = RbVector(3, 4, 5);
+        vehicle.GetCar()->SenseVelocity(RbVector(3, 4, 5));
         for (const D3DXVECTOR3& position : c.computerCars)
             level.AddCar(&AddVehicle(position));
         if (c.cameraCar)

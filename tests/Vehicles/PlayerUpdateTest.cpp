@@ -41,21 +41,21 @@ protected:
 TEST_F(PlayerUpdate, TheKeptControlsReachTheCarAtTheUpdate) {
     CPPlayer& vehicle = AddVehicle({0, 0, 1});
     vehicle.SetControls(1, 0.5f);
-    EXPECT_FLOAT_EQ(vehicle.GetCar()->throttleForce, 0);
+    EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().ThrottleForce(), 0);
     vehicle.Update(kFrame);
-    EXPECT_FLOAT_EQ(vehicle.GetCar()->throttleForce, vehicle.GetCar()->forwardDrive);
-    EXPECT_FLOAT_EQ(vehicle.GetCar()->steering, 0.5f);
+    EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().ThrottleForce(), vehicle.GetCar()->Params().Drive(true));
+    EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().Steering(), 0.5f);
 }
 
 TEST_F(PlayerUpdate, NitroOnAnEmptyReserveStopsTheNitroSound) {
     CPPlayer& vehicle = AddVehicle({0, 0, 1}, true);
     CPCar& car = *vehicle.GetCar();
-    ASSERT_TRUE(car.nitroSound);
-    car.nitroSound->Play(0, 0);
-    car.nitroReserve = 0;
+    ASSERT_TRUE(car.Sounds().Nitro());
+    car.Sounds().Nitro()->Play(0, 0);
+    car.SetNitroReserve(0);
     vehicle.SetNitro(1);
-    EXPECT_FLOAT_EQ(car.nitroDemand, 0);
-    EXPECT_FALSE(car.nitroSound->IsPlaying());
+    EXPECT_FLOAT_EQ(car.Nitro().Demanded(), 0);
+    EXPECT_FALSE(car.Sounds().Nitro()->IsPlaying());
 }
 
 // Without the sound files the player car has no sounds: the sound controls
@@ -64,11 +64,11 @@ TEST_F(PlayerUpdate, SoundControlsOfAPlayerCarWithoutSoundsDoNothing) {
     for (const char* file : {"main.wav", "vizg.wav", "nitro.wav"})
         std::filesystem::remove(std::string("Data/Sounds/") + file);
     CPPlayer& vehicle = AddVehicle({0, 0, 1}, true);
-    ASSERT_FALSE(vehicle.GetCar()->nitroSound);
-    vehicle.GetCar()->nitroReserve = 0;
+    ASSERT_FALSE(vehicle.GetCar()->Sounds().Nitro());
+    vehicle.GetCar()->SetNitroReserve(0);
     vehicle.SetNitro(1);
     vehicle.SetSoundVolume(0.5f);
-    EXPECT_FLOAT_EQ(vehicle.GetCar()->nitroDemand, 0);
+    EXPECT_FLOAT_EQ(vehicle.GetCar()->Nitro().Demanded(), 0);
 }
 
 // The physics starts "slam" on a crash; the human car's update cuts it off
@@ -151,7 +151,7 @@ TEST_F(PlayerUpdate, ADefeatedVehicleNeitherRespawnsNorDrives) {
     vehicle.SetControls(1, 0);
     vehicle.Update(kFrame);
     ExpectNear(vehicle.GetPosition(), {262, 6, 1});
-    EXPECT_FLOAT_EQ(vehicle.GetCar()->throttleForce, 0);
+    EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().ThrottleForce(), 0);
 }
 
 } // namespace

@@ -30,6 +30,15 @@ protected:
             car->Update(dt);
     }
 
+    // The car steers and, on the brake, slides: its controller runs one
+    // step, a long one without the brake so that the slide ends.
+    void Slide(float steering, bool on) {
+        CPCar& physics = *car->GetCar();
+        physics.SetControls(0, steering);
+        physics.SetBrake(on);
+        physics.UpdateController(physics.GetBody()->controllers.head, on ? 1.0f / 60 : 1.0f);
+    }
+
     ScopedGlobal<int> particleSystems{g_ParticleSystems};
     CPGameData data;
     CPRender render;
@@ -78,12 +87,10 @@ TEST_F(RaceEffects, ADriftLongerThanHalfASecondScores) {
     for (const auto& [drift, score] : cases) {
         log.Clear();
         car->SetControls(0, 0.3f);
-        car->GetCar()->steering = 0.3f;
-        car->GetCar()->slideFactor = 0.5f;
+        Slide(0.3f, true);
         Run(drift.first, drift.second);
         car->SetControls(0, 0);
-        car->GetCar()->steering = 0;
-        car->GetCar()->slideFactor = 0;
+        Slide(0, false);
         Run(1, 0.01f);
         EXPECT_EQ(log.Commands(score ? score : "game_interface:bonus_points2(time,Drift,0.500000)"),
                   score ? 1 : 0);

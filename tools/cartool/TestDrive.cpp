@@ -61,7 +61,7 @@ bool TestDrive::Start(const std::string& descriptionText, std::string& error) {
     }
     carPhysics->SetControls(options.throttle, options.steering);
     carPhysics->SetBrake(options.brake);
-    carPhysics->nitroDemand = options.nitro;
+    carPhysics->DemandNitro(options.nitro);
     return true;
 }
 
@@ -106,6 +106,6 @@ DriveSample TestDrive::Sample() const {
     sample.height = p.z - GroundHeight(p.y);
     sample.heading = std::atan2(forward.y, forward.x) / kDegree;
     for (int i = 0; i < carPhysics->WheelCount(); ++i)
-        sample.wheelsDown += carPhysics->wheelOnGround[i] ? 1 : 0;
+        sample.wheelsDown += carPhysics->Wheels().OnGround(i) ? 1 : 0;
     return sample;
 }

@@ -34,10 +34,10 @@ void ConnectPhysicsToCars() {
     };
     g_PhysicsServices.markScraping = [](CPObject* object) {
         if (CPCar* car = CarOf(object))
-            car->scraping = true;
+            car->MarkScraping();
     };
     g_PhysicsServices.carVelocity = [](CPObject* object) {
         CPCar* car = CarOf(object);
-        return car ? ToD3D(car->velocity) : D3DXVECTOR3();
+        return car ? ToD3D(car->Drive().Velocity()) : D3DXVECTOR3();
     };
 }

@@ -10,30 +10,30 @@ namespace {
 
 // A car parameter the tuning keys change, and by how much per press.
 struct TuningRow {
-    float CPCar::*field;
+    CarParam param;
     float step;
 };
 
 constexpr std::array kTuning = std::to_array<TuningRow>({
-    {&CPCar::sensorSideOffset, 0.01f},
-    {&CPCar::wheelHeight, 0.01f},
-    {&CPCar::sensorLength, 0.01f},
-    {&CPCar::wheelRadius, 0.01f},
-    {&CPCar::frontTravelLimit, 0.01f},
-    {&CPCar::rearTravelLimit, 0.01f},
-    {&CPCar::frontSpring, 1},
-    {&CPCar::rearSpring, 1},
-    {&CPCar::damping, 10},
-    {&CPCar::topSpeedForward, 1},
-    {&CPCar::topSpeedReverse, 1},
-    {&CPCar::frontFriction, 1},
-    {&CPCar::rearFriction, 1},
-    {&CPCar::slide, 0.05f},
-    {&CPCar::forwardDrive, 1},
-    {&CPCar::reverseDrive, 1},
-    {&CPCar::brake, 0.1f},
-    {&CPCar::yawInertia, 0.05f},
-    {&CPCar::pitchInertia, 0.05f},
+    {CarParam::SensorSideOffset, 0.01f},
+    {CarParam::WheelHeight, 0.01f},
+    {CarParam::SensorLength, 0.01f},
+    {CarParam::WheelRadius, 0.01f},
+    {CarParam::FrontTravelLimit, 0.01f},
+    {CarParam::RearTravelLimit, 0.01f},
+    {CarParam::FrontSpring, 1},
+    {CarParam::RearSpring, 1},
+    {CarParam::Damping, 10},
+    {CarParam::TopSpeedForward, 1},
+    {CarParam::TopSpeedReverse, 1},
+    {CarParam::FrontFriction, 1},
+    {CarParam::RearFriction, 1},
+    {CarParam::Slide, 0.05f},
+    {CarParam::ForwardDrive, 1},
+    {CarParam::ReverseDrive, 1},
+    {CarParam::Brake, 0.1f},
+    {CarParam::YawInertia, 0.05f},
+    {CarParam::PitchInertia, 0.05f},
 });
 
 constexpr int kLastRow = static_cast<int>(kTuning.size()) - 1;
@@ -50,5 +50,5 @@ void TuneSelectedParameter(CPCar& car, float sign) {
         return;
     const TuningRow& row =
         kTuning[static_cast<std::size_t>(std::clamp(g_Render->scriptSelection, 0, kLastRow))];
-    car.*row.field += sign * row.step;
+    car.SetParam(row.param, car.Params().Get(row.param) + sign * row.step);
 }

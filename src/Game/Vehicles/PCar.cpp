@@ -6,23 +6,9 @@
 #include "Physics/VectorConversions.h"
 #include "Simulator/RbRigidBody.h"
 #include "Simulator/RbSensor.h"
-#include "Sound/NAudio.h"
-#include "Sound/NSound.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-
-namespace {
-
-// The car's sounds are private copies: freeing one also silences it.
-void FreeSound(CPRefPtr<CNSound>& sound) {
-    CNSound* owned = sound.Get();
-    sound = nullptr;
-    delete owned;
-}
-
-} // namespace
 
 CPCar::CPCar(CPGameObject* owner) : owner(owner) {}
 
@@ -39,24 +25,13 @@ CPCar* CPCar::AddToPhysics(CPPhysics& physics, CPGameObject& owner, bool playerC
     car->Setup(playerCarFlag);
     car->playerCar = playerCarFlag;
     if (playerCarFlag)
-        car->LoadSounds();
+        car->sounds.Load();
     return car;
-}
-
-void CPCar::LoadSounds() {
-    if (!g_Audio)
-        return;
-    g_Audio->LoadSound(engineSound, "main.wav", false, true);
-    g_Audio->LoadSound(skidSound, "vizg.wav", false, true);
-    g_Audio->LoadSound(nitroSound, "nitro.wav", false, false);
 }
 
 // The controller belongs to the body; once the world has let go of the body
 // (the owner's description no longer has it) it is no longer the car's to touch.
 CPCar::~CPCar() {
-    FreeSound(engineSound);
-    FreeSound(skidSound);
-    FreeSound(nitroSound);
     if (controller && GetBody()) {
         controller->callback = nullptr;
         controller->SetControllerForce({});
@@ -68,57 +43,39 @@ RbRigidBody* CPCar::GetBody() const {
     return owner && owner->physicData ? owner->physicData->rigidBody : nullptr;
 }
 
+void CPCar::ReadParams(bool playerCarFlag) {
+    params.Read(owner ? owner->description.RootElement() : nullptr, playerCarFlag);
+}
+
 bool CPCar::Setup(bool playerCarFlag) {
-    locked = false;
+    drive.Lock(false);
     ReadParams(playerCarFlag);
     RbRigidBody* body = GetBody();
     if (!body) {
         GetLog().Print(0, "The car %s has no rigid body\n", owner ? owner->GetName().c_str() : "");
         return false;
     }
-    for (int i = 0; i < wheelCount; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "w%d", i);
-        wheelParts[i] = owner->GetPart(name);
-    }
-    for (int i = 0; i < wheelCount; ++i)
+    wheels.FindParts(*owner, params.WheelCount());
+    for (int i = 0; i < params.WheelCount(); ++i)
         SetupWheel(i, *body);
     controller = body->AddController(this, 0);
     if (!controller)
         GetLog().Print(0, "The car %s got no controller\n", owner->GetName().c_str());
     owner->physicData->SetupRigidBody(owner->GetPosition(), owner->GetOrientation());
-    stopLights = owner->GetPart("stoplights");
-    stopLightsOn = owner->GetPart("stoplights2");
-    backLights = owner->GetPart("backlights");
-    reverseLights = owner->GetPart("backlights2");
-    ShowLightPair(stopLights, stopLightsOn);
-    ShowLightPair(backLights, reverseLights);
+    lights.Find(*owner);
     return true;
 }
 
 // A wheel without its part has no rest position and gets no sensor.
 void CPCar::SetupWheel(int i, RbRigidBody& body) {
-    if (!wheelParts[i])
+    if (!wheels.Part(i))
         return;
-    wheelSensors[i] = body.AddSensor();
-    if (!wheelSensors[i]) {
+    if (!wheels.Mount(i, body, params)) {
         GetLog().Print(0, "The car %s got no sensor for wheel %d\n", owner->GetName().c_str(), i);
         return;
     }
-    const D3DXVECTOR3& part = wheelParts[i]->GetPosition();
-    restPositions[i] = {part.x, part.y, wheelHeight};
-    const float side = i % 2 == 0 ? 1.0f : -1.0f;
-    const RbVector start(part.x - side * sensorSideOffset, part.y, wheelHeight);
-    wheelSensors[i]->SetLineSensor(start, {0, 0, -sensorLength});
-    dustSpawnPoints[i] = {start.x, start.y, 0};
-    wheelTravel[i] = wheelRadius - sensorLength;
-}
-
-void CPCar::ShowLightPair(const CPRefPtr<CPGameObject>& shown, const CPRefPtr<CPGameObject>& hidden) {
-    if (shown)
-        shown->SetVisible(true);
-    if (hidden)
-        hidden->SetVisible(false);
+    const RbVector& start = wheels.Sensor(i)->GetLinePosition();
+    dust.Place(i, {start.x, start.y, 0});
 }
 
 void CPCar::SetControls(float throttle, float steeringInput) {
@@ -126,23 +83,60 @@ void CPCar::SetControls(float throttle, float steeringInput) {
         throttle = 0.0f;
     if (!std::isfinite(steeringInput))
         steeringInput = 0.0f;
+    float throttleForce = 0.0f;
     if (throttle >= 0.0f) {
-        throttleForce = throttle * forwardDrive;
-        ShowLightPair(backLights, reverseLights);
+        throttleForce = throttle * params.Drive(true);
+        lights.ShowReverse(false);
     } else {
-        throttleForce = throttle * reverseDrive;
-        if (BodyY(velocity) > 0.0f)
-            ShowLightPair(reverseLights, backLights);
+        throttleForce = throttle * params.Drive(false);
+        if (BodyY(drive.Velocity()) > 0.0f)
+            lights.ShowReverse(true);
     }
-    steering = std::clamp(steeringInput, -kMaxSteering, kMaxSteering);
+    drive.SetControls(throttleForce, std::clamp(steeringInput, -kMaxSteering, kMaxSteering));
 }
 
 void CPCar::SetBrake(bool on) {
-    if (on && !braking)
-        ShowLightPair(stopLightsOn, stopLights);
-    else if (!on && braking)
-        ShowLightPair(stopLights, stopLightsOn);
-    braking = on;
+    if (on != drive.Braking())
+        lights.ShowBrake(on);
+    drive.SetBrake(on);
+}
+
+void CPCar::Lock(bool on) {
+    drive.Lock(on);
+}
+
+void CPCar::DemandNitro(float demand) {
+    nitro.Demand(demand);
+    if (nitro.Demanded() == 0.0f && playerCar)
+        sounds.StopNitro();
+}
+
+void CPCar::FillNitro() {
+    nitro.Fill();
+}
+
+void CPCar::SetNitroReserve(float reserve) {
+    nitro.SetReserve(reserve);
+}
+
+void CPCar::SenseVelocity(const RbVector& velocity) {
+    drive.Sense(velocity);
+}
+
+void CPCar::MarkScraping() {
+    drive.MarkScraping();
+}
+
+void CPCar::SetOnVerge(bool on) {
+    drive.SetOnVerge(on);
+}
+
+void CPCar::SetParam(CarParam param, float value) {
+    params.Set(param, value);
+}
+
+void CPCar::SetSoundLevel(float level) {
+    sounds.SetLevel(level);
 }
 
 void CPCar::ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse) {

@@ -1,16 +1,12 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
-#include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Game/Vehicles/PCar.h"
-#include "Physics/PhysicsServices.h"
 #include "Physics/VectorConversions.h"
 #include "Render/PRender.h"
-#include "Render/PRenderObject.h"
 #include "Simulator/RbRigidBody.h"
 #include "Simulator/RbSensor.h"
-#include "Sound/NSound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +17,6 @@ constexpr DWORD kDebugLineColour = 0xFFFF00FF;
 
 float Sign(float value) {
     return value > 0.0f ? 1.0f : -1.0f;
-}
-
-bool IsFront(int i) {
-    return i < 2;
 }
 
 // The inverse of a rigid transform: the rotation transposed, the position
@@ -48,20 +40,19 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
     RbRigidBody* body = attached ? attached->GetBody() : nullptr;
     if (!body)
         return;
-    slideFactor = braking ? slide : std::max(0.0f, slideFactor - 3.0f * timeStep);
+    drive.EaseSlide(params.Get(CarParam::Slide), timeStep);
     StoreTransform(*body);
-    std::fill(wheelOnGround, wheelOnGround + wheelCount, false);
+    wheels.LeaveGround(params.WheelCount());
     RbVector force, torque;
-    velocity = body->GetVelocity();
-    speed = RbSafeLength(velocity);
-    const float k = slideFactor != 0.0f ? 1.0f : 1.0f - std::min(0.025f * speed, 0.9f);
-    const float angle = steering * k;
+    drive.Sense(body->GetVelocity());
+    const float angle = drive.SteerAngle();
     RbVector steered = Rotate({std::sin(angle), std::cos(angle), 0});
     steered.z = 0.0f;
-    steeredDirection = RbSafeNormalise(steered);
-    for (int i = 0; i < wheelCount; ++i)
+    drive.AimFrontWheels(RbSafeNormalise(steered));
+    const RbVector velocity = drive.Velocity();
+    for (int i = 0; i < params.WheelCount(); ++i)
         UpdateWheel(i, force, torque);
-    for (int i = 0; i < wheelCount; ++i)
+    for (int i = 0; i < params.WheelCount(); ++i)
         UpdateWheelEffects(i, timeStep, velocity);
     force += bodyTransform.row[1] * (-0.5f * RbDot(velocity, bodyTransform.row[1]));
     AddScrapeDrag(*body, force);
@@ -70,7 +61,7 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
     attached->SetControllerForce(force);
     attached->SetControllerTorque(torque);
     if (!frameStepped && LevelStarted()) {
-        SpendNitro();
+        nitro.Spend(g_FrameTime);
         frameStepped = true;
     }
 }
@@ -89,23 +80,20 @@ float CPCar::BodyY(const RbVector& v) const {
 }
 
 int CPCar::UpdateWheel(int i, RbVector& force, RbVector& torque) {
-    const RbSensor* sensor = wheelSensors[i];
+    const RbSensor* sensor = wheels.Sensor(i);
     RbRigidBody* body = GetBody();
     if (!sensor || !body)
         return 0;
     const float depth = sensor->GetDetectDepth();
     if (depth <= 0.0f) {
-        wheelInAir[i] = true;
+        wheels.Lift(i);
         return 0;
     }
     const RbVector P = sensor->GetDetectContactPoint();
     const RbVector S = RbTransformPoint(sensor->GetLinePosition(), bodyTransform);
-    if (debug && g_Render)
+    if (params.Debug() && g_Render)
         g_Render->AddLine(kDebugLineColour, ToD3D(S), ToD3D(P));
-    wheelOnGround[i] = true;
-    contactPoints[i] = P;
-    wheelInAir[i] = false;
-    wheelTravel[i] = TravelFor(i, depth);
+    wheels.Land(i, P, params.Travel(CarWheels::IsFront(i), depth));
 
     RbVector n = sensor->GetDetectNormal();
     if (n.z < 0.0f)
@@ -113,16 +101,16 @@ int CPCar::UpdateWheel(int i, RbVector& force, RbVector& torque) {
     const RbVector C = bodyTransform.Position();
     const RbVector u = Rotate(sensor->GetLineUnitVector());
     const RbVector rS = S - C;
-    const RbVector spring = n * ((IsFront(i) ? frontSpring : rearSpring) * depth);
-    const RbVector damper = u * (damping * -RbDot(body->GetVelocityAtPoint(rS), u));
+    const RbVector spring = n * (params.Spring(CarWheels::IsFront(i)) * depth);
+    const RbVector damper = u * (params.Get(CarParam::Damping) * -RbDot(body->GetVelocityAtPoint(rS), u));
     force += spring + damper;
     torque += RbCross(rS, spring) + RbCross(rS, damper);
 
     const RbVector rP = P - C;
     const RbVector vP = body->GetVelocityAtPoint(rP);
-    wheelRollingSpeed[i] = -BodyY(vP);
+    wheels.Roll(i, -BodyY(vP));
     AddWheelFriction(i, rP, vP, n, force, torque);
-    if (locked) {
+    if (drive.Locked()) {
         AddHoldForce(i, rP, vP, force, torque);
         return 0;
     }
@@ -130,22 +118,16 @@ int CPCar::UpdateWheel(int i, RbVector& force, RbVector& torque) {
     return 1;
 }
 
-float CPCar::TravelFor(int i, float depth) const {
-    const float limit = IsFront(i) ? frontTravelLimit : rearTravelLimit;
-    if (fixedAtMaximum)
-        return wheelRadius - sensorLength;
-    const float travel = wheelRadius - (sensorLength - depth);
-    return fixedAtMinimum || travel > limit ? limit : travel;
-}
-
 // Side grip across the wheel's rolling axis, acting horizontally only; the
 // rear wheels lose it while the car slides.
 void CPCar::AddWheelFriction(int i, const RbVector& rP, const RbVector& vP, const RbVector& n,
                              RbVector& force, RbVector& torque) const {
     const RbVector ground = vP - n * RbDot(vP, n);
-    const RbVector& axis = IsFront(i) ? steeredDirection : bodyTransform.row[1];
+    const RbVector& axis = CarWheels::IsFront(i) ? drive.SteeredDirection() : bodyTransform.row[1];
     const RbVector side = RbSafeNormalise(ground - axis * RbDot(ground, axis));
-    const RbVector grip = IsFront(i) ? side * -frontFriction : side * (-rearFriction * (1.0f - slideFactor));
+    const RbVector grip = CarWheels::IsFront(i)
+                              ? side * -params.Friction(true)
+                              : side * (-params.Friction(false) * (1.0f - drive.SlideFactor()));
     const RbVector horizontal(grip.x, grip.y, 0.0f);
     force += horizontal;
     torque += RbCross(rP, horizontal);
@@ -154,10 +136,10 @@ void CPCar::AddWheelFriction(int i, const RbVector& rP, const RbVector& vP, cons
 // A locked car pushes against its own rolling along each wheel's axis.
 void CPCar::AddHoldForce(int i, const RbVector& rP, const RbVector& vP, RbVector& force,
                          RbVector& torque) const {
-    const RbVector& axis = IsFront(i) ? steeredDirection : bodyTransform.row[1];
+    const RbVector& axis = CarWheels::IsFront(i) ? drive.SteeredDirection() : bodyTransform.row[1];
     const RbVector hold = axis * (-2.0f * BodyY(vP));
     force += hold;
-    torque += RbCross(rP, hold * pitchInertia);
+    torque += RbCross(rP, hold * params.Get(CarParam::PitchInertia));
 }
 
 // Front wheels push along their horizontal rolling direction; rear wheels
@@ -167,16 +149,18 @@ void CPCar::AddHoldForce(int i, const RbVector& rP, const RbVector& vP, RbVector
 void CPCar::AddDriveForce(int i, const RbVector& rP, const RbVector& n, RbVector& force,
                           RbVector& torque) const {
     const RbVector& x = bodyTransform.row[0];
-    const RbVector w = IsFront(i) ? RbSafeNormalise(-steeredDirection) : RbCross(x, n) + x * RbDot(x, n);
+    const RbVector w =
+        CarWheels::IsFront(i) ? RbSafeNormalise(-drive.SteeredDirection()) : RbCross(x, n) + x * RbDot(x, n);
     const RbVector wn = RbSafeNormalise(w);
     const RbVector h = RbSafeNormalise({w.x, w.y, 0.0f});
     const float slope = std::acos(std::clamp(RbDot(wn, h), -1.0f, 1.0f));
+    const float throttleForce = drive.ThrottleForce();
     if (throttleForce == 0.0f) {
         AddEngineBrake(i, rP, force, torque);
         return;
     }
-    const float drive = throttleForce > 0.0f ? forwardDrive : reverseDrive;
-    const RbVector push = w * (Sign(throttleForce) * drive * (1.0f + 5.0f * std::fabs(slope)));
+    const float forwardOrReverse = params.Drive(throttleForce > 0.0f);
+    const RbVector push = w * (Sign(throttleForce) * forwardOrReverse * (1.0f + 5.0f * std::fabs(slope)));
     force += push;
     torque += RbCross(rP, push);
 }
@@ -186,13 +170,13 @@ void CPCar::AddDriveForce(int i, const RbVector& rP, const RbVector& n, RbVector
 // car slows down as a player expects (the drag along the car alone lets it
 // roll on for most of a straight).
 void CPCar::AddEngineBrake(int i, const RbVector& rP, RbVector& force, RbVector& torque) const {
-    const float rolling = wheelRollingSpeed[i];
+    const float rolling = wheels.RollingSpeed(i);
     const bool forward = rolling >= 0.0f;
-    const float top = forward ? topSpeedForward : topSpeedReverse;
+    const float top = params.TopSpeed(forward);
     if (!(top > 0.0f))
         return;
-    const RbVector& axis = IsFront(i) ? steeredDirection : bodyTransform.row[1];
-    const RbVector hold = axis * ((forward ? forwardDrive : reverseDrive) * rolling / top);
+    const RbVector& axis = CarWheels::IsFront(i) ? drive.SteeredDirection() : bodyTransform.row[1];
+    const RbVector hold = axis * (params.Drive(forward) * rolling / top);
     force += hold;
     torque += RbCross(rP, hold);
 }
@@ -201,140 +185,45 @@ void CPCar::AddEngineBrake(int i, const RbVector& rP, RbVector& force, RbVector&
 // same share of its speed whatever its mass: leaning on the barriers costs
 // more than taking the bend.
 void CPCar::AddScrapeDrag(const RbRigidBody& body, RbVector& force) {
-    if (!scraping)
+    if (!drive.TakeScraping())
         return;
-    scraping = false;
+    const RbVector& velocity = drive.Velocity();
     force += RbVector(velocity.x, velocity.y, 0.0f) * (-kScrapeDrag * body.mass);
 }
 
 void CPCar::AddVergeDrag(const RbRigidBody& body, RbVector& force) const {
-    if (onVerge)
+    const RbVector& velocity = drive.Velocity();
+    if (drive.OnVerge())
         force += RbVector(velocity.x, velocity.y, 0.0f) * (-kVergeDrag * body.mass);
 }
 
 void CPCar::AddNitro(RbVector& force, float timeStep) {
-    nitroForce = RbSafeNormalise(Rotate({0, -1, 0})) * (80.0f * forwardDrive * nitroDemand * timeStep);
-    if (nitroDemand > 0.0f && playerCar && nitroSound && !nitroSound->IsPlaying()) {
-        nitroSound->Rewind();
-        nitroSound->Play(0, 0);
-    }
-    force += nitroForce;
+    const RbVector& push =
+        nitro.Push(RbSafeNormalise(Rotate({0, -1, 0})), params.Get(CarParam::ForwardDrive), timeStep);
+    if (nitro.Demanded() > 0.0f && playerCar)
+        sounds.PlayNitro();
+    force += push;
 }
 
 void CPCar::UpdateWheelEffects(int i, float timeStep, const RbVector& bodyVelocity) {
-    SpinWheel(i, timeStep);
-    if (wheelOnGround[i] && RbLengthSquared(bodyVelocity) > 80.0f && g_Dust != 0 && slideFactor > 0.0f)
+    wheels.Spin(i, timeStep, drive.ThrottleForce(), drive.Braking(), params.Get(CarParam::WheelRadius));
+    if (wheels.OnGround(i) && RbLengthSquared(bodyVelocity) > 80.0f && g_Dust != 0 &&
+        drive.SlideFactor() > 0.0f)
         RaiseDust(i);
-    PoseWheel(i);
+    wheels.Pose(i, -drive.Steering(), params.Get(CarParam::WheelHeight));
 }
 
-// Braking locks the rear wheels. A wheel of radius 0 does not spin on the
-// ground.
-void CPCar::SpinWheel(int i, float timeStep) {
-    if (!IsFront(i) && braking)
-        return;
-    if (!wheelOnGround[i])
-        wheelSpin[i] -= timeStep * throttleForce;
-    else if (wheelRadius != 0.0f)
-        wheelSpin[i] += timeStep * wheelRollingSpeed[i] / (0.5f * wheelRadius);
-}
-
-// Dust puffs behind a sliding wheel, spaced apart along its track (computer
-// cars five times sparser), within the frame's particle budget.
 void CPCar::RaiseDust(int i) {
-    const RbVector spot = contactPoints[i] + RbVector(0, 0, 0.25f);
-    SparkParticle dust;
-    dust.typeName = "pil_";
-    dust.position = ToD3D(spot);
-    dust.velocity = {0, 0, 0.5f};
-    dust.firstScalar = 0.4f + 0.2f * RandomFraction();
-    dust.secondScalar = 0.5f;
-    dust.lifetime = 1.0f;
-    dust.flags[0] = 1;
-    dust.flags[1] = 0;
-    if (g_FrameParticleCount < kFrameParticleBudget) {
-        const float spacing = playerCar ? 1.0f : 5.0f;
-        const float distance = RbLengthSquared(dustSpawnPoints[i] - spot);
-        if (distance >= dust.firstScalar * dust.firstScalar * spacing * (1.0f + RandomFraction()) / 2.0f) {
-            g_PhysicsServices.spawnParticle(dust);
-            dustSpawnPoints[i] = spot;
-            ++g_FrameParticleCount;
-        }
-    }
-    if (playerCar && skidSound && !skidSound->IsPlaying())
-        skidSound->Play(0, 0);
-}
-
-void CPCar::PoseWheel(int i) {
-    CPGameObject* part = wheelParts[i].Get();
-    if (!part)
-        return;
-    part->SetOrientation(WheelOrientation(wheelSpin[i], IsFront(i) ? -steering : 0.0f));
-    const RbVector& rest = restPositions[i];
-    part->SetPosition({rest.x, rest.y, wheelTravel[i] + wheelHeight});
-}
-
-D3DXQUATERNION CPCar::WheelOrientation(float spin, float steerAngle) {
-    D3DXMATRIX rotation;
-    D3DXMatrixRotationX(&rotation, spin);
-    if (steerAngle != 0.0f) {
-        D3DXMATRIX steer;
-        D3DXMatrixRotationZ(&steer, steerAngle);
-        D3DXMatrixMultiply(&rotation, &rotation, &steer);
-    }
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationMatrix(&q, &rotation);
-    return q;
-}
-
-// The frame's nitro goes in its first step: the frame's later steps push
-// no more once the reserve is empty.
-void CPCar::SpendNitro() {
-    if (nitroDemand > 0.0f) {
-        nitroReserve = std::max(0.0f, nitroReserve - 25.0f * g_FrameTime);
-        if (nitroReserve == 0.0f)
-            nitroDemand = 0.0f;
-    }
+    dust.Raise(i, wheels.ContactPoint(i), playerCar);
+    if (playerCar)
+        sounds.PlaySkid();
 }
 
 void CPCar::UpdateFrame() {
     if (!frameStepped)
         return;
     frameStepped = false;
-    UpdateGlass();
+    CarLights::Glow(*owner, nitro.Reserve(), nitro.Demanded());
     if (playerCar)
-        UpdateEngineSound();
-}
-
-// The glass glows with the nitro: its meshes get the glow in the last
-// component of their parameter vector.
-void CPCar::UpdateGlass() {
-    CPRefPtr<CPGameObject> glass = owner->GetPart("glass");
-    if (!glass)
-        return;
-    float g = 0.0f;
-    if (nitroReserve > 0.0f && nitroDemand > 0.0f)
-        g = (1.0f + RandomFraction() * nitroReserve * 0.01f) * 0.455f;
-    else if (nitroReserve > 0.0f && nitroDemand == 0.0f)
-        g = nitroReserve * 0.01f * 0.728f;
-    else
-        g = 0.364f + RandomFraction() * 0.364f;
-    const D3DXVECTOR4 parameter(0, 0, 0, -(g * nitroDemand) - 0.09f);
-    for (const CPRefPtr<CPGameObject>& pane : glass->children) {
-        if (CPRenderObject* mesh = pane->GetRenderObject())
-            mesh->parameter = parameter;
-    }
-}
-
-// The engine loops from the first frame on, its pitch easing toward the
-// speed's; a frame longer than a fifth of a second reaches the target rather
-// than overshooting it. The sound plays within the device's frequency range
-// whatever the pitch.
-void CPCar::UpdateEngineSound() {
-    if (engineSound && !engineSound->IsPlaying())
-        engineSound->Play(0, 1);
-    const float target = std::min(0.05f * speed + 0.5f, 3.0f);
-    enginePitch += (target - enginePitch) * std::min(g_FrameTime * 5.0f, 1.0f);
-    if (engineSound)
-        engineSound->SetPitch(engineSound->PlayablePitch(enginePitch));
+        sounds.UpdateEngine(drive.Speed(), g_FrameTime);
 }

@@ -29,16 +29,6 @@ constexpr float kFadeOutTime = 0.1f;
 constexpr float kFadeInTime = 0.4f;
 constexpr float kFullNitro = 1.0f;
 
-void StopSound(const CPRefPtr<CNSound>& sound) {
-    if (sound)
-        sound->Stop();
-}
-
-void SetSoundLevel(const CPRefPtr<CNSound>& sound, float level) {
-    if (sound)
-        sound->SetVolume(level);
-}
-
 void SetFade(float level) {
     if (g_Render)
         g_Render->SetFade(level);
@@ -73,7 +63,7 @@ CPCar* CPPlayer::GetCar() const {
 
 void CPPlayer::GetCarVelocity(float out[4]) const {
     const CPCar* physics = GetCar();
-    const RbVector v = physics ? physics->velocity : RbVector();
+    const RbVector v = physics ? physics->Drive().Velocity() : RbVector();
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;
@@ -116,7 +106,7 @@ void CPPlayer::Lock(bool flag) {
         return;
     if (flag)
         physics->SetControls(0.0f, steering);
-    physics->locked = flag;
+    physics->Lock(flag);
 }
 
 void CPPlayer::SetNitro(float amount) {
@@ -128,11 +118,7 @@ void CPPlayer::SetNitro(float amount) {
         GetLog().Print(0, "A nitro demand of %g is held to %g\n", amount, demand);
         nitroRangeReported = true;
     }
-    if (physics->nitroReserve == 0.0f)
-        demand = 0.0f;
-    physics->nitroDemand = demand;
-    if (demand == 0.0f && physics->playerCar)
-        StopSound(physics->nitroSound);
+    physics->DemandNitro(demand);
 }
 
 void CPPlayer::DisableThrottle(float, float) {
@@ -142,12 +128,9 @@ void CPPlayer::DisableThrottle(float, float) {
 }
 
 void CPPlayer::SetSoundVolume(float level) {
-    const CPCar* physics = GetCar();
-    if (!physics || !physics->playerCar)
-        return;
-    SetSoundLevel(physics->engineSound, level);
-    SetSoundLevel(physics->skidSound, level);
-    SetSoundLevel(physics->nitroSound, level);
+    CPCar* physics = GetCar();
+    if (physics && physics->IsPlayerCar())
+        physics->SetSoundLevel(level);
 }
 
 void CPPlayer::Update(float dt) {
@@ -204,7 +187,7 @@ void CPPlayer::CreateShadow() {
     if (CPBaseRenderObject* shadowVisual = shadow->GetVisual(); shadowVisual && g_MaterialManager) {
         CPRefPtr<CPMaterial> material;
         g_MaterialManager->GetMaterial(material, kShadowPriority, "shadow.fx",
-                                       {physics ? physics->shadowName : std::string()});
+                                       {physics ? physics->Params().ShadowName() : std::string()});
         shadowVisual->SetMaterial(material);
     }
     CPPhysicData* shadowPhysics = shadow->physicData.Get();

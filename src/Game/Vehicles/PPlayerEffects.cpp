@@ -103,7 +103,7 @@ void CPPlayer::UpdateGameOver(float dt) {
 void CPPlayer::UpdateTurnArrowsAndDrift(float) {
     const int arrow = TurnArrowAhead();
     const CPCar* physics = GetCar();
-    if (physics && physics->slideFactor > 0 && physics->steering != 0) {
+    if (physics && physics->Drive().SlideFactor() > 0 && physics->Drive().Steering() != 0) {
         driftTime += g_FrameTime;
     } else {
         if (driftTime > kDriftScoreFrom && g_GameData) {

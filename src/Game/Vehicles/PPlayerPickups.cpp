@@ -224,7 +224,7 @@ void CPPlayer::Push(const CPGameObject& object) {
     if (pushCount >= kMaxPushes || !physics || !physicData)
         return;
     const float mass = physicData->mass;
-    const float force = std::min(physics->speed * 2.4f * mass * 0.1f, kMaxPushForce);
+    const float force = std::min(physics->Drive().Speed() * 2.4f * mass * 0.1f, kMaxPushForce);
     const D3DXVECTOR3& from = object.GetPosition();
     if (pushCount == 0)
         pushDirection = D3DXVECTOR3(position.x - from.x, position.y - from.y, position.z);
@@ -252,7 +252,7 @@ void CPPlayer::CatchInLight() {
     locked = true;
     if (CPCar* physics = GetCar()) {
         physics->SetControls(0, steering);
-        physics->locked = true;
+        physics->Lock(true);
     }
     cutTimerRunning = true;
     cutTimer = 0;

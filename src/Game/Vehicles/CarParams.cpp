@@ -1,7 +1,7 @@
+#include "Game/Vehicles/CarParams.h"
+
 #include "Core/StringFunctions.h"
 #include "Core/XmlDocument.h"
-#include "Game/PGameObject.h"
-#include "Game/Vehicles/PCar.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
 
@@ -13,37 +13,38 @@
 
 namespace {
 
-// A number of the car description: where it is, the field it sets and the
-// range a drivable car keeps it in (a value beyond it is refused and logged).
+// A number of the car description: where it is, the parameter it sets and
+// the range a drivable car keeps it in (a value beyond it is refused and
+// logged).
 struct FloatKey {
     std::initializer_list<const char*> path;
     const char* attribute;
-    float CPCar::*field;
+    CarParam param;
     float low;
     float high;
 };
 
 const FloatKey kFloatKeys[] = {
-    {{"physics", "geometry", "wheels"}, "x", &CPCar::sensorSideOffset, -10, 10},
-    {{"physics", "geometry", "wheels"}, "y", &CPCar::wheelHeight, -10, 10},
-    {{"physics", "geometry", "wheels"}, "length", &CPCar::sensorLength, 0, 10},
-    {{"physics", "geometry", "wheels"}, "radius", &CPCar::wheelRadius, 0, 10},
-    {{"physics", "geometry", "wheels"}, "front_min_radius", &CPCar::frontTravelLimit, -10, 10},
-    {{"physics", "geometry", "wheels"}, "back_min_radius", &CPCar::rearTravelLimit, -10, 10},
-    {{"physics", "geometry", "wheels"}, "width", &CPCar::wheelWidth, 0, 10},
-    {{"physics", "params", "wheels"}, "spring1", &CPCar::frontSpring, 0, 1e6f},
-    {{"physics", "params", "wheels"}, "spring2", &CPCar::rearSpring, 0, 1e6f},
-    {{"physics", "params", "wheels"}, "damping", &CPCar::damping, 0, 1e5f},
-    {{"physics", "params", "speed"}, "max_front_speed", &CPCar::topSpeedForward, 0, 1000},
-    {{"physics", "params", "speed"}, "max_rear_speed", &CPCar::topSpeedReverse, 0, 1000},
-    {{"physics", "params", "friction"}, "front", &CPCar::frontFriction, 0, 1000},
-    {{"physics", "params", "friction"}, "back", &CPCar::rearFriction, 0, 1000},
-    {{"physics", "params", "friction"}, "slide", &CPCar::slide, 0, 10},
-    {{"physics", "params", "acceleration"}, "front", &CPCar::forwardDrive, 0, 1000},
-    {{"physics", "params", "acceleration"}, "back", &CPCar::reverseDrive, 0, 1000},
-    {{"physics", "params", "acceleration"}, "brake", &CPCar::brake, 0, 10000},
-    {{"physics", "params", "inertion"}, "yaw", &CPCar::yawInertia, -100, 100},
-    {{"physics", "params", "inertion"}, "pitch", &CPCar::pitchInertia, -100, 100},
+    {{"physics", "geometry", "wheels"}, "x", CarParam::SensorSideOffset, -10, 10},
+    {{"physics", "geometry", "wheels"}, "y", CarParam::WheelHeight, -10, 10},
+    {{"physics", "geometry", "wheels"}, "length", CarParam::SensorLength, 0, 10},
+    {{"physics", "geometry", "wheels"}, "radius", CarParam::WheelRadius, 0, 10},
+    {{"physics", "geometry", "wheels"}, "front_min_radius", CarParam::FrontTravelLimit, -10, 10},
+    {{"physics", "geometry", "wheels"}, "back_min_radius", CarParam::RearTravelLimit, -10, 10},
+    {{"physics", "geometry", "wheels"}, "width", CarParam::WheelWidth, 0, 10},
+    {{"physics", "params", "wheels"}, "spring1", CarParam::FrontSpring, 0, 1e6f},
+    {{"physics", "params", "wheels"}, "spring2", CarParam::RearSpring, 0, 1e6f},
+    {{"physics", "params", "wheels"}, "damping", CarParam::Damping, 0, 1e5f},
+    {{"physics", "params", "speed"}, "max_front_speed", CarParam::TopSpeedForward, 0, 1000},
+    {{"physics", "params", "speed"}, "max_rear_speed", CarParam::TopSpeedReverse, 0, 1000},
+    {{"physics", "params", "friction"}, "front", CarParam::FrontFriction, 0, 1000},
+    {{"physics", "params", "friction"}, "back", CarParam::RearFriction, 0, 1000},
+    {{"physics", "params", "friction"}, "slide", CarParam::Slide, 0, 10},
+    {{"physics", "params", "acceleration"}, "front", CarParam::ForwardDrive, 0, 1000},
+    {{"physics", "params", "acceleration"}, "back", CarParam::ReverseDrive, 0, 1000},
+    {{"physics", "params", "acceleration"}, "brake", CarParam::Brake, 0, 10000},
+    {{"physics", "params", "inertion"}, "yaw", CarParam::YawInertia, -100, 100},
+    {{"physics", "params", "inertion"}, "pitch", CarParam::PitchInertia, -100, 100},
 };
 
 // The element at the end of the path of child names, or null.
@@ -99,10 +100,9 @@ void SendScriptParams(const TiXmlElement* root, double angle) {
 
 } // namespace
 
-void CPCar::ReadParams(bool playerCarFlag) {
-    const TiXmlElement* root = owner ? owner->description.RootElement() : nullptr;
+void CarParams::Read(const TiXmlElement* root, bool playerCar) {
     for (const FloatKey& key : kFloatKeys)
-        ReadBoundedFloat(Element(root, key.path), key.attribute, key.low, key.high, this->*key.field);
+        ReadBoundedFloat(Element(root, key.path), key.attribute, key.low, key.high, values[Index(key.param)]);
     float count = static_cast<float>(wheelCount);
     ReadFloat(Element(root, {"physics", "geometry", "wheels"}), "count", count);
     // Wheels beyond the tables' eight (or a count below none) are not built.
@@ -119,6 +119,15 @@ void CPCar::ReadParams(bool playerCarFlag) {
         shadowName = name;
     const TiXmlElement* speeds = Element(root, {"physics", "params", "speed"});
     double angle = 0.0;
-    if (playerCarFlag && speeds && speeds->QueryDoubleAttribute("angle", &angle) == TIXML_SUCCESS)
+    if (playerCar && speeds && speeds->QueryDoubleAttribute("angle", &angle) == TIXML_SUCCESS)
         SendScriptParams(root, angle);
+}
+
+float CarParams::Travel(bool front, float depth) const {
+    const float limit = Get(front ? CarParam::FrontTravelLimit : CarParam::RearTravelLimit);
+    const float wheelRadius = Get(CarParam::WheelRadius), sensorLength = Get(CarParam::SensorLength);
+    if (fixedAtMaximum)
+        return wheelRadius - sensorLength;
+    const float travel = wheelRadius - (sensorLength - depth);
+    return fixedAtMinimum || travel > limit ? limit : travel;
 }

@@ -1,0 +1,28 @@
+#include "Game/Vehicles/CarDrive.h"
+
+#include <algorithm>
+
+void CarDrive::SetControls(float force, float steeringAngle) {
+    throttleForce = force;
+    steering = steeringAngle;
+}
+
+void CarDrive::Sense(const RbVector& bodyVelocity) {
+    velocity = bodyVelocity;
+    speed = RbSafeLength(velocity);
+}
+
+void CarDrive::EaseSlide(float slide, float timeStep) {
+    slideFactor = braking ? slide : std::max(0.0f, slideFactor - 3.0f * timeStep);
+}
+
+float CarDrive::SteerAngle() const {
+    const float k = slideFactor != 0.0f ? 1.0f : 1.0f - std::min(0.025f * speed, 0.9f);
+    return steering * k;
+}
+
+bool CarDrive::TakeScraping() {
+    const bool scraped = scraping;
+    scraping = false;
+    return scraped;
+}
