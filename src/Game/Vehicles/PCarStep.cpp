@@ -44,7 +44,7 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
     StoreTransform(*body);
     wheels.LeaveGround(params.WheelCount());
     RbVector force, torque;
-    drive.Sense(body->GetVelocity());
+    SenseVelocity(body->GetVelocity());
     const float angle = drive.SteerAngle();
     RbVector steered = Rotate({std::sin(angle), std::cos(angle), 0});
     steered.z = 0.0f;
