@@ -72,7 +72,7 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
         target = g_Level->IsReversed() ? target->next : target->prev;
     D3DXVECTOR3 forward = ForwardAxis(car);
     D3DXVec3Normalize(&forward, &forward);
-    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.steering, frame);
+    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.Steering(), frame);
     const CPLine* far = target;
     for (int i = 0; i < kBrakeLookAhead; ++i)
         far = g_Level->IsReversed() ? far->next : far->prev;

@@ -471,7 +471,7 @@ CPRefPtr<CPPlayer> CPLevel::BuildCar(const std::string& fileName, const std::str
 bool CPLevel::AddCarToPhysics(const CPRefPtr<CPPlayer>& car, bool playerCar) {
     const CPCar* physics = CPCar::AddToPhysics(*g_Physics, *car, playerCar);
     if (!physics || !physics->GetBody()) {
-        GetLog().Print(0, "The car %s got no rigid body\n", car->carModelName.c_str());
+        GetLog().Print(0, "The car %s got no rigid body\n", car->ModelName().c_str());
         return false;
     }
     if (CPBaseRenderObject* visual = car->GetVisual())
@@ -504,8 +504,8 @@ void CPLevel::FinishLoad(const Starts& starts) {
         if (line)
             line->DrapeOnTerrain();
     }
-    player->trackPiece = playerLine;
-    player->human = true;
+    player->Respawns().SetTrackPiece(playerLine);
+    player->SetHuman(true);
     SetLevelSourcePoints([this] { return sources; });
 }
 

@@ -31,7 +31,7 @@ void CPLevel::SetWeaponPos(const D3DXVECTOR3& position, const CPRefPtr<CPGameObj
 }
 
 bool CPLevel::IsRaceOver() const {
-    return rules.IsResultSent() || (player && player->gameOverSent);
+    return rules.IsResultSent() || (player && player->Effects().IsGameOverSent());
 }
 
 bool CPLevel::IsPlayerMovingBackwards() const {

@@ -101,7 +101,9 @@ void CPLevel::UpdateCarFrames() {
     const auto update = [this](CPPlayer& car) {
         if (CPCar* physics = car.GetCar()) {
             physics->UpdateFrame();
-            physics->SetOnVerge(verge.IsOff(car.GetPosition(), car.roadPiece));
+            const CPLine* piece = car.Respawns().RoadPiece();
+            physics->SetOnVerge(verge.IsOff(car.GetPosition(), piece));
+            car.Respawns().SetRoadPiece(piece);
         }
     };
     for (const CPRefPtr<CPPlayer>& car : cars)

@@ -39,5 +39,6 @@ HealthBar HealthBar::Of(const CPPlayer* car, const CPPerspectiveCamera* view) {
     if (!inView)
         return {};
     return {(topLeft.x + 1) * static_cast<float>(g_ScreenWidth) * 0.5f,
-            (topLeft.y + 1) * static_cast<float>(g_ScreenHeight) * 0.5f, (100 - car->damage) * kBarPerHealth};
+            (topLeft.y + 1) * static_cast<float>(g_ScreenHeight) * 0.5f,
+            (100 - car->Damage()) * kBarPerHealth};
 }

@@ -9,20 +9,20 @@ namespace {
 // car's nitro reserve.
 float MineCount(const CPPlayer& player) {
     const CPCar* car = player.GetCar();
-    return static_cast<float>(player.mineRecord.number4) * (car ? car->Nitro().Reserve() : 0.0f);
+    return static_cast<float>(player.Weapons().MineRecord().number4) * (car ? car->Nitro().Reserve() : 0.0f);
 }
 
 } // namespace
 
 PlayerDisplay PlayerDisplay::Of(const CPPlayer& player) {
     PlayerDisplay display;
-    display.currentSlot = player.weaponSlot;
-    display.life = player.life;
+    display.currentSlot = player.Weapons().Slot();
+    display.life = player.Life();
     display.ammunitionFraction = player.GetAmmoFraction();
-    display.hasMines = player.hasMines;
+    display.hasMines = player.Weapons().HasMines();
     display.mineCount = MineCount(player);
-    display.mineIcon = player.mineIconName;
-    display.ammunitionCursor = AmmunitionCursor(player.weaponKind);
+    display.mineIcon = player.Weapons().MineIcon();
+    display.ammunitionCursor = AmmunitionCursor(player.Weapons().Kind());
     return display;
 }
 

@@ -36,7 +36,7 @@ std::string RacerModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::str
         return key;
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (index-- == 0)
-            return car->carModelName;
+            return car->ModelName();
     }
     return key;
 }

@@ -143,7 +143,7 @@ int GetHelthBarCoord(lua_State* L) {
 
 int IsInVelm(lua_State* L) {
     const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
-    return PushBool(L, vehicle && vehicle->inShadowWorld);
+    return PushBool(L, vehicle && vehicle->Effects().IsInShadowWorld());
 }
 
 int Clone(lua_State* L) {

@@ -29,7 +29,7 @@ int KillPlayer(lua_State* L) {
 
 int IsDead(lua_State* L) {
     const CPPlayer* car = PlayerCar();
-    return PushBool(L, !car || car->defeated);
+    return PushBool(L, !car || car->Effects().IsDefeated());
 }
 
 // The player's car, or the car shown under the name.
@@ -45,14 +45,14 @@ int IsPlayerDead(lua_State* L) {
 
 int GetPlayerDamage(lua_State* L) {
     const CPPlayer* car = PlayerCar();
-    return car ? PushNumber(L, car->damage) : 0;
+    return car ? PushNumber(L, car->Damage()) : 0;
 }
 
 int GetAIDamage(lua_State* L) {
     if (!g_Level)
         return 0;
     const CPPlayer* car = CarOfModel(LevelCars(), ModelNameOf(ScriptCall(L).LooseText(1)));
-    return PushNumber(L, car ? car->damage : 0.0f);
+    return PushNumber(L, car ? car->Damage() : 0.0f);
 }
 
 int IsDamageMsg(lua_State* L) {
@@ -64,26 +64,26 @@ int ActivateAbilities(lua_State* L) {
     const CPPlayer* car = PlayerCar();
     if (!car)
         return 0;
-    call.PushNumber(car->abilities);
+    call.PushNumber(car->Pickups().Abilities());
     call.PushNumber(g_GameData ? g_GameData->maxAbilityCount : 0);
     return call.Results();
 }
 
 int ActivateAbilitiesAI(lua_State* L) {
     const CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1);
-    return PushNumber(L, vehicle ? vehicle->abilities : 0);
+    return PushNumber(L, vehicle ? vehicle->Pickups().Abilities() : 0);
 }
 
 int SetAbilitiesCount(lua_State* L) {
     if (CPPlayer* car = PlayerCar())
-        car->abilities = ScriptCall(L).Int(1);
+        car->Pickups().SetAbilities(ScriptCall(L).Int(1));
     return 0;
 }
 
 int SetAbilitiesCountAI(lua_State* L) {
     const ScriptCall call(L);
     if (CPPlayer* vehicle = VehicleArgument(call, 1))
-        vehicle->abilities = call.Int(2);
+        vehicle->Pickups().SetAbilities(call.Int(2));
     return 0;
 }
 

@@ -28,7 +28,7 @@ int SetCurrentWeapon(lua_State* L) {
     const ScriptCall call(L);
     const std::string partName = call.StrictText(2);
     if (CPPlayer* vehicle = VehicleArgument(call, 1))
-        vehicle->weaponPart = vehicle->FindChild(partName);
+        vehicle->Weapons().UsePart(partName);
     return 0;
 }
 

@@ -36,7 +36,8 @@ int UpdateTime(lua_State* L) {
     CPInterface* page = Page(L);
     const CPPlayer* player = PlayerCar();
     if (page && player && g_GameData)
-        ShowClock(*page, g_Level->Rules().Countdown(), player->engineTemperature, g_GameData->kills);
+        ShowClock(*page, g_Level->Rules().Countdown(), player->Effects().EngineTemperature(),
+                  g_GameData->kills);
     return 0;
 }
 

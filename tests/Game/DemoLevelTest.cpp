@@ -30,7 +30,7 @@ TEST_F(DemoLevel, LevelOneLoadsWithItsCarsAndTrack) {
     EXPECT_TRUE(level.Player()->GetCar()->GetBody());
     ASSERT_EQ(level.Cars().size(), 3u);
     for (const CPRefPtr<CPPlayer>& car : level.Cars())
-        EXPECT_TRUE(car->GetCar() && car->GetCar()->GetBody()) << car->carModelName;
+        EXPECT_TRUE(car->GetCar() && car->GetCar()->GetBody()) << car->ModelName();
     EXPECT_EQ(level.CarModels(), (std::list<std::string>{"roadster1", "roadster2", "roadster3"}));
     const auto same = [](const CPRefPtr<CPPlayer>& car, const CPRefPtr<CPGameObject>& object) {
         return car.Get() == object.Get();

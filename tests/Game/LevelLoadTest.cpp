@@ -83,9 +83,9 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     ExpectNear(level->Player()->GetPosition(), {97, 0, 2});
     ExpectQuaternion(level->Player()->GetOrientation(), kQuarterTurn);
     EXPECT_EQ(level->Chase().Target(), level->Player());
-    EXPECT_TRUE(level->Player()->human);
+    EXPECT_TRUE(level->Player()->IsHuman());
     EXPECT_EQ(level->Player()->GetFlags(), 9);
-    EXPECT_EQ(level->Player()->carModelName, "buggy");
+    EXPECT_EQ(level->Player()->ModelName(), "buggy");
 
     // Scenery: the conjugated orientation, the scale baked into the vertices.
     EXPECT_EQ(level->GetScenery().Loose().size(), 4u);
@@ -129,7 +129,7 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     ASSERT_TRUE(level->GetSpline() && level->GetLeftSpline() && level->GetRightSpline());
     EXPECT_EQ(RingLength(level->GetSpline()->firstLine), 50);
     EXPECT_EQ(level->PlayerPiece(), level->GetSpline()->firstLine);
-    EXPECT_EQ(level->Player()->trackPiece, level->GetSpline()->firstLine);
+    EXPECT_EQ(level->Player()->Respawns().TrackPiece(), level->GetSpline()->firstLine);
     ASSERT_TRUE(drivers.GetDriver(0));
     EXPECT_EQ(drivers.GetDriver(0)->currentSample, level->GetSpline()->firstLine);
     EXPECT_EQ(drivers.GetDriver(0)->edgeSamples[2], level->GetLeftSpline()->firstLine);

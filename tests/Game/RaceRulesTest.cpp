@@ -373,9 +373,9 @@ TEST_F(RaceRules, ClocksRunOutOnceAndThePlayerStepsInSixtieths) {
 
     // Whole steps leave no time behind.
     ASSERT_NEAR(level->PlayerStepBacklog(), 0, 1e-6f);
-    level->Player()->respawnCoolDown = 1.0f;
+    level->Player()->Respawns().SetCoolDown(1.0f);
     Frame(0.04f);
-    EXPECT_NEAR(level->Player()->respawnCoolDown, 1.0f - 2 * 0.016666668f, 1e-6f) << "two fixed steps";
+    EXPECT_NEAR(level->Player()->Respawns().CoolDown(), 1.0f - 2 * 0.016666668f, 1e-6f) << "two fixed steps";
     EXPECT_NEAR(level->PlayerStepBacklog(), 0.0066667f, 1e-5f);
 }
 

@@ -36,22 +36,22 @@ using Commands = std::vector<std::string>;
 } // namespace
 
 TEST_F(CarFunctions, DamageTakesLifeAndTellsTheScripts) {
-    Player().life = 25;
+    Player().SetLife(25);
     data.coefficients[2] = 1;
     EXPECT_EQ(lua.Eval("DamagePlayer(player, 10)"), "true");
     EXPECT_EQ(Received("main"), (Commands{"say_critical()"}));
     EXPECT_EQ(Received("gamemenu"), (Commands{"update_game_interface()"}));
     EXPECT_EQ(lua.Eval("DamagePlayer(player, 20)"), "false");
     EXPECT_EQ(Received("main"), (Commands{"say_critical()", "player_dead()"}));
-    EXPECT_FLOAT_EQ(Player().life, 0.0f);
+    EXPECT_FLOAT_EQ(Player().Life(), 0.0f);
     EXPECT_EQ(lua.Eval("DamagePlayer(player, 5)"), "false");
     EXPECT_EQ(Received("main").size(), 2u) << "the defeat is told once";
     EXPECT_EQ(Received("gamemenu").size(), 3u);
     // The difficulty scales the damage.
-    Car(0).life = 100;
+    Car(0).SetLife(100);
     data.coefficients[2] = 0.5f;
     EXPECT_EQ(lua.Eval("DamagePlayer(car1, 100)"), "true");
-    EXPECT_FLOAT_EQ(Car(0).life, 50.0f);
+    EXPECT_FLOAT_EQ(Car(0).Life(), 50.0f);
     EXPECT_EQ(lua.Eval("DamagePlayer(null, 100)"), "true");
 }
 
@@ -59,17 +59,17 @@ TEST_F(CarFunctions, DamageTakesLifeAndTellsTheScripts) {
 // damage is full. The player's car is left to its script.
 TEST_F(CarFunctions, AComputerCarWithNoLifeLeftIsWrecked) {
     data.coefficients[2] = 1;
-    Car(0).life = 10;
-    Player().life = 10;
+    Car(0).SetLife(10);
+    Player().SetLife(10);
     EXPECT_EQ(lua.Eval("DamagePlayer(car1, 10)"), "true");
     EXPECT_FALSE(IsOutOfRace(Car(0))) << "a life of exactly 0 still races";
     EXPECT_EQ(lua.Eval("DamagePlayer(car1, 1)"), "false");
-    EXPECT_TRUE(Car(0).locked);
+    EXPECT_TRUE(Car(0).IsLocked());
     EXPECT_TRUE(IsWrecked(Car(0)));
     EXPECT_TRUE(IsOutOfRace(Car(0)));
     EXPECT_FALSE(IsOutOfRace(Car(1)));
     EXPECT_EQ(lua.Eval("DamagePlayer(player, 11)"), "false");
-    EXPECT_FALSE(Player().locked);
+    EXPECT_FALSE(Player().IsLocked());
     EXPECT_FALSE(IsWrecked(Player()));
 }
 
@@ -112,8 +112,8 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
         Player().GetCarVelocity(velocity);
         for (float v : {velocity[0], velocity[1], velocity[2]})
             EXPECT_EQ(v, 0.0f) << c.call;
-        EXPECT_EQ(Player().throttle, 0.75f) << c.call;
-        EXPECT_EQ(Player().steering, -0.5f) << c.call;
+        EXPECT_EQ(Player().Throttle(), 0.75f) << c.call;
+        EXPECT_EQ(Player().Steering(), -0.5f) << c.call;
         EXPECT_EQ(g_MouseSetting, 0.25f) << c.call;
     }
     GetLog().SetSink({});
@@ -121,11 +121,11 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
 
 TEST_F(CarFunctions, DefeatAndDisplayNames) {
     Car(0).SetModelName("limo");
-    Car(0).damage = 100;
+    Car(0).SetDamage(100);
     Car(1).SetModelName("scout");
-    Car(1).damage = 40;
+    Car(1).SetDamage(40);
     Player().SetModelName("coupe_tt");
-    Player().damage = 100;
+    Player().SetDamage(100);
     struct Case {
         const char* call;
         const char* result;
@@ -154,7 +154,7 @@ TEST_F(CarFunctions, NearestCarOfASide) {
         << "the later car at equal distance, and the player only when nearer";
     Player().SetPosition({0, 9, 0});
     EXPECT_EQ(lua.Values("GetNearestAurinePlayer(0, 0, 0)"), "0,9,0," + lua.Eval("player") + ",9");
-    Car(1).damage = 100;
+    Car(1).SetDamage(100);
     Player().SetFlags(0);
     EXPECT_EQ(lua.Eval("select(4, GetNearestAurinePlayer(0, 0, 0)) == car1"), "true")
         << "a wrecked car is no ally";
@@ -204,7 +204,7 @@ TEST_F(CarFunctions, HealthBarSitsAtTheCarsTopLeftAndLeavesItsBox) {
     g_ScreenWidth = 800;
     g_ScreenHeight = 600;
     CPPerspectiveCamera& view = *g_Level->Chase().GetCamera()->GetMainCamera();
-    Player().damage = 50;
+    Player().SetDamage(50);
     const BoundingBox box = Player().boundingBox;
     AimMainCamera(view, {97, -20, 2}, {97, 0, 0});
     ASSERT_EQ(lua.Run("x, y, length = GetHelthBarCoord(player)"), "");
@@ -221,13 +221,13 @@ TEST_F(CarFunctions, HealthBarSitsAtTheCarsTopLeftAndLeavesItsBox) {
 
 TEST_F(CarFunctions, ControlsReachTheCars) {
     ASSERT_EQ(lua.Run("SetCarParams(car1, 1, -0.5) SetBrake(car2, true) LockPlayers(true)"), "");
-    EXPECT_FLOAT_EQ(Car(0).throttle, 1.0f);
-    EXPECT_FLOAT_EQ(Car(0).steering, -0.5f);
+    EXPECT_FLOAT_EQ(Car(0).Throttle(), 1.0f);
+    EXPECT_FLOAT_EQ(Car(0).Steering(), -0.5f);
     EXPECT_TRUE(Car(1).GetCar()->Drive().Braking());
-    EXPECT_TRUE(Player().locked && Car(0).locked && Car(1).locked);
+    EXPECT_TRUE(Player().IsLocked() && Car(0).IsLocked() && Car(1).IsLocked());
     ASSERT_EQ(lua.Run("LockPlayer(false) PlayerNitroAI(car1, 1, 0)"), "");
-    EXPECT_FALSE(Player().locked);
-    EXPECT_TRUE(Car(0).throttleCut);
+    EXPECT_FALSE(Player().IsLocked());
+    EXPECT_TRUE(Car(0).IsThrottleCut());
     Car(1).GetCar()->DemandNitro(1);
     ASSERT_EQ(lua.Run("PlayerNitroAI(car2)"), "");
     EXPECT_EQ(Car(1).GetCar()->Nitro().Demanded(), 0.0f);
@@ -276,19 +276,19 @@ TEST_F(CarFunctions, KillingTwiceOrWithoutPhysicsOnlyClearsTheFlags) {
 
 TEST_F(CarFunctions, WeaponSlotsAndFiring) {
     data.realCarInfo.weapon2 = "gun";
-    Player().weaponSlot = 0;
+    Player().Weapons().SetSlot(0);
     ASSERT_EQ(lua.Run("SetNextWeapon(player)"), "");
-    EXPECT_EQ(Player().weaponSlot, 1);
+    EXPECT_EQ(Player().Weapons().Slot(), 1);
     ASSERT_EQ(lua.Run("SetPrevWeapon(player) SetNextWeapon(player)"), "");
-    EXPECT_EQ(Player().weaponSlot, 1) << "the only fitted weapon";
+    EXPECT_EQ(Player().Weapons().Slot(), 1) << "the only fitted weapon";
     ASSERT_EQ(lua.Run("SetShot(player, true)"), "");
-    EXPECT_TRUE(Player().firing);
-    Player().weaponEmpty = true;
+    EXPECT_TRUE(Player().Weapons().IsFiring());
+    Player().Weapons().Reload(Player().Weapons().Slot(), 0);
     ASSERT_EQ(lua.Run("SetShot(player, true)"), "");
-    EXPECT_FALSE(Player().firing) << "nothing to fire";
+    EXPECT_FALSE(Player().Weapons().IsFiring()) << "nothing to fire";
     data.realCarInfo.weapon2.clear();
     ASSERT_EQ(lua.Run("SetNextWeapon(player)"), "");
-    EXPECT_EQ(Player().weaponSlot, -1);
+    EXPECT_EQ(Player().Weapons().Slot(), -1);
     EXPECT_NE(lua.Run("SetCurrentWeapon(player)"), "") << "the part name is required";
 }
 
@@ -296,11 +296,11 @@ TEST_F(CarFunctions, WeaponSlotsAndFiring) {
 // only; a null car or a missing point changes nothing.
 TEST_F(CarFunctions, AComputerCarAimsItsOwnWeapon) {
     ASSERT_EQ(lua.Run("SetWeaponPosAI(car2, 4, 5, 6, player)"), "");
-    EXPECT_EQ(Car(1).aimPoint, D3DXVECTOR3(4, 5, 6));
-    EXPECT_EQ(Car(0).aimPoint, D3DXVECTOR3(0, 0, 0));
-    EXPECT_EQ(Player().aimPoint, D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(Car(1).Weapons().AimPoint(), D3DXVECTOR3(4, 5, 6));
+    EXPECT_EQ(Car(0).Weapons().AimPoint(), D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(Player().Weapons().AimPoint(), D3DXVECTOR3(0, 0, 0));
     ASSERT_EQ(lua.Run("SetWeaponPosAI(null, 1, 1, 1)"), "");
-    EXPECT_EQ(Car(1).aimPoint, D3DXVECTOR3(4, 5, 6));
+    EXPECT_EQ(Car(1).Weapons().AimPoint(), D3DXVECTOR3(4, 5, 6));
 }
 
 // A script arms an object as an enemy, sends it to fire and to rest; other

@@ -77,10 +77,20 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     data.realCarInfo.superWeaponCount = 2;
     data.kills = 3;
     CPPlayer& car = Player();
-    car.weaponSlot = 1;
-    car.ammunition[1] = 0.5f / 17;
-    car.weaponKind = WEAPON_GAUSS;
-    car.engineTemperature = 0.55f;
+    WeaponInfo gauss;
+    gauss.name = "gauss";
+    gauss.volleySize = 1;
+    gauss.magazine = 17;
+    gauss.fireRate = 1;
+    data.weaponCatalogue.Add(gauss);
+    car.Weapons().SetSlot(1);
+    car.SelectWeapon();
+    car.Weapons().Reload(1, 0.5f / 17);
+    EngineInfo engine;
+    engine.heatRate = 0.55f;
+    car.Effects().UseEngine(engine);
+    car.SetControls(1, 0);
+    car.Effects().UpdateEngineTemperature(1);
     g_Level->Rules().SetCountdown(125.7f);
     ASSERT_EQ(lua.Run("UpdateGameInterface(page) UpdateTime(page)"), "");
     EXPECT_EQ(Text("life"), "100000") << "a new car's life";
@@ -99,12 +109,12 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     // empty mine place; no weapon keeps the cursor.
     ASSERT_NE(car.GetCar(), nullptr);
     car.GetCar()->SetNitroReserve(3.5f);
-    car.hasMines = true;
-    car.mineRecord.number4 = 2;
-    car.mineIconName = "mine_icon";
-    car.weaponKind = WEAPON_NONE;
-    car.weaponSlot = 0;
-    car.ammunition[0] = 1;
+    MineInfo mines;
+    mines.number4 = 2;
+    car.Weapons().FitMines(mines, "mine_icon");
+    car.Weapons().SetSlot(0);
+    car.SelectWeapon();
+    car.Weapons().Reload(0, 1);
     ASSERT_EQ(lua.Run("UpdateGameInterface(page)"), "");
     EXPECT_EQ(Text("mines"), "07");
     EXPECT_TRUE(Shown("mine_icon"));
@@ -115,7 +125,7 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
 
     // Without a car to follow the display keeps what it shows.
     g_Level->Chase().Follow(nullptr);
-    car.life = 5;
+    car.SetLife(5);
     g_Level->Rules().SetCountdown(3);
     ASSERT_EQ(lua.Run("UpdateGameInterface(page) UpdateTime(page)"), "");
     EXPECT_EQ(Text("life"), "100000");

@@ -25,7 +25,7 @@ protected:
         manager = std::make_unique<CPScriptManager>();
         ASSERT_TRUE(manager->LoadScripts());
         car.AddChild(&body);
-        car.life = 25;
+        car.SetLife(25);
         data.realCarInfo.weapon1 = "lgun";
         data.realCarInfo.weapon2 = "ssrlauncher";
         Script("main").Start();
@@ -49,17 +49,17 @@ protected:
 
 TEST_F(JeepScriptTest, KeysDriveTheCarTheBodyBelongsTo) {
     const ScopedGlobal frameTime(g_FrameTime, 1.0f / 60);
-    EXPECT_EQ(car.weaponSlot, 0) << "the first fitted weapon is ready";
-    EXPECT_EQ(car.weaponName, "lgun");
+    EXPECT_EQ(car.Weapons().Slot(), 0) << "the first fitted weapon is ready";
+    EXPECT_EQ(car.Weapons().Name(), "lgun");
     Key("up,1");
     Key("left,1");
-    EXPECT_FLOAT_EQ(car.throttle, 1.0f);
-    EXPECT_GT(car.steering, 0.0f) << "Left steers toward the car's left: a positive steering";
+    EXPECT_FLOAT_EQ(car.Throttle(), 1.0f);
+    EXPECT_GT(car.Steering(), 0.0f) << "Left steers toward the car's left: a positive steering";
     Key("up,0");
     Key("down,1");
-    EXPECT_FLOAT_EQ(car.throttle, -1.0f);
+    EXPECT_FLOAT_EQ(car.Throttle(), -1.0f);
     Key("fire,1");
-    EXPECT_TRUE(car.firing);
+    EXPECT_TRUE(car.Weapons().IsFiring());
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 
@@ -71,10 +71,10 @@ TEST_F(JeepScriptTest, SteeringBuildsUpWhileAKeyIsHeldAndReturnsWhenLetGo) {
     const auto frames = [this](int count) {
         for (int i = 0; i < count; ++i)
             Turn(*jeep);
-        return car.steering;
+        return car.Steering();
     };
     Key("left,1");
-    EXPECT_NEAR(car.steering, 4.0f / 60, 1e-4f) << "one frame of Left";
+    EXPECT_NEAR(car.Steering(), 4.0f / 60, 1e-4f) << "one frame of Left";
     EXPECT_NEAR(frames(7), 8 * 4.0f / 60, 1e-4f) << "eight frames of Left";
     EXPECT_NEAR(frames(7), 1.0f, 1e-4f) << "a quarter of a second of Left";
     EXPECT_NEAR(frames(5), 1.0f, 1e-4f) << "held on";
@@ -98,12 +98,12 @@ TEST_F(JeepScriptTest, SteeringBuildsUpWhileAKeyIsHeldAndReturnsWhenLetGo) {
 TEST_F(JeepScriptTest, AKeyHeldWhileLockedDrivesOnceUnlocked) {
     car.Lock(true);
     Key("up,1");
-    EXPECT_FLOAT_EQ(car.throttle, 0.0f) << "a locked car ignores its controls";
+    EXPECT_FLOAT_EQ(car.Throttle(), 0.0f) << "a locked car ignores its controls";
     car.Lock(false);
     Turn(*jeep);
-    EXPECT_FLOAT_EQ(car.throttle, 1.0f);
+    EXPECT_FLOAT_EQ(car.Throttle(), 1.0f);
     Key("up,0");
-    EXPECT_FLOAT_EQ(car.throttle, 0.0f);
+    EXPECT_FLOAT_EQ(car.Throttle(), 0.0f);
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 
@@ -116,7 +116,7 @@ TEST_F(JeepScriptTest, AWreckAndTheEndOfTheRaceReachTheMainScript) {
     manager->SendCommandByObject(jeep, "damage", "-5");
     manager->SendCommandByObject(jeep, "damage", "10");
     Turn(*jeep);
-    EXPECT_FLOAT_EQ(car.life, 15.0f) << "only a positive amount hurts";
+    EXPECT_FLOAT_EQ(car.Life(), 15.0f) << "only a positive amount hurts";
     manager->SendCommandByObject(jeep, "damage", "30");
     manager->SendCommandByObject(jeep, "game_over", "");
     Turn(*jeep);
@@ -146,7 +146,7 @@ protected:
         level.SetPlayer(&car);
         level.Chase().Follow(&car);
         rivalCar.AddChild(&rivalBody);
-        rivalCar.life = 10;
+        rivalCar.SetLife(10);
         rival = &Script("rival1");
         rival->Start();
     }
@@ -195,9 +195,9 @@ TEST_F(JeepAimTest, AimsAtTheNearestComputerCarAheadWithinTheCone) {
         rivalCar.SetPosition(c.at);
         Tell("rival_car", rivalCar);
         const D3DXVECTOR3 expected = c.aimed ? c.at : straightAhead;
-        EXPECT_EQ(car.aimPoint, expected) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(car.Weapons().AimPoint(), expected) << c.at.x << " " << c.at.y;
         Tell("rival_gone", rivalCar);
-        EXPECT_EQ(car.aimPoint, straightAhead);
+        EXPECT_EQ(car.Weapons().AimPoint(), straightAhead);
     }
     CPPlayer nearer, behind;
     nearer.SetPosition({-2, -15, 1});
@@ -205,9 +205,9 @@ TEST_F(JeepAimTest, AimsAtTheNearestComputerCarAheadWithinTheCone) {
     rivalCar.SetPosition({0, -40, 1});
     for (const CPPlayer* other : {&rivalCar, &behind, &nearer})
         Tell("rival_car", *other);
-    EXPECT_EQ(car.aimPoint, nearer.GetPosition());
+    EXPECT_EQ(car.Weapons().AimPoint(), nearer.GetPosition());
     Tell("rival_gone", nearer);
-    EXPECT_EQ(car.aimPoint, rivalCar.GetPosition());
+    EXPECT_EQ(car.Weapons().AimPoint(), rivalCar.GetPosition());
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 
@@ -219,31 +219,31 @@ TEST_F(JeepAimTest, TheJeepHearsOfTheComputerCarUntilItIsWreckedOrGone) {
     manager->SendCommandByObject(rival, "add_object", PointerToString(&rivalBody));
     Turn(*rival);
     Turn(*jeep);
-    EXPECT_EQ(car.aimPoint, rivalCar.GetPosition()) << "told of the car, not of its body";
+    EXPECT_EQ(car.Weapons().AimPoint(), rivalCar.GetPosition()) << "told of the car, not of its body";
 
     manager->SendCommandByObject(jeep, "delete_object", PointerToString(&body));
     Turn(*jeep);
     manager->SendCommandByObject(jeep, "add_object", PointerToString(&body));
     Turn(*jeep);
-    EXPECT_EQ(car.aimPoint, straightAhead) << "the jeep's deletion forgets every computer car";
+    EXPECT_EQ(car.Weapons().AimPoint(), straightAhead) << "the jeep's deletion forgets every computer car";
     EXPECT_EQ(Drain(*rival), (std::vector<std::string>{"announce|" + PointerToString(&car)}))
         << "the jeep tells of its car and asks who races";
     manager->SendCommandByObject(rival, "announce", "");
     Turn(*rival);
     Turn(*jeep);
-    EXPECT_EQ(car.aimPoint, rivalCar.GetPosition());
+    EXPECT_EQ(car.Weapons().AimPoint(), rivalCar.GetPosition());
 
     manager->SendCommandByObject(rival, "damage", "20");
     Turn(*rival);
     Turn(*jeep);
-    EXPECT_EQ(car.aimPoint, straightAhead) << "a wreck is no target";
+    EXPECT_EQ(car.Weapons().AimPoint(), straightAhead) << "a wreck is no target";
 
     manager->SendCommandByObject(rival, "add_object", PointerToString(&rivalBody));
     Turn(*rival);
     manager->SendCommandByObject(rival, "delete_object", PointerToString(&rivalBody));
     Turn(*rival);
     Turn(*jeep);
-    EXPECT_EQ(car.aimPoint, straightAhead) << "a deleted car is no target";
+    EXPECT_EQ(car.Weapons().AimPoint(), straightAhead) << "a deleted car is no target";
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
 
@@ -256,13 +256,13 @@ TEST_F(JeepAimTest, AimsAtAStandingGuardUntilItFalls) {
     guard.SetPosition({1, -20, 0});
     CPLuaScript& guards = PostGuard(guard);
     ASSERT_TRUE(guard.enemyController) << "the guard is armed";
-    EXPECT_EQ(car.aimPoint, D3DXVECTOR3(1, -20, 1.3f));
+    EXPECT_EQ(car.Weapons().AimPoint(), D3DXVECTOR3(1, -20, 1.3f));
 
     Drain(Script("main"));
     manager->SendCommandByObject(&guards, "enemy_death", "gunner1,1.00,-20.00,0.00");
     Turn(guards);
     Turn(*jeep);
-    EXPECT_EQ(car.aimPoint, straightAhead) << "a fallen guard is no target";
+    EXPECT_EQ(car.Weapons().AimPoint(), straightAhead) << "a fallen guard is no target";
     EXPECT_EQ(Drain(Script("main")), (std::vector<std::string>{"guard_wrecked|gunner1"}));
     manager->SendCommandByObject(&guards, "enemy_death", "gunner1,1.00,-20.00,0.00");
     Turn(guards);
@@ -284,7 +284,7 @@ TEST_F(JeepAimTest, AimsAtAGuardBesideTheRoadFromFarOffUntilLevelWithIt) {
         guard.SetPosition(c.at);
         Turn(*jeep);
         const D3DXVECTOR3 expected = c.aimed ? c.at + D3DXVECTOR3(0, 0, 1.3f) : straightAhead;
-        EXPECT_EQ(car.aimPoint, expected) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(car.Weapons().AimPoint(), expected) << c.at.x << " " << c.at.y;
     }
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
@@ -318,12 +318,12 @@ TEST_F(JeepScriptTest, AWeaponStepShowsOnTheDisplayAtOnce) {
     ASSERT_TRUE(display.Start());
     Drain(display);
     Key("next_weapon,1");
-    EXPECT_EQ(car.weaponName, "ssrlauncher");
+    EXPECT_EQ(car.Weapons().Name(), "ssrlauncher");
     EXPECT_EQ(Drain(display), (std::vector<std::string>{"update_game_interface"}));
     Key("next_weapon,0");
     EXPECT_TRUE(Drain(display).empty()) << "the release of a held key steps nothing";
     Key("prev_weapon,1");
-    EXPECT_EQ(car.weaponName, "lgun");
+    EXPECT_EQ(car.Weapons().Name(), "lgun");
     EXPECT_EQ(Drain(display), (std::vector<std::string>{"update_game_interface"}));
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log;
 }
@@ -338,7 +338,7 @@ TEST_F(JeepAimTest, AComputerCarHoldsItsFireAtTheStartAndAtACarOnItsGrid) {
         bool fired = false;
         for (int frame = 0; frame < frames; ++frame) {
             Turn(*rival);
-            fired = fired || rivalCar.firing;
+            fired = fired || rivalCar.Weapons().IsFiring();
         }
         return fired;
     };

@@ -33,15 +33,15 @@ protected:
 TEST_F(WeaponSounds, ChangingToTheSameWeaponSoundsTheUndo) {
     for (int slot : {0, 2, -1}) {
         SCOPED_TRACE(slot);
-        car.weaponSlot = slot;
+        car.Weapons().SetSlot(slot);
         ASSERT_EQ(Run("SetNextWeapon(car)"), "");
-        EXPECT_EQ(car.weaponSlot, 1);
+        EXPECT_EQ(car.Weapons().Slot(), 1);
         EXPECT_TRUE(Playing("change_weapon"));
         EXPECT_FALSE(Playing("undo_weapon"));
         audio->FindSound("change_weapon")->Stop();
     }
     ASSERT_EQ(Run("SetPrevWeapon(car)"), "");
-    EXPECT_EQ(car.weaponSlot, 1);
+    EXPECT_EQ(car.Weapons().Slot(), 1);
     EXPECT_TRUE(Playing("undo_weapon"));
     EXPECT_FALSE(Playing("change_weapon"));
 }

@@ -56,13 +56,13 @@ TEST_F(AiDriver, TheFirstFiveSecondsRunStraightOnFullThrottleWithNitro) {
     driver.SetCarState(&vehicle, Direction(kRaceHeading + 0.5f), 20, 0, 0);
     for (int i = 0; i < 299; ++i)
         driver.Step(kFrame);
-    EXPECT_FLOAT_EQ(vehicle.throttle, 0.95f);
-    EXPECT_FLOAT_EQ(vehicle.steering, 0);
+    EXPECT_FLOAT_EQ(vehicle.Throttle(), 0.95f);
+    EXPECT_FLOAT_EQ(vehicle.Steering(), 0);
     EXPECT_FLOAT_EQ(Nitro(vehicle), 1);
     EXPECT_FALSE(Braking(vehicle));
     driver.Step(kFrame);
     driver.Step(kFrame);
-    EXPECT_GT(std::fabs(vehicle.steering), 0.1f) << "after 5 s the driver steers back to the line";
+    EXPECT_GT(std::fabs(vehicle.Steering()), 0.1f) << "after 5 s the driver steers back to the line";
 }
 
 TEST_F(AiDriver, SteersBackTowardTheLineFromEitherSide) {
@@ -81,9 +81,9 @@ TEST_F(AiDriver, SteersBackTowardTheLineFromEitherSide) {
     for (const Case& c : cases) {
         CPPlayer& vehicle = AddVehicle({c.x, 0, 1});
         Racing(vehicle, kRaceHeading + c.headingOffset, 9).Step(kFrame);
-        EXPECT_EQ(vehicle.steering > 0 ? 1 : -1, c.sign) << c.name << ": " << vehicle.steering;
-        EXPECT_GT(std::fabs(vehicle.steering), 0.005f) << c.name;
-        EXPECT_FLOAT_EQ(vehicle.throttle, 0.95f) << c.name;
+        EXPECT_EQ(vehicle.Steering() > 0 ? 1 : -1, c.sign) << c.name << ": " << vehicle.Steering();
+        EXPECT_GT(std::fabs(vehicle.Steering()), 0.005f) << c.name;
+        EXPECT_FLOAT_EQ(vehicle.Throttle(), 0.95f) << c.name;
         drivers.SetVehiclePath(0, level.World(), 0, path.firstLine);
     }
 }
@@ -99,8 +99,8 @@ TEST_F(AiDriver, SlowsForASharpTurnByDrivingBackwardsAboveSpeedThirty) {
         CPPlayer& vehicle = AddVehicle({250, 0, 1});
         Racing(vehicle, kRaceHeading + 1.0f, c.speed).Step(kFrame);
         EXPECT_TRUE(Braking(vehicle)) << "at speed " << c.speed;
-        EXPECT_FLOAT_EQ(vehicle.steering, 0.7f) << "at speed " << c.speed;
-        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << "at speed " << c.speed;
+        EXPECT_FLOAT_EQ(vehicle.Steering(), 0.7f) << "at speed " << c.speed;
+        EXPECT_FLOAT_EQ(vehicle.Throttle(), c.throttle) << "at speed " << c.speed;
         drivers.SetVehiclePath(0, level.World(), 0, path.firstLine);
     }
 }
@@ -142,8 +142,8 @@ TEST_F(AiDriver, BrakesWithoutNitroForASharpCornerAheadOnlyAboveSpeedTen) {
         Racing(vehicle, kRaceHeading, c.speed).Step(kFrame);
         EXPECT_EQ(Braking(vehicle), c.brakes) << c.name;
         EXPECT_FLOAT_EQ(Nitro(vehicle), c.brakes ? 0.0f : 1.0f) << c.name;
-        EXPECT_FLOAT_EQ(vehicle.steering, 0) << c.name;
-        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << c.name;
+        EXPECT_FLOAT_EQ(vehicle.Steering(), 0) << c.name;
+        EXPECT_FLOAT_EQ(vehicle.Throttle(), c.throttle) << c.name;
     }
     level.SetCentreLine(&path);
 }
@@ -166,7 +166,7 @@ TEST_F(AiDriver, KeepsPaceWithThePlayerByTheThresholds) {
         level.SetPlayerPiece(c.playerAhead == 0 ? nullptr : PieceFrom(at, c.playerAhead));
         CPPlayer& vehicle = AddVehicle(at);
         Racing(vehicle, kRaceHeading, 5, 10, 20).Step(kFrame);
-        EXPECT_FLOAT_EQ(vehicle.throttle, c.throttle) << c.name;
+        EXPECT_FLOAT_EQ(vehicle.Throttle(), c.throttle) << c.name;
         EXPECT_FLOAT_EQ(Nitro(vehicle), c.nitro) << c.name;
     }
     level.SetPlayerPiece(nullptr);
@@ -182,7 +182,7 @@ TEST_F(AiDriver, SwervesFromCarsAheadOnTheRay) {
         level.SetPlayer(player);
         CPPlayer& vehicle = AddVehicle({255, 0, 1});
         Racing(vehicle, kRaceHeading, 9).Step(kFrame);
-        return vehicle.steering;
+        return vehicle.Steering();
     };
     const float alone = steeringWith(nullptr, nullptr);
     EXPECT_GT(steeringWith(&ahead, nullptr), alone + 0.05f) << "another driver's car";
@@ -197,9 +197,9 @@ TEST_F(AiDriver, BacksOutWhenItHasNotMovedForAWhile) {
     int firstReverse = -1, reverseEnd = -1;
     for (int i = 0; i < 400 && reverseEnd < 0; ++i) {
         driver.Step(kFrame);
-        if (vehicle.throttle < 0) {
-            EXPECT_FLOAT_EQ(vehicle.throttle, -0.95f);
-            EXPECT_LT(vehicle.steering, 0) << "the steering is turned round too";
+        if (vehicle.Throttle() < 0) {
+            EXPECT_FLOAT_EQ(vehicle.Throttle(), -0.95f);
+            EXPECT_LT(vehicle.Steering(), 0) << "the steering is turned round too";
             if (firstReverse < 0)
                 firstReverse = i;
             if (!driver.reversing)
@@ -207,8 +207,8 @@ TEST_F(AiDriver, BacksOutWhenItHasNotMovedForAWhile) {
             else
                 EXPECT_FLOAT_EQ(Nitro(vehicle), 0) << "no nitro pushing it back in";
         } else {
-            EXPECT_FLOAT_EQ(vehicle.throttle, 0.95f);
-            EXPECT_GT(vehicle.steering, 0);
+            EXPECT_FLOAT_EQ(vehicle.Throttle(), 0.95f);
+            EXPECT_GT(vehicle.Steering(), 0);
         }
     }
     // The first check, after 1.5 s, compares with the start; the second
@@ -242,7 +242,7 @@ TEST_F(AiDriver, BacksOutWhenItOnlyCreeps) {
             vehicle.SetPosition(at);
             driver.SetCarState(&vehicle, Direction(kRaceHeading), k.speed, 0, 0);
             driver.Step(kFrame);
-            reversed = reversed || vehicle.throttle < 0;
+            reversed = reversed || vehicle.Throttle() < 0;
         }
         EXPECT_EQ(reversed, k.backsOut) << k.what;
         driver.ReleaseCar();

@@ -133,9 +133,9 @@ TEST_F(AiRace, OneCarDrivesTwoLapsAlongTheRaceDirection) {
         Frame();
         laps.Pass(PieceIndex(racer.GetPosition()));
         if (frame >= 60) {
-            ASSERT_LE(racer.respawnCoolDown, lastCoolDown) << "respawned at frame " << frame;
+            ASSERT_LE(racer.Respawns().CoolDown(), lastCoolDown) << "respawned at frame " << frame;
         }
-        lastCoolDown = racer.respawnCoolDown;
+        lastCoolDown = racer.Respawns().CoolDown();
         if (frame >= 5 * 60) {
             const float angle = NearestPiece(racer.GetPosition()).angle;
             const D3DXVECTOR3 along(std::cos(angle), std::sin(angle), 0), forward = Forward(racer);

@@ -63,7 +63,7 @@ TEST_F(FakeWorldRace, AComputerDriverSteersByTheWorldsLineAndRoad) {
         driver.SetCarState(&vehicle, Direction(c.heading), 9, 0, 0);
         driver.drivingTime = AI_Vehicle::kStartTime;
         driver.Step(kFrame);
-        steering[i] = vehicle.steering;
+        steering[i] = vehicle.Steering();
         driver.ReleaseCar();
     }
     EXPECT_GT(steering[0], 0.005f) << "back toward the line, inward";

@@ -88,8 +88,8 @@ TEST_F(Pickups, EachPickupActsAndLeavesTheList) {
             log.Clear();
             spawner.StopTask();
             car->SetFlags(human ? PLAYER_HUMAN | PLAYER_AURINE : PLAYER_AURINE);
-            car->damage = 15;
-            car->abilities = 2;
+            car->SetDamage(15);
+            car->Pickups().SetAbilities(2);
             AddBonus(c.name, c.part[0] ? std::vector<std::string>{c.part} : std::vector<std::string>{});
             car->UpdatePickups();
             const std::string effect = c.effect;
@@ -106,29 +106,29 @@ TEST_F(Pickups, EachPickupActsAndLeavesTheList) {
             EXPECT_EQ(log.commands, expected) << c.item << (human ? " human" : "");
         }
     }
-    EXPECT_FLOAT_EQ(car->damage, 15) << "the last round ended with a portal";
-    EXPECT_TRUE(car->throttleCut);
-    EXPECT_TRUE(car->cutTimerRunning);
-    EXPECT_FLOAT_EQ(car->cutTimer, 2.0f);
-    EXPECT_TRUE(car->slowed);
+    EXPECT_FLOAT_EQ(car->Damage(), 15) << "the last round ended with a portal";
+    EXPECT_TRUE(car->IsThrottleCut());
+    EXPECT_TRUE(car->Pickups().IsCutTimerRunning());
+    EXPECT_FLOAT_EQ(car->Pickups().CutTimer(), 2.0f);
+    EXPECT_TRUE(car->Pickups().IsSlowed());
     EXPECT_TRUE(car->GetCar()->Drive().Braking());
-    EXPECT_TRUE(car->inShadowWorld);
+    EXPECT_TRUE(car->Effects().IsInShadowWorld());
     EXPECT_FALSE(car->IsVisible()) << "a computer car in the shadow world is hidden";
 }
 
 TEST_F(Pickups, RepairStopsAtNoDamageAndAbilitiesStayInTheirRange) {
-    car->damage = 15;
+    car->SetDamage(15);
     AddBonus("bonus_remont", {});
     car->UpdatePickups();
-    EXPECT_FLOAT_EQ(car->damage, 0);
-    car->abilities = 3;
+    EXPECT_FLOAT_EQ(car->Damage(), 0);
+    car->Pickups().SetAbilities(3);
     AddBonus("box", {"glow4"});
     car->UpdatePickups();
-    EXPECT_EQ(car->abilities, 3);
-    car->abilities = 0;
+    EXPECT_EQ(car->Pickups().Abilities(), 3);
+    car->Pickups().SetAbilities(0);
     AddBonus("box", {"glow6"});
     car->UpdatePickups();
-    EXPECT_EQ(car->abilities, 0);
+    EXPECT_EQ(car->Pickups().Abilities(), 0);
     EXPECT_EQ(log.Commands("game_interface:redraw_abilities()"), 0);
     EXPECT_EQ(log.Commands("main:update_bonus_list(plus)"), 1);
     EXPECT_EQ(log.Commands("main:update_bonus_list(minus)"), 1);
@@ -177,14 +177,14 @@ TEST_F(Pickups, TheTouchDivisorDependsOnTheObject) {
     };
     for (const Case& c : cases) {
         car->SetFlags(std::string(c.name) == "bonus_remont" ? 0 : PLAYER_ALL_SIDES);
-        car->bonusTimer = 0;
+        car->SetBonusTimer(0);
         car->Lock(false);
-        car->lastRepulsionTime = 0;
+        g_GameTime += 1.0;
         data.heldObjects.clear();
         AddBonus(c.name, c.part[0] ? std::vector<std::string>{c.part} : std::vector<std::string>{},
                  {c.x, 0, 1});
         car->UpdatePickups();
-        const bool acted = data.heldObjects.empty() || car->bonusTimer == 4.0f || car->locked;
+        const bool acted = data.heldObjects.empty() || car->Pickups().BonusTimer() == 4.0f || car->IsLocked();
         EXPECT_EQ(acted, c.touched) << c.name << " " << c.part << " at " << c.x;
     }
 }
@@ -198,16 +198,16 @@ TEST_F(Pickups, APusherPushesTenTimesInARow) {
         car->UpdatePickups();
         g_GameTime += 1.0 / 60;
     }
-    EXPECT_EQ(car->pushCount, 10);
-    EXPECT_FLOAT_EQ(car->bonusTimer, 4.0f);
-    EXPECT_FLOAT_EQ(car->pushDirection.x, -0.5f);
+    EXPECT_EQ(car->Pickups().PushCount(), 10);
+    EXPECT_FLOAT_EQ(car->Pickups().BonusTimer(), 4.0f);
+    EXPECT_FLOAT_EQ(car->Pickups().PushDirection().x, -0.5f);
     g_GameTime += 1.0;
     car->UpdatePickups();
-    EXPECT_EQ(car->pushCount, 1);
+    EXPECT_EQ(car->Pickups().PushCount(), 1);
     car->SetFlags(PLAYER_AURINE);
     g_GameTime += 1.0;
     car->UpdatePickups();
-    EXPECT_EQ(car->pushCount, 1) << "the pusher leaves the light side alone";
+    EXPECT_EQ(car->Pickups().PushCount(), 1) << "the pusher leaves the light side alone";
 }
 
 // The lock holds four seconds after the last frame in the light.
@@ -216,10 +216,10 @@ TEST_F(Pickups, TheLightTrapHoldsTheCarFourSecondsAfterTheLastContact) {
     CPGameObject& light = AddBonus("light", {});
     for (int frame = 0; frame < 180; ++frame)
         car->Update(kFrame);
-    EXPECT_TRUE(car->locked);
+    EXPECT_TRUE(car->IsLocked());
     SetBox(light, {100, 0, 1}, {1, 1, 1});
     int held = 0;
-    while (car->locked && held < 1000) {
+    while (car->IsLocked() && held < 1000) {
         car->Update(kFrame);
         ++held;
     }

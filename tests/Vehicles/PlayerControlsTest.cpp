@@ -35,17 +35,17 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
         {"free controls are kept for the car", [](ControlledVehicle&) {},
          [](CPPlayer& v) { v.SetControls(1, 0.5f); },
          [](ControlledVehicle& c) {
-             EXPECT_FLOAT_EQ(c.vehicle.throttle, 1);
-             EXPECT_FLOAT_EQ(c.vehicle.steering, 0.5f);
+             EXPECT_FLOAT_EQ(c.vehicle.Throttle(), 1);
+             EXPECT_FLOAT_EQ(c.vehicle.Steering(), 0.5f);
              EXPECT_FLOAT_EQ(c.Car().Drive().ThrottleForce(), 0) << "the car gets them at the next update";
          }},
         {"the throttle cut keeps the steering only",
          [](ControlledVehicle& c) { c.vehicle.DisableThrottle(0, 0); },
          [](CPPlayer& v) { v.SetControls(1, 0.5f); },
          [](ControlledVehicle& c) {
-             EXPECT_TRUE(c.vehicle.throttleCut);
-             EXPECT_FLOAT_EQ(c.vehicle.throttle, 0);
-             EXPECT_FLOAT_EQ(c.vehicle.steering, 0.5f);
+             EXPECT_TRUE(c.vehicle.IsThrottleCut());
+             EXPECT_FLOAT_EQ(c.vehicle.Throttle(), 0);
+             EXPECT_FLOAT_EQ(c.vehicle.Steering(), 0.5f);
          }},
         {"a locked vehicle stores nothing",
          [](ControlledVehicle& c) {
@@ -57,8 +57,8 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
              v.DisableThrottle(0, 0);
          },
          [](ControlledVehicle& c) {
-             EXPECT_FLOAT_EQ(c.vehicle.throttle, 0.25f);
-             EXPECT_FLOAT_EQ(c.vehicle.steering, -0.5f);
+             EXPECT_FLOAT_EQ(c.vehicle.Throttle(), 0.25f);
+             EXPECT_FLOAT_EQ(c.vehicle.Steering(), -0.5f);
          }},
         {"locking passes throttle 0 with the kept steering",
          [](ControlledVehicle& c) {
@@ -70,12 +70,12 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
              EXPECT_FLOAT_EQ(c.Car().Drive().ThrottleForce(), 0);
              EXPECT_FLOAT_EQ(c.Car().Drive().Steering(), 0.5f);
              EXPECT_TRUE(c.Car().Drive().Locked());
-             EXPECT_FLOAT_EQ(c.vehicle.throttle, 1) << "the vehicle keeps its own demand";
+             EXPECT_FLOAT_EQ(c.vehicle.Throttle(), 1) << "the vehicle keeps its own demand";
          }},
         {"unlocking frees the car", [](ControlledVehicle& c) { c.vehicle.Lock(true); },
          [](CPPlayer& v) { v.Lock(false); },
          [](ControlledVehicle& c) {
-             EXPECT_FALSE(c.vehicle.locked);
+             EXPECT_FALSE(c.vehicle.IsLocked());
              EXPECT_FALSE(c.Car().Drive().Locked());
          }},
         {"nitro from a reserve", [](ControlledVehicle& c) { c.Car().SetNitroReserve(50); },
@@ -94,7 +94,11 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
              EXPECT_TRUE(c.leftFlare.IsVisible());
          }},
         {"the brake while slowed only hides the rear flares",
-         [](ControlledVehicle& c) { c.vehicle.slowed = true; }, [](CPPlayer& v) { v.SetBrake(false); },
+         [](ControlledVehicle& c) {
+             c.vehicle.Pickups().SlowDown();
+             c.Car().SetBrake(false);
+         },
+         [](CPPlayer& v) { v.SetBrake(false); },
          [](ControlledVehicle& c) {
              EXPECT_FALSE(c.Car().Drive().Braking());
              EXPECT_FALSE(c.leftFlare.IsVisible());
@@ -102,7 +106,8 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
          }},
         {"the brake while slowed shows them again",
          [](ControlledVehicle& c) {
-             c.vehicle.slowed = true;
+             c.vehicle.Pickups().SlowDown();
+             c.Car().SetBrake(false);
              c.vehicle.SetBrake(false);
          },
          [](CPPlayer& v) { v.SetBrake(true); },
@@ -137,7 +142,7 @@ TEST(PlayerControlsTest, AVehicleWithoutACarHasNoVelocityAndTakesNoImpulse) {
     vehicle.SetBrake(true);
     vehicle.SetSoundVolume(1);
     vehicle.Lock(true);
-    EXPECT_TRUE(vehicle.locked);
+    EXPECT_TRUE(vehicle.IsLocked());
 }
 
 } // namespace

@@ -32,12 +32,18 @@ protected:
 TEST_F(PlayerDrawing, TheShadowIsTheDarkDecalOfTheCarsShadowTexture) {
     ASSERT_TRUE(demo.BuildWorld());
     CPPlayer& vehicle = demo.AddVehicle({0, 0, 1.5f});
-    vehicle.defeated = vehicle.deathReported = true;
+    vehicle.SetDamage(100);
+    vehicle.Lock(true);
+    vehicle.Effects().UpdateDefeat(0);
+    vehicle.Effects().ReportDeath();
+    vehicle.Lock(false);
+    vehicle.SetDamage(0);
+    ASSERT_TRUE(vehicle.Effects().IsDefeated());
     vehicle.CreateShadow();
-    EXPECT_FALSE(vehicle.defeated);
-    EXPECT_FALSE(vehicle.deathReported);
-    ASSERT_TRUE(vehicle.shadow);
-    const CPGameObject& shadow = *vehicle.shadow;
+    EXPECT_FALSE(vehicle.Effects().IsDefeated());
+    EXPECT_FALSE(vehicle.Effects().IsDeathReported());
+    ASSERT_TRUE(vehicle.Shadow());
+    const CPGameObject& shadow = *vehicle.Shadow();
     EXPECT_EQ(MaterialOf(shadow), demo.scene.Material(120, "shadow.fx", {"shadow.tga"}));
     EXPECT_EQ(vehicle.GetCar()->Params().ShadowName(), "shadow.tga") << "named by the car's description";
     EXPECT_FALSE(shadow.physicData);
@@ -74,8 +80,8 @@ TEST_F(PlayerDrawing, TheCarIsDrawnWhenSeenAndItsShadowWhenNear) {
         demo.Block().Reset();
         vehicle.SubmitForDrawing(demo.Block(), demo.camera);
         EXPECT_EQ(Submitted(demo.Block(), MaterialOf(vehicle)), c.car);
-        EXPECT_EQ(Submitted(demo.Block(), MaterialOf(*vehicle.shadow)), c.shadow);
-        const auto& decal = static_cast<const CPRenderObject&>(*vehicle.shadow->GetVisual());
+        EXPECT_EQ(Submitted(demo.Block(), MaterialOf(*vehicle.Shadow())), c.shadow);
+        const auto& decal = static_cast<const CPRenderObject&>(*vehicle.Shadow()->GetVisual());
         if (!c.shadow)
             continue;
         // The decal lies on the ground triangles under the car.
@@ -106,11 +112,11 @@ TEST_F(PlayerDrawing, TheCameraTargetsRespawnFadesTheScreenOutAndIn) {
     const auto fade = [this] { return demo.scene.render->fade / 256.0f; };
 
     demo.scene.render->SetFade(0.75f);
-    other.fadeOut = true;
+    other.Respawns().StartFade();
     other.SubmitForDrawing(demo.Block(), demo.camera);
     EXPECT_FLOAT_EQ(fade(), 0.75f);
 
-    followed.fadeOut = true;
+    followed.Respawns().StartFade();
     struct Step {
         int frame;
         float fade;
@@ -127,8 +133,8 @@ TEST_F(PlayerDrawing, TheCameraTargetsRespawnFadesTheScreenOutAndIn) {
         }
         SCOPED_TRACE(frame);
         EXPECT_NEAR(fade(), step.fade, 1e-3f);
-        EXPECT_EQ(followed.fadeOut, step.fadeOut);
-        EXPECT_EQ(followed.fadeIn, step.fadeIn);
+        EXPECT_EQ(followed.Respawns().IsFadingOut(), step.fadeOut);
+        EXPECT_EQ(followed.Respawns().IsFadingIn(), step.fadeIn);
     }
     level.Chase().Follow(nullptr);
 }

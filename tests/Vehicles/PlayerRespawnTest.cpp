@@ -52,8 +52,8 @@ TEST_F(VehicleScene, WhatPutsAVehicleBackOnTheTrack) {
          },
          false, false},
         {"forced", nothing, true, true},
-        {"forced during the cool-down", [](CPPlayer& v) { v.respawnCoolDown = 0.01f; }, true, false},
-        {"forced right after the cool-down", [](CPPlayer& v) { v.respawnCoolDown = 0; }, true, true},
+        {"forced during the cool-down", [](CPPlayer& v) { v.Respawns().SetCoolDown(0.01f); }, true, false},
+        {"forced right after the cool-down", [](CPPlayer& v) { v.Respawns().SetCoolDown(0); }, true, true},
         {"forced while locked", [](CPPlayer& v) { v.Lock(true); }, true, false},
     };
     for (const TriggerCase& c : cases) {
@@ -61,7 +61,7 @@ TEST_F(VehicleScene, WhatPutsAVehicleBackOnTheTrack) {
         CPPlayer& vehicle = AddVehicle(kBeside);
         c.prepare(vehicle);
         vehicle.Respawn(c.force);
-        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::kRespawnCoolDown, c.respawns);
+        EXPECT_EQ(vehicle.Respawns().CoolDown() == RespawnWatch::kCoolDown, c.respawns);
         const D3DXVECTOR3 moved = vehicle.GetPosition() - kBeside;
         EXPECT_EQ(D3DXVec3Length(&moved) > 1.0f, c.respawns);
         vehicles.clear();
@@ -87,21 +87,21 @@ TEST_F(VehicleScene, ACarWedgedWithTheThrottleHeldIsPutBack) {
         {"waiting without throttle", 0, false, 0.0f, false},
         {"held by the start lock", 1, true, 0.0f, false},
     };
-    const int frames = static_cast<int>(CPPlayer::kWedgeTime * 60) + 2;
+    const int frames = static_cast<int>(RespawnWatch::kWedgeTime * 60) + 2;
     for (const WedgeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CPPlayer& vehicle = AddVehicle(kBeside);
-        vehicle.throttle = c.throttle;
+        vehicle.SetControls(c.throttle, 0);
         vehicle.Lock(c.locked);
         D3DXVECTOR3 at = kBeside;
-        for (int frame = 0; frame < frames && vehicle.respawnCoolDown <= 0; ++frame) {
+        for (int frame = 0; frame < frames && vehicle.Respawns().CoolDown() <= 0; ++frame) {
             at.y += c.stepLength;
             vehicle.SetPosition(at);
             vehicle.WatchForWedge(1.0f / 60);
             vehicle.Respawn(false);
         }
-        EXPECT_EQ(vehicle.respawnCoolDown == CPPlayer::kRespawnCoolDown, c.wedged);
-        EXPECT_FALSE(vehicle.wedged) << "the verdict is spent by the respawn or never given";
+        EXPECT_EQ(vehicle.Respawns().CoolDown() == RespawnWatch::kCoolDown, c.wedged);
+        EXPECT_FALSE(vehicle.Respawns().IsWedged()) << "the verdict is spent by the respawn or never given";
         vehicles.clear();
     }
 }
@@ -110,16 +110,16 @@ TEST_F(VehicleScene, ACarWedgedWithTheThrottleHeldIsPutBack) {
 // pushed for less than the watch's time is not wedged.
 TEST_F(VehicleScene, TheWedgeWatchRestartsWhenTheThrottleIsLetGo) {
     CPPlayer& vehicle = AddVehicle(kBeside);
-    const int half = static_cast<int>(CPPlayer::kWedgeTime * 30);
+    const int half = static_cast<int>(RespawnWatch::kWedgeTime * 30);
     for (float throttle : {1.0f, 0.0f, 1.0f}) {
-        vehicle.throttle = throttle;
+        vehicle.SetControls(throttle, 0);
         for (int frame = 0; frame < half + 1; ++frame)
             vehicle.WatchForWedge(1.0f / 60);
     }
-    EXPECT_FALSE(vehicle.wedged);
+    EXPECT_FALSE(vehicle.Respawns().IsWedged());
     for (int frame = 0; frame < half; ++frame)
         vehicle.WatchForWedge(1.0f / 60);
-    EXPECT_TRUE(vehicle.wedged);
+    EXPECT_TRUE(vehicle.Respawns().IsWedged());
 }
 
 enum Candidate { kStart, kCentre, kEnd };
@@ -202,16 +202,16 @@ TEST_F(VehicleScene, OnlyTheCamerasCarTurnsTheCameraAndFadesTheScreen) {
     camera.Update();
     EXPECT_FLOAT_EQ(camera.heading, 0.25f);
     EXPECT_FLOAT_EQ(camera.smoothHeading, 0.0f) << "no frame time: no easing without a snap";
-    EXPECT_FALSE(other.fadeOut);
+    EXPECT_FALSE(other.Respawns().IsFadingOut());
 
     followed.Respawn(true);
     const float heading = NearestPiece(followed.GetPosition()).angle;
     EXPECT_FLOAT_EQ(camera.heading, heading);
     camera.Update();
     EXPECT_FLOAT_EQ(camera.smoothHeading, heading) << "snapped behind the car";
-    EXPECT_TRUE(followed.fadeOut);
-    EXPECT_FALSE(followed.fadeIn);
-    EXPECT_FLOAT_EQ(followed.fadeTime, 0);
+    EXPECT_TRUE(followed.Respawns().IsFadingOut());
+    EXPECT_FALSE(followed.Respawns().IsFadingIn());
+    EXPECT_FLOAT_EQ(followed.Respawns().FadeTime(), 0);
 }
 
 TEST_F(VehicleScene, AnImpulseMovesTheCarsBody) {
@@ -227,14 +227,14 @@ TEST_F(VehicleScene, WithoutRacingLineOrBodyNothingMoves) {
     level.SetCentreLine(nullptr);
     vehicle.Respawn(true);
     ExpectNear(vehicle.GetPosition(), kBeside);
-    EXPECT_FLOAT_EQ(vehicle.respawnCoolDown, 0);
+    EXPECT_FLOAT_EQ(vehicle.Respawns().CoolDown(), 0);
 
     level.SetCentreLine(&path);
     CPPlayer bodiless;
     bodiless.SetPosition(kBeside);
     bodiless.Respawn(true);
     ExpectNear(bodiless.GetPosition(), kBeside);
-    EXPECT_FLOAT_EQ(bodiless.respawnCoolDown, 0);
+    EXPECT_FLOAT_EQ(bodiless.Respawns().CoolDown(), 0);
 }
 
 TEST(PlayerRespawnTest, WithoutALevelNothingMoves) {

@@ -78,14 +78,14 @@ TEST_F(PlayerUpdate, TheHumanCarCutsOffTheImpactSoundEveryHalfSecond) {
     for (bool human : {false, true}) {
         SCOPED_TRACE(human ? "human" : "computer");
         CPPlayer& vehicle = AddVehicle({0, 0, 1});
-        vehicle.human = human;
+        vehicle.SetHuman(human);
         Slam()->Rewind();
         Slam()->Play(0, 0);
         vehicle.Update(0.3f);
         EXPECT_TRUE(Slam()->IsPlaying());
         vehicle.Update(0.3f);
         EXPECT_EQ(Slam()->IsPlaying(), !human);
-        EXPECT_FLOAT_EQ(vehicle.slamTime, human ? 0.0f : 0.6f);
+        EXPECT_FLOAT_EQ(vehicle.SlamTime(), human ? 0.0f : 0.6f);
         Slam()->Stop();
     }
 }
@@ -95,9 +95,9 @@ TEST_F(PlayerUpdate, WithoutTheImpactSoundTheHumanCarStillKeepsTime) {
     audio.sounds["slam"] = nullptr;
     delete slam;
     CPPlayer& vehicle = AddVehicle({0, 0, 1});
-    vehicle.human = true;
+    vehicle.SetHuman(true);
     vehicle.Update(0.6f);
-    EXPECT_FLOAT_EQ(vehicle.slamTime, 0.0f);
+    EXPECT_FLOAT_EQ(vehicle.SlamTime(), 0.0f);
 }
 
 // A car dropped onto the ground touches it: the contact marks the car,
@@ -109,12 +109,12 @@ TEST_F(PlayerUpdate, AContactMarksTheCarCollidedUntilItsNextUpdate) {
     for (int frame = 0; frame < 60 && !touched; ++frame) {
         ++g_FrameCounter;
         physics.Update();
-        touched = vehicle.collided;
+        touched = vehicle.HasCollided();
     }
     EXPECT_TRUE(touched);
-    EXPECT_FALSE(bystander.collided) << "still falling";
+    EXPECT_FALSE(bystander.HasCollided()) << "still falling";
     vehicle.Update(kFrame);
-    EXPECT_FALSE(vehicle.collided);
+    EXPECT_FALSE(vehicle.HasCollided());
 }
 
 TEST_F(PlayerUpdate, ThePhysicsPlayerIsTheLevelsPlayerCar) {
@@ -138,16 +138,20 @@ TEST_F(PlayerUpdate, AfterARespawnTheVehicleWaitsOneSecond) {
         vehicle.physicData->candidateCount = 0;
         vehicle.Update(0.5f);
         ExpectNear(vehicle.GetPosition(), away);
-        EXPECT_FLOAT_EQ(vehicle.respawnCoolDown, expectedCoolDown);
+        EXPECT_FLOAT_EQ(vehicle.Respawns().CoolDown(), expectedCoolDown);
     }
     vehicle.Update(0.5f);
     ExpectNear(vehicle.GetPosition(), NearestPiece(away).start + D3DXVECTOR3(0, 0, 2));
-    EXPECT_FLOAT_EQ(vehicle.respawnCoolDown, 0.5f);
+    EXPECT_FLOAT_EQ(vehicle.Respawns().CoolDown(), 0.5f);
 }
 
 TEST_F(PlayerUpdate, ADefeatedVehicleNeitherRespawnsNorDrives) {
     CPPlayer& vehicle = AddVehicle({262, 6, 1});
-    vehicle.defeated = true;
+    vehicle.SetDamage(100);
+    vehicle.Lock(true);
+    vehicle.Effects().UpdateDefeat(0);
+    vehicle.Lock(false);
+    vehicle.SetDamage(0);
     vehicle.SetControls(1, 0);
     vehicle.Update(kFrame);
     ExpectNear(vehicle.GetPosition(), {262, 6, 1});

@@ -52,7 +52,7 @@ protected:
 // game is over at once.
 TEST_F(RaceEffects, DefeatIsReportedOnceThreeSecondsOn) {
     car->SetFlags(PLAYER_HUMAN);
-    car->damage = 100;
+    car->SetDamage(100);
     car->Lock(true);
     Run(23, 0.125f);
     EXPECT_EQ(log.Commands("main:defeat()"), 0);
@@ -62,26 +62,26 @@ TEST_F(RaceEffects, DefeatIsReportedOnceThreeSecondsOn) {
     EXPECT_EQ(log.Commands("main:defeat()"), 1);
     EXPECT_EQ(log.Commands("game_interface:show_message(proigrish!)"), 1);
     EXPECT_EQ(log.Commands("jeep:game_over()"), 1);
-    EXPECT_TRUE(car->defeated);
+    EXPECT_TRUE(car->Effects().IsDefeated());
     EXPECT_TRUE(car->IsVisible());
     EXPECT_EQ(log.Particles("smoke3car"), 31) << "a puff of smoke every 0.5 s";
 }
 
 TEST_F(RaceEffects, ADefeatTimeThatJumpsPastTwentySecondsReportsNothing) {
     car->SetFlags(PLAYER_HUMAN | PLAYER_ALL_SIDES);
-    car->damage = 100;
+    car->SetDamage(100);
     Run(1, 25.0f);
     Run(10, 0.05f);
     EXPECT_EQ(log.Commands("main:defeat()"), 0);
     EXPECT_EQ(log.Particles("smoke3car"), 0) << "unlocked, and of all sides";
-    EXPECT_FALSE(car->defeated);
+    EXPECT_FALSE(car->Effects().IsDefeated());
 }
 
 // A drift scores its time cut to tenths once it ends, when it lasted
 // longer than half a second.
 TEST_F(RaceEffects, ADriftLongerThanHalfASecondScores) {
     data.textTable["drift_time"] = "Drift";
-    car->human = true;
+    car->SetHuman(true);
     const std::pair<std::pair<int, float>, const char*> cases[] = {
         {{4, 0.125f}, nullptr}, {{3, 0.42f}, "game_interface:bonus_points2(time,Drift,1.200000)"}};
     for (const auto& [drift, score] : cases) {
@@ -94,7 +94,7 @@ TEST_F(RaceEffects, ADriftLongerThanHalfASecondScores) {
         Run(1, 0.01f);
         EXPECT_EQ(log.Commands(score ? score : "game_interface:bonus_points2(time,Drift,0.500000)"),
                   score ? 1 : 0);
-        EXPECT_FLOAT_EQ(car->driftTime, 0);
+        EXPECT_FLOAT_EQ(car->Effects().DriftTime(), 0);
     }
     EXPECT_EQ(log.Commands("game_interface:update_arrows(0)"), 4)
         << "every frame of the last drift and after";
@@ -107,14 +107,14 @@ TEST_F(RaceEffects, TheTurnArrowLooksFourPiecesAhead) {
         pieces[k].prev = &pieces[k + 1];
     level.SetPlayerPiece(&pieces[0]);
     level.Chase().SetTrackAngle(0.2f);
-    car->human = true;
+    car->SetHuman(true);
     const std::pair<float, int> cases[] = {{0.5f, 0}, {-0.5f, 0}, {0.53f, 1}, {-0.53f, -1}, {2.0f, 1}};
     for (const auto& [bend, arrow] : cases) {
         pieces[4].angle = level.Chase().GetTrackAngle() + bend;
         log.Clear();
         Run(1, 0.01f);
         EXPECT_EQ(log.commands.back(), "game_interface:update_arrows(" + std::to_string(arrow) + ")") << bend;
-        EXPECT_EQ(car->turnArrow, arrow);
+        EXPECT_EQ(car->Effects().TurnArrow(), arrow);
     }
     level.SetPlayerPiece(nullptr);
 }
@@ -129,13 +129,13 @@ TEST_F(RaceEffects, TheEngineTemperatureIsReportedOnceEachWay) {
     data.engineCatalogue.Add(engine);
     data.realCarInfo.engine = "v6";
     car->SetFlags(PLAYER_HUMAN | PLAYER_AURINE);
-    EXPECT_FLOAT_EQ(car->engineRecord.coolRate, 0.25f);
+    EXPECT_FLOAT_EQ(car->Effects().EngineRecord().coolRate, 0.25f);
     car->SetControls(1, 0);
     Run(30, 0.1f);
-    EXPECT_FLOAT_EQ(car->engineTemperature, 1.0f);
+    EXPECT_FLOAT_EQ(car->Effects().EngineTemperature(), 1.0f);
     car->SetControls(0, 0);
     Run(50, 0.1f);
-    EXPECT_FLOAT_EQ(car->engineTemperature, 0.0f);
+    EXPECT_FLOAT_EQ(car->Effects().EngineTemperature(), 0.0f);
     EXPECT_EQ(log.commands.size(), 2u);
     EXPECT_EQ(log.Commands("gamemenu:engine_temp(1)"), 1);
     EXPECT_EQ(log.Commands("gamemenu:engine_temp(0)"), 1);
@@ -143,7 +143,7 @@ TEST_F(RaceEffects, TheEngineTemperatureIsReportedOnceEachWay) {
 
 TEST_F(RaceEffects, TheShadowWorldSparksScaleWithTheParticleSetting) {
     level.Chase().Follow(car);
-    car->inShadowWorld = true;
+    car->Effects().EnterShadowWorld();
     g_ParticleSystems = 10;
     Run(1, 0.01f);
     EXPECT_EQ(log.Particles("iskra3blue"), 24);
@@ -181,6 +181,6 @@ TEST_F(RaceEffects, TheShadowWorldScreenBelongsToTheCameraTarget) {
     EXPECT_FLOAT_EQ(render.motionBlurAmount, 0);
     EXPECT_EQ(render.pickupTint, 255);
     EXPECT_TRUE(level.AreExtraCarsActive());
-    EXPECT_FALSE(car->inShadowWorld);
+    EXPECT_FALSE(car->Effects().IsInShadowWorld());
     data.heldObjects.clear();
 }

@@ -22,7 +22,7 @@ TEST(RaceSides, EachSideHasItsOwnThreeModelsAsAllies) {
                           {0, false, false}};
     for (const Case& c : cases) {
         CPPlayer player;
-        player.flags = c.flags;
+        player.SetFlags(c.flags);
         for (const char* model : lightModels)
             EXPECT_EQ(IsAllyModel(player, model), c.lightAllies) << model << " for flags " << c.flags;
         for (const char* model : darkModels)

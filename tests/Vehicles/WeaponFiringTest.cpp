@@ -61,10 +61,10 @@ protected:
         record.shotSpeed = shotSpeed;
         data.weaponCatalogue.Add(record);
         data.realCarInfo.weapon1 = weapon;
-        vehicle.weaponSlot = 0;
-        vehicle.firing = false;
+        vehicle.Weapons().SetSlot(0);
+        vehicle.SetTrigger(false);
         vehicle.SelectWeapon();
-        vehicle.firing = true;
+        vehicle.SetTrigger(true);
         log.Clear();
     }
 
@@ -114,7 +114,7 @@ TEST_F(WeaponFiring, AFullLoadOfFourFiresFourVolleysThenNothing) {
     EXPECT_EQ(Fire(4), 4);
     EXPECT_EQ(ActiveShots(spawner, "trasser11"), 4);
     EXPECT_EQ(log.Particles("gilze"), 4);
-    EXPECT_TRUE(vehicle.weaponEmpty);
+    EXPECT_TRUE(vehicle.Weapons().IsEmpty());
     EXPECT_FLOAT_EQ(vehicle.GetAmmoFraction(), 0);
     EXPECT_EQ(FiringCommands(), 4);
     EXPECT_EQ(Fire(1), 0);
@@ -126,13 +126,12 @@ TEST_F(WeaponFiring, AFullLoadOfFourFiresFourVolleysThenNothing) {
 TEST_F(WeaponFiring, EveryVolleyOfTheMagazineIsFired) {
     for (int magazine : {3, 10, 30}) {
         data.weaponCatalogue = {};
-        vehicle.ammunition[0] = 1;
-        vehicle.weaponEmpty = false;
+        vehicle.Weapons().Reload(0, 1);
         spawner.StopTask();
         Arm("lgun", 1, magazine, 1000);
         EXPECT_EQ(Fire(magazine + 2), magazine) << magazine;
-        EXPECT_TRUE(vehicle.weaponEmpty);
-        EXPECT_GE(vehicle.ammunition[0], 0.0f);
+        EXPECT_TRUE(vehicle.Weapons().IsEmpty());
+        EXPECT_GE(vehicle.GetAmmoFraction(), 0.0f);
     }
 }
 
@@ -174,7 +173,7 @@ TEST_F(WeaponFiring, TheMuzzleFlashesTakeTurns) {
         }
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 0}));
-    EXPECT_EQ(vehicle.flashIndex, 0);
+    EXPECT_EQ(vehicle.Weapons().FlashIndex(), 0);
 }
 
 TEST_F(WeaponFiring, WithoutATargetObjectTheShotFliesLevel) {
@@ -225,14 +224,15 @@ TEST_F(WeaponFiring, RecordsThatCannotFireArmNothing) {
     for (const Case& broken : {Case{1, 0, 10}, Case{1, 10, 0}, Case{0, 10, 10}, Case{65, 650, 10}}) {
         data.weaponCatalogue = {};
         Arm("lgun", broken.volley, broken.magazine, broken.rate);
-        EXPECT_FALSE(vehicle.weaponPart) << broken.volley << "/" << broken.magazine << "/" << broken.rate;
+        EXPECT_FALSE(vehicle.Weapons().Part())
+            << broken.volley << "/" << broken.magazine << "/" << broken.rate;
         EXPECT_EQ(Fire(1), 0);
     }
     data.weaponCatalogue = {};
     data.realCarInfo.weapon1 = "lgun";
     vehicle.SelectWeapon();
-    EXPECT_FALSE(vehicle.weaponPart) << "no catalogue entry";
-    vehicle.weaponSlot = -1;
+    EXPECT_FALSE(vehicle.Weapons().Part()) << "no catalogue entry";
+    vehicle.Weapons().SetSlot(-1);
     EXPECT_FLOAT_EQ(vehicle.GetAmmoFraction(), 0);
 }
 
@@ -265,7 +265,7 @@ TEST_F(WeaponFiring, EveryShotLeavesTheShownMuzzleInTheWorld) {
         const int before = ActiveShots(spawner, c.shot);
         vehicle.UpdateWeapon({10, 0, 1}, nullptr);
         ASSERT_EQ(ActiveShots(spawner, c.shot), before + 1);
-        const CPGameObject* muzzle = vehicle.muzzleFlashes[vehicle.flashIndex].Get();
+        const CPGameObject* muzzle = vehicle.Weapons().CurrentFlash();
         if (!muzzle)
             muzzle = vehicle.FindChild(c.weapon).Get();
         ASSERT_NE(muzzle, nullptr);
@@ -283,12 +283,12 @@ TEST_F(WeaponFiring, TheFlameThrowerBurnsWhatItTouchedOncePerFifthOfASecond) {
     CPGameObject target("target");
     target.SetScript(&scripts["target"]);
     Arm("firethrower", 1, 1000, 1000, 7);
-    vehicle.flameTimer = 0;
+    vehicle.Weapons().RestartFlamePeriod();
     g_FrameTime = 0.063f;
     std::vector<float> burns;
     for (int frame = 1; frame <= 24; ++frame) {
         if (frame <= 20)
-            vehicle.flameTargets[&target] = {&target, 1};
+            vehicle.Weapons().AddFlameTarget(&target);
         const size_t before = scripts.Received(scripts["target"]).size();
         Fire(1);
         if (scripts.Received(scripts["target"]).size() > before)
@@ -298,7 +298,7 @@ TEST_F(WeaponFiring, TheFlameThrowerBurnsWhatItTouchedOncePerFifthOfASecond) {
     EXPECT_EQ(burns.size(), 7u);
     EXPECT_LE(burns.back(), 20 * 0.063f + 1e-4f) << "nothing burns once the flames stop touching it";
     EXPECT_EQ(scripts.Received(scripts["target"]).front(), "damage(7.00)");
-    EXPECT_TRUE(vehicle.flameTargets.empty());
+    EXPECT_EQ(vehicle.Weapons().FlameTargetCount(), 0u);
     EXPECT_EQ(log.Particles("firethrower"), 24);
     EXPECT_NE(log.Of("firethrower").front().callback, nullptr);
 }
@@ -383,10 +383,10 @@ TEST_F(WeaponFiring, AnArmedVehicleDeletedAsAModelLeavesItsDeletedPartsAlone) {
     gun->AddChild(new CPGameObject("flare_lgun"));
     armed->UpdateHierarchy();
     armed->SelectWeapon();
-    armed->firing = true;
+    armed->SetTrigger(true);
     armed->UpdateWeapon({0, -20, 1}, nullptr);
-    ASSERT_TRUE(armed->weaponPart);
-    ASSERT_TRUE(armed->muzzleFlashes[0]);
+    ASSERT_TRUE(armed->Weapons().Part());
+    ASSERT_TRUE(armed->Weapons().CurrentFlash());
     spawner.StopTask();
     CPMeshManager::DeleteModel(armed);
 }

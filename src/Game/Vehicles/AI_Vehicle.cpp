@@ -113,7 +113,7 @@ void AI_Vehicle::ReleaseCar() {
 
 // A racing line comes only with the world it lies in.
 void AI_Vehicle::Step(float dt) {
-    if (!vehicle || vehicle->locked || !mainPath || !currentSample)
+    if (!vehicle || vehicle->IsLocked() || !mainPath || !currentSample)
         return;
     bool nitro = true;
     drivingTime += dt;

@@ -30,7 +30,7 @@ void ConnectPhysicsToCars() {
     };
     g_PhysicsServices.markCollided = [](CPObject* object) {
         if (auto* vehicle = dynamic_cast<CPPlayer*>(object))
-            vehicle->collided = true;
+            vehicle->MarkCollided();
     };
     g_PhysicsServices.markScraping = [](CPObject* object) {
         if (CPCar* car = CarOf(object))

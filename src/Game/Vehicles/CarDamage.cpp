@@ -17,25 +17,22 @@ constexpr float kWrecked = 100.0f;
 void Wreck(CPPlayer& car) {
     car.SetNitro(0);
     car.Lock(true);
-    car.damage = kWrecked;
+    car.SetDamage(kWrecked);
 }
 
 } // namespace
 
 bool TakeLife(CPPlayer& car, float amount) {
     const float taken = amount * (g_GameData ? g_GameData->coefficients[2] : 1.0f);
-    if (car.life > kCriticalLife && car.life - taken <= kCriticalLife)
+    if (car.Life() > kCriticalLife && car.Life() - taken <= kCriticalLife)
         SendScriptCommand(kMainScript, "say_critical", "");
-    car.life -= taken;
-    if (car.life >= 0) {
-        SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
-        return true;
-    }
-    car.life = 0;
+    const bool alive = car.LoseLife(taken);
     SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
-    if (!car.deathReported) {
+    if (alive)
+        return true;
+    if (!car.Effects().IsDeathReported()) {
         SendCategoryCommand(kMainCategory, "player_dead", "");
-        car.deathReported = true;
+        car.Effects().ReportDeath();
         if (!(car.GetFlags() & PLAYER_HUMAN))
             Wreck(car);
     }
@@ -43,16 +40,16 @@ bool TakeLife(CPPlayer& car, float amount) {
 }
 
 bool IsWrecked(const CPPlayer& car) {
-    return car.damage >= kWrecked;
+    return car.Damage() >= kWrecked;
 }
 
 bool IsOutOfRace(const CPPlayer& car) {
-    return car.deathReported || IsWrecked(car);
+    return car.Effects().IsDeathReported() || IsWrecked(car);
 }
 
 const CPPlayer* CarOfModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::string& model) {
     for (const CPRefPtr<CPPlayer>& car : cars) {
-        if (car->carModelName == model)
+        if (car->ModelName() == model)
             return car.Get();
     }
     return nullptr;
@@ -62,5 +59,5 @@ bool IsModelWrecked(const CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>&
                     const std::string& model) {
     if (const CPPlayer* car = CarOfModel(cars, model))
         return IsWrecked(*car);
-    return player && player->carModelName == model && IsWrecked(*player);
+    return player && player->ModelName() == model && IsWrecked(*player);
 }

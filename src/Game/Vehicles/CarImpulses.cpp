@@ -21,7 +21,7 @@ void ThrowForward(CPPlayer& car) {
         return;
     D3DXVECTOR3 forward = ForwardAxis(car);
     D3DXVec3Normalize(&forward, &forward);
-    const bool truck = car.carModelName == "truck_130_";
+    const bool truck = car.ModelName() == "truck_130_";
     const D3DXVECTOR3 point = car.GetPosition() - forward * (truck ? 2.0f : 1.0f);
     car.ApplyImpulse(point, {0, 0, MassOf(car) * (truck ? kTruckThrow : kCarThrow)});
 }

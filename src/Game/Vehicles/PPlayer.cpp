@@ -6,11 +6,11 @@
 #include "Game/PGameData.h"
 #include "Game/PMeshManager.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Physics/PPhysics.h"
 #include "Render/PBaseRenderObject.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PPerspectiveCamera.h"
-#include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
 #include "Render/ShadowDecal.h"
 #include "Simulator/RbVector.h"
@@ -24,15 +24,7 @@ namespace {
 constexpr int kShadowPriority = 120;
 // The human car's impact sound is cut off this often.
 constexpr float kSlamInterval = 0.5f;
-// The screen goes black in kFadeOutTime and comes back in kFadeInTime.
-constexpr float kFadeOutTime = 0.1f;
-constexpr float kFadeInTime = 0.4f;
 constexpr float kFullNitro = 1.0f;
-
-void SetFade(float level) {
-    if (g_Render)
-        g_Render->SetFade(level);
-}
 
 } // namespace
 
@@ -54,7 +46,7 @@ void CPPlayer::SetFlags(int value) {
     if (!(value & PLAYER_HUMAN) || !g_GameData)
         return;
     if (const EngineInfo* engine = g_GameData->engineCatalogue.Find(g_GameData->realCarInfo.engine))
-        engineRecord = *engine;
+        effects.UseEngine(*engine);
 }
 
 CPCar* CPPlayer::GetCar() const {
@@ -86,7 +78,7 @@ void CPPlayer::SetControls(float throttleValue, float steeringValue) {
 void CPPlayer::SetBrake(bool on) {
     if (locked)
         return;
-    if (slowed) {
+    if (pickups.IsSlowed()) {
         ShowPart("lflarerear", on);
         ShowPart("rflarerear", on);
     } else if (CPCar* physics = GetCar()) {
@@ -121,6 +113,22 @@ void CPPlayer::SetNitro(float amount) {
     physics->DemandNitro(demand);
 }
 
+bool CPPlayer::LoseLife(float amount) {
+    life -= amount;
+    if (life >= 0)
+        return true;
+    life = 0;
+    return false;
+}
+
+void CPPlayer::Repair(float amount) {
+    damage = std::max(damage - amount, 0.0f);
+}
+
+void CPPlayer::DropTreeReferences() {
+    weapons.DropTreeReferences();
+}
+
 void CPPlayer::DisableThrottle(float, float) {
     throttleCut = true;
     if (!locked)
@@ -134,30 +142,24 @@ void CPPlayer::SetSoundVolume(float level) {
 }
 
 void CPPlayer::Update(float dt) {
-    UpdateDefeatEffects(dt);
-    UpdateGameOver(dt);
-    if (defeated)
+    effects.UpdateDefeat(dt);
+    effects.UpdateGameOver(dt);
+    if (effects.IsDefeated())
         return;
     if (human)
-        UpdateTurnArrowsAndDrift(dt);
-    WatchForWedge(dt);
-    Respawn(false);
-    UpdateTimers(dt);
-    UpdateShadowWorld(dt);
-    UpdateSlowDown(dt);
-    UpdateEngineTemperature(dt);
+        effects.UpdateTurnArrowsAndDrift(dt);
+    respawns.WatchForWedge(dt);
+    respawns.Respawn(false);
+    pickups.CountDown(dt);
+    respawns.CountDown(dt);
+    effects.UpdateShadowWorld(dt);
+    pickups.UpdateSlowDown(dt);
+    effects.UpdateEngineTemperature(dt);
     if (CPCar* physics = GetCar())
         physics->SetControls(throttle, steering);
-    UpdatePickups();
-    UpdateThrottleCut(dt);
+    pickups.TakeTouched();
+    pickups.UpdateThrottleCut(dt);
     UpdateCollisionSound(dt);
-}
-
-void CPPlayer::UpdateTimers(float dt) {
-    if (bonusTimer > 0.0f)
-        bonusTimer -= dt;
-    if (respawnCoolDown > 0.0f)
-        respawnCoolDown -= dt;
 }
 
 // The physics starts "slam" on a contact of the human car; it is cut off
@@ -175,8 +177,7 @@ void CPPlayer::UpdateCollisionSound(float dt) {
 }
 
 void CPPlayer::CreateShadow() {
-    defeated = false;
-    deathReported = false;
+    effects.Revive();
     DropShadow();
     if (!g_MeshManager)
         return;
@@ -212,25 +213,9 @@ void CPPlayer::SubmitForDrawing(CPRenderBlock& block, CPCamera& camera) {
         }
     }
     if (IsCameraTarget())
-        UpdateFade(g_FrameTime);
+        respawns.UpdateFade(g_FrameTime);
 }
 
-void CPPlayer::UpdateFade(float dt) {
-    if (fadeOut) {
-        fadeTime += dt;
-        SetFade((kFadeOutTime - fadeTime) * (1.0f / kFadeOutTime));
-        if (fadeTime >= kFadeOutTime) {
-            fadeOut = false;
-            fadeIn = true;
-            SetFade(0.0f);
-            fadeTime = 0.0f;
-        }
-    } else if (fadeIn) {
-        fadeTime += dt;
-        SetFade(fadeTime * (1.0f / kFadeInTime));
-        if (fadeTime >= kFadeInTime) {
-            fadeIn = false;
-            SetFade(1.0f);
-        }
-    }
+bool CPPlayer::IsCameraTarget() const {
+    return world && world->FollowedCar() == this;
 }

@@ -46,7 +46,7 @@ bool IsSideLeft(const std::list<CPRefPtr<CPPlayer>>& cars, int side) {
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (counted++ >= kFirstCars)
             break;
-        left = left || ((car->GetFlags() & side) && car->damage < 100);
+        left = left || ((car->GetFlags() & side) && car->Damage() < 100);
     }
     return left;
 }
@@ -58,7 +58,7 @@ NearestCar NearestCarOfSide(CPPlayer* player, const std::list<CPRefPtr<CPPlayer>
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (looked++ >= (wide ? kWideNearCars : kFirstCars))
             break;
-        const bool onSide = side == PLAYER_AURINE ? (car->GetFlags() & side) && car->damage < 100
+        const bool onSide = side == PLAYER_AURINE ? (car->GetFlags() & side) && car->Damage() < 100
                                                   : (car->GetFlags() & side) != 0;
         const bool candidate = onSide || (wide && (car->GetFlags() & PLAYER_ALL_SIDES));
         if (candidate && DistanceTo(*car, point) <= nearest.distance)

@@ -1,11 +1,12 @@
 // The pickups and traps of the bonus list that a vehicle touches.
-#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/PickupEffects.h"
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/RandomFraction.h"
 #include "Game/PGameData.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/PShotSpawner.h"
 #include "Game/Vehicles/RaceWorld.h"
 #include "Particles/PParticlesManager.h"
@@ -33,6 +34,9 @@ constexpr float kMaxPushForce = 300.0f;
 constexpr double kRepulsionGap = 0.2;
 constexpr float kMaxRepulsion = 400.0f;
 constexpr float kSoundFarDistance = 200.0f;
+constexpr float kSlowDownTime = 4.0f;
+constexpr float kSlowDownSpeed = 10.0f;
+constexpr float kCutTime = 4.0f;
 
 // A box by its centre and half size.
 struct TouchBox {
@@ -76,7 +80,8 @@ void PlayPickupSound(const char* soundName, const D3DXVECTOR3& at) {
 
 } // namespace
 
-void CPPlayer::UpdatePickups() {
+void PickupEffects::TakeTouched() {
+    const RaceWorld* world = vehicle.World();
     if (!world || !world->IsLapTiming() || !g_GameData)
         return;
     std::vector<HeldObject>& bonuses = g_GameData->heldObjects;
@@ -93,7 +98,7 @@ void CPPlayer::UpdatePickups() {
 // Per axis the centres lie no further apart than the half sizes together
 // divided by the object's divisor. An "empty" object is measured by its
 // "v_bii" part and is skipped without one.
-bool CPPlayer::Touches(const CPGameObject& object) const {
+bool PickupEffects::Touches(const CPGameObject& object) const {
     TouchBox bo = BoxOf(object.bounds);
     float divisor = 3.3f;
     if (object.name == "empty") {
@@ -114,14 +119,15 @@ bool CPPlayer::Touches(const CPGameObject& object) const {
         bo.half.x /= 3;
         bo.half.y /= 3;
     }
-    const TouchBox bv = BoxOf(carModelName == "scout" ? partsBounds : bounds);
+    const TouchBox bv = BoxOf(vehicle.ModelName() == "scout" ? vehicle.partsBounds : vehicle.bounds);
     return std::fabs(bo.centre.x - bv.centre.x) <= (bo.half.x + bv.half.x) / divisor &&
            std::fabs(bo.centre.y - bv.centre.y) <= (bo.half.y + bv.half.y) / divisor &&
            std::fabs(bo.centre.z - bv.centre.z) <= (bo.half.z + bv.half.z) / divisor;
 }
 
 // True when the object was a pickup and left the list.
-bool CPPlayer::ActOnTouch(const CPRefPtr<CPGameObject>& object, std::size_t entry) {
+bool PickupEffects::ActOnTouch(const CPRefPtr<CPGameObject>& object, std::size_t entry) {
+    const int flags = vehicle.GetFlags();
     const bool takesPickups = !(flags & PLAYER_ALL_SIDES);
     const bool aurineTraps = flags & (PLAYER_AURINE | PLAYER_ALL_SIDES);
     const bool umbrineTraps = flags & (PLAYER_UMBRINE | PLAYER_ALL_SIDES);
@@ -150,7 +156,7 @@ bool CPPlayer::ActOnTouch(const CPRefPtr<CPGameObject>& object, std::size_t entr
 
 // A portal leaves the list before it acts on the vehicle; the scripts hear
 // of it afterwards all the same.
-void CPPlayer::TakePickup(EBonusKind kind, const CPRefPtr<CPGameObject>& object, std::size_t entry) {
+void PickupEffects::TakePickup(EBonusKind kind, const CPRefPtr<CPGameObject>& object, std::size_t entry) {
     const BonusLook& look = kBonusLooks[kind];
     const D3DXVECTOR3 at = object->GetPosition();
     if (g_ShotSpawner)
@@ -159,33 +165,26 @@ void CPPlayer::TakePickup(EBonusKind kind, const CPRefPtr<CPGameObject>& object,
     std::vector<HeldObject>& bonuses = g_GameData->heldObjects;
     if (kind == BONUS_PORTAL)
         bonuses.erase(bonuses.begin() + static_cast<std::ptrdiff_t>(entry));
-    ApplyPickup(kind);
-    if (flags & PLAYER_HUMAN)
+    Apply(kind);
+    if (vehicle.GetFlags() & PLAYER_HUMAN)
         SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, look.message);
     if (kind != BONUS_PORTAL)
         bonuses.erase(bonuses.begin() + static_cast<std::ptrdiff_t>(entry));
     SendScriptCommand(kMainScript, "update_bonus_list", look.item);
 }
 
-void CPPlayer::ApplyPickup(EBonusKind kind) {
-    CPCar* physics = GetCar();
+void PickupEffects::Apply(EBonusKind kind) {
     switch (kind) {
     case BONUS_REMONT:
-        damage = std::max(damage - kRepair, 0.0f);
+        vehicle.Repair(kRepair);
         break;
     case BONUS_FAST:
-        throttleCut = true;
-        SetControls(0, steering);
+        vehicle.DisableThrottle(0.0f, 0.0f);
         cutTimerRunning = true;
         cutTimer = kFastCut;
         break;
     case BONUS_SLOW:
-        if (physics)
-            physics->SetBrake(true);
-        if (CPRefPtr<CPGameObject> flare = GetPart("lflarerear"); flare && !flare->IsVisible())
-            ShowPart("rflarerear", false);
-        slowed = true;
-        slowTime = 0;
+        SlowDown();
         break;
     case BONUS_MINUS:
         ChangeAbilities(abilities > 0 ? -1 : 0);
@@ -194,31 +193,24 @@ void CPPlayer::ApplyPickup(EBonusKind kind) {
         ChangeAbilities(abilities < g_GameData->maxAbilityCount ? 1 : 0);
         break;
     case BONUS_PORTAL:
-        EnterShadowWorld();
+        vehicle.Effects().EnterShadowWorld();
         break;
     }
 }
 
-void CPPlayer::ChangeAbilities(int change) {
+void PickupEffects::ChangeAbilities(int change) {
     if (change == 0)
         return;
     abilities += change;
     SendScriptCommand(kGameInterfaceScript, "redraw_abilities", "");
 }
 
-void CPPlayer::EnterShadowWorld() {
-    inShadowWorld = true;
-    shadowWorldTime = 0;
-    if (IsCameraTarget())
-        EnterShadowWorldScreen();
-    else if (!(flags & PLAYER_HUMAN))
-        visible = false;
-}
-
 // At most ten pushes in a series; a second without one starts a new
 // series, whose first push sets the direction the others keep.
-void CPPlayer::Push(const CPGameObject& object) {
-    CPCar* physics = GetCar();
+void PickupEffects::Push(const CPGameObject& object) {
+    CPCar* physics = vehicle.GetCar();
+    const auto& physicData = vehicle.physicData;
+    const D3DXVECTOR3& position = vehicle.position;
     if (g_GameTime - lastPushTime >= kPushSeriesGap)
         pushCount = 0;
     if (pushCount >= kMaxPushes || !physics || !physicData)
@@ -236,31 +228,29 @@ void CPPlayer::Push(const CPGameObject& object) {
     lastPushTime = g_GameTime;
 }
 
-void CPPlayer::Spin() {
-    CPCar* physics = GetCar();
+void PickupEffects::Spin() {
+    CPCar* physics = vehicle.GetCar();
+    const auto& physicData = vehicle.physicData;
     RbRigidBody* body = physicData ? physicData->rigidBody : nullptr;
     if (!physics || !body)
         return;
     const float mass = physicData->mass;
-    physics->ApplyImpulse(position, D3DXVECTOR3(0, 0, 1.5f * mass));
+    physics->ApplyImpulse(vehicle.position, D3DXVECTOR3(0, 0, 1.5f * mass));
     body->SetAngularMomentum(ToRb(D3DXVECTOR3(0, 0, 30.0f * mass)));
     bonusTimer = kTrapBonusTime;
 }
 
 // Every frame in the light restarts the lock's four seconds.
-void CPPlayer::CatchInLight() {
-    locked = true;
-    if (CPCar* physics = GetCar()) {
-        physics->SetControls(0, steering);
-        physics->Lock(true);
-    }
+void PickupEffects::CatchInLight() {
+    vehicle.Lock(true);
     cutTimerRunning = true;
     cutTimer = 0;
 }
 
-void CPPlayer::Repel(const CPGameObject& halo) {
+void PickupEffects::Repel(const CPGameObject& halo) {
     if (g_GameTime - lastRepulsionTime < kRepulsionGap)
         return;
+    const D3DXVECTOR3& position = vehicle.position;
     D3DXVECTOR3 towards = halo.GetPosition() - position;
     D3DXVec3Normalize(&towards, &towards);
     EmitHaloWall(towards);
@@ -269,18 +259,18 @@ void CPPlayer::Repel(const CPGameObject& halo) {
         D3DXVec3Normalize(&impulse, &impulse);
         impulse *= kMaxRepulsion;
     }
-    ApplyImpulse(position, impulse);
+    vehicle.ApplyImpulse(position, impulse);
     bonusTimer = kTrapBonusTime;
     lastRepulsionTime = g_GameTime;
 }
 
-void CPPlayer::EmitHaloWall(const D3DXVECTOR3& towards) const {
+void PickupEffects::EmitHaloWall(const D3DXVECTOR3& towards) const {
     const D3DXVECTOR3 back(0, -1, 0);
     D3DXMATRIX turn;
     D3DXMatrixRotationZ(&turn, ClampedAcos(D3DXVec3Dot(&towards, &back)) + std::numbers::pi_v<float> / 2);
     ParticleDesc wall;
     wall.typeName = "wall";
-    wall.position = position + towards;
+    wall.position = vehicle.position + towards;
     D3DXVec3TransformNormal(&wall.velocity, &back, &turn);
     wall.velocity.z = 0;
     wall.size = 4.0f;
@@ -288,4 +278,59 @@ void CPPlayer::EmitHaloWall(const D3DXVECTOR3& towards) const {
     wall.lifetime = 0.5f;
     wall.fade = true;
     SpawnParticle(wall);
+}
+
+void PickupEffects::SlowDown() {
+    if (CPCar* physics = vehicle.GetCar())
+        physics->SetBrake(true);
+    if (CPRefPtr<CPGameObject> flare = vehicle.GetPart("lflarerear"); flare && !flare->IsVisible())
+        vehicle.ShowPart("rflarerear", false);
+    slowed = true;
+    slowTime = 0;
+}
+
+// The rear flares record whether the driver brakes too and so decide
+// whether the brake stays on at the end.
+void PickupEffects::UpdateSlowDown(float dt) {
+    if (!slowed)
+        return;
+    CPRefPtr<CPGameObject> flare = vehicle.GetPart("lflarerear");
+    const bool driverBrakes = flare && flare->IsVisible();
+    CPCar* physics = vehicle.GetCar();
+    if (physics)
+        physics->SetBrake(true);
+    if (!driverBrakes) {
+        vehicle.ShowPart("lflarerear", false);
+        vehicle.ShowPart("rflarerear", false);
+    }
+    slowTime += dt;
+    const D3DXVECTOR3 v = vehicle.CarVelocity();
+    const float speedSq = v.x * v.x + v.y * v.y + v.z * v.z;
+    const float carSpeed = speedSq < 0.000001f ? 0.0f : std::sqrt(speedSq);
+    if (slowTime >= kSlowDownTime || carSpeed < kSlowDownSpeed) {
+        slowed = false;
+        if (physics && !driverBrakes)
+            physics->SetBrake(false);
+    }
+}
+
+void PickupEffects::UpdateThrottleCut(float dt) {
+    if (!cutTimerRunning)
+        return;
+    cutTimer += dt;
+    if (cutTimer <= kCutTime)
+        return;
+    vehicle.Lock(false);
+    vehicle.RestoreThrottle();
+    cutTimer = 0;
+    cutTimerRunning = false;
+    if (CPCar* physics = vehicle.GetCar()) {
+        physics->SetBrake(true);
+        physics->SetBrake(false);
+    }
+}
+
+void PickupEffects::CountDown(float dt) {
+    if (bonusTimer > 0.0f)
+        bonusTimer -= dt;
 }

@@ -1,11 +1,13 @@
-#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RespawnWatch.h"
 
 #include "Core/GeometryFunctions.h"
 #include "Core/Log.h"
 #include "Game/PCamera.h"
 #include "Game/PSpline.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/RaceWorld.h"
+#include "Render/PRender.h"
 #include "Simulator/RbRigidBody.h"
 
 #include <algorithm>
@@ -13,6 +15,10 @@
 #include <numbers>
 
 namespace {
+
+// The screen goes black in kFadeOutTime and comes back in kFadeInTime.
+constexpr float kFadeOutTime = 0.1f;
+constexpr float kFadeInTime = 0.4f;
 
 // A car steeper than 70 degrees is put back on its wheels.
 constexpr float kMaxTilt = 1.2217305f;
@@ -43,27 +49,30 @@ void ReportNoRespawn(const char* reason) {
     GetLog().Print(0, "A vehicle cannot be put back on the track: %s\n", reason);
 }
 
+void SetFade(float level) {
+    if (g_Render)
+        g_Render->SetFade(level);
+}
+
 } // namespace
 
-void CPPlayer::Respawn(bool force) {
+void RespawnWatch::Respawn(bool force) {
     if (!NeedsRespawn(force))
         return;
+    RaceWorld* world = vehicle.World();
     CPSpline* path = world ? world->RacingLine() : nullptr;
-    RbRigidBody* body = physicData ? physicData->rigidBody : nullptr;
+    RbRigidBody* body = vehicle.physicData ? vehicle.physicData->rigidBody : nullptr;
     if (!path || !path->firstLine || !body) {
         ReportNoRespawn(!world ? "no level" : !body ? "no rigid body" : "no racing line");
         return;
     }
-    respawnCoolDown = kRespawnCoolDown;
+    coolDown = kCoolDown;
     wedged = false;
-    if (IsCameraTarget()) {
-        fadeTime = 0.0f;
-        fadeOut = true;
-        fadeIn = false;
-    }
+    if (vehicle.IsCameraTarget())
+        StartFade();
     float radius = kSearchRadius;
     CPLine* nearest = path->firstLine;
-    path->FindClosestLine(position, radius, 0, nearest);
+    path->FindClosestLine(vehicle.position, radius, 0, nearest);
     StopBody();
     D3DXVECTOR3 point = nearest->end;
     for (const D3DXVECTOR3& candidate : {nearest->start, nearest->centre}) {
@@ -78,32 +87,31 @@ void CPPlayer::Respawn(bool force) {
     if (world->IsReversed())
         heading += std::numbers::pi_v<float>;
     GetLog().Print(0, "The car %s is put back on the track at (%.1f, %.1f)\n",
-                   IsCameraTarget() ? "of the player" : carModelName.c_str(), point.x, point.y);
+                   vehicle.IsCameraTarget() ? "of the player" : vehicle.ModelName().c_str(), point.x,
+                   point.y);
     PlaceAt(point, heading);
 }
 
-bool CPPlayer::NeedsRespawn(bool force) const {
-    if (locked || respawnCoolDown > 0.0f)
+bool RespawnWatch::NeedsRespawn(bool force) const {
+    if (vehicle.IsLocked() || coolDown > 0.0f)
         return false;
     float v[4];
-    GetCarVelocity(v);
+    vehicle.GetCarVelocity(v);
     return IsOffTerrain() || force || wedged || IsFalling(v) || std::fabs(Tilt()) > kMaxTilt;
 }
 
-// The watch restarts whenever the throttle is let go or the car is locked,
-// so a car waiting on the grid is never wedged.
-void CPPlayer::WatchForWedge(float dt) {
-    if (throttle == 0.0f || locked) {
+void RespawnWatch::WatchForWedge(float dt) {
+    if (vehicle.Throttle() == 0.0f || vehicle.IsLocked()) {
         wedgeClock = 0.0f;
         wedged = false;
         return;
     }
     if (wedgeClock == 0.0f)
-        wedgeMark = position;
+        wedgeMark = vehicle.position;
     wedgeClock += dt;
     if (wedgeClock < kWedgeTime)
         return;
-    const D3DXVECTOR3 moved = position - wedgeMark;
+    const D3DXVECTOR3 moved = vehicle.position - wedgeMark;
     wedged = D3DXVec3LengthSq(&moved) < kWedgeDistance * kWedgeDistance;
     wedgeClock = 0.0f;
 }
@@ -112,8 +120,8 @@ void CPPlayer::WatchForWedge(float dt) {
 // The body's down axis is its z axis negated: the rotation's third row, as
 // the rotation would carry (0, 0, -1) but for the signs of zero entries,
 // which change neither the length nor the tilt.
-float CPPlayer::Tilt() const {
-    D3DXVECTOR3 turned = -QuaternionZAxis(orientation);
+float RespawnWatch::Tilt() const {
+    D3DXVECTOR3 turned = -QuaternionZAxis(vehicle.orientation);
     D3DXVec3Normalize(&turned, &turned);
     const float c = -turned.z;
     return std::fabs(c) < 0.0001f ? 0.0f : std::acos(std::clamp(c, -1.0f, 1.0f));
@@ -121,26 +129,28 @@ float CPPlayer::Tilt() const {
 
 // No terrain triangle lies under the body. A body the physics has not yet
 // looked under (before the first step of a race) counts as on the terrain.
-bool CPPlayer::IsOffTerrain() const {
+bool RespawnWatch::IsOffTerrain() const {
+    const auto& physicData = vehicle.physicData;
     return physicData && physicData->terrainQueried && physicData->candidateCount == 0;
 }
 
 // The computer cars, then the camera's car, each when it is not this one.
-bool CPPlayer::IsBlocked(const D3DXVECTOR3& candidate) const {
+bool RespawnWatch::IsBlocked(const D3DXVECTOR3& candidate) const {
+    const RaceWorld* world = vehicle.World();
     for (const CPRefPtr<CPPlayer>& other : world->Cars()) {
-        if (other && other.Get() != this && Blocks(*other, candidate))
+        if (other && other.Get() != &vehicle && Blocks(*other, candidate))
             return true;
     }
     const CPPlayer* target = world->FollowedCar();
-    return target && target != this && Blocks(*target, candidate);
+    return target && target != &vehicle && Blocks(*target, candidate);
 }
 
-bool CPPlayer::Blocks(const CPPlayer& other, const D3DXVECTOR3& candidate) const {
-    return Overlap(other.bounds, bounds) || other.bounds.IntersectsSphere(candidate, kBlockingRadius);
+bool RespawnWatch::Blocks(const CPPlayer& other, const D3DXVECTOR3& candidate) const {
+    return Overlap(other.bounds, vehicle.bounds) || other.bounds.IntersectsSphere(candidate, kBlockingRadius);
 }
 
-void CPPlayer::StopBody() {
-    RbRigidBody* body = physicData->rigidBody;
+void RespawnWatch::StopBody() {
+    RbRigidBody* body = vehicle.physicData->rigidBody;
     body->SetForce(RbVector(), body->GetPosition());
     body->SetTorque(RbVector());
     body->SetAngularMomentum(RbVector());
@@ -149,21 +159,48 @@ void CPPlayer::StopBody() {
 
 // Moves the vehicle with its levels of detail and its body, and turns it to
 // face along the heading; the camera following it jumps behind it.
-void CPPlayer::PlaceAt(const D3DXVECTOR3& point, float heading) {
-    if (IsCameraTarget()) {
-        if (CPCamera* camera = world->Camera()) {
+void RespawnWatch::PlaceAt(const D3DXVECTOR3& point, float heading) {
+    if (vehicle.IsCameraTarget()) {
+        if (CPCamera* camera = vehicle.World()->Camera()) {
             camera->SetHeading(heading);
             camera->Snap();
         }
     }
-    SetPosition(point);
+    vehicle.SetPosition(point);
     D3DXQUATERNION turn;
     const D3DXVECTOR3 up(0, 0, 1);
     D3DXQuaternionRotationAxis(&turn, &up, heading + std::numbers::pi_v<float> / 2);
-    SetOrientation(turn);
-    UpdateHierarchy();
+    vehicle.SetOrientation(turn);
+    vehicle.UpdateHierarchy();
 }
 
-bool CPPlayer::IsCameraTarget() const {
-    return world && world->FollowedCar() == this;
+void RespawnWatch::CountDown(float dt) {
+    if (coolDown > 0.0f)
+        coolDown -= dt;
+}
+
+void RespawnWatch::StartFade() {
+    fadeTime = 0.0f;
+    fadeOut = true;
+    fadeIn = false;
+}
+
+void RespawnWatch::UpdateFade(float dt) {
+    if (fadeOut) {
+        fadeTime += dt;
+        SetFade((kFadeOutTime - fadeTime) * (1.0f / kFadeOutTime));
+        if (fadeTime >= kFadeOutTime) {
+            fadeOut = false;
+            fadeIn = true;
+            SetFade(0.0f);
+            fadeTime = 0.0f;
+        }
+    } else if (fadeIn) {
+        fadeTime += dt;
+        SetFade(fadeTime * (1.0f / kFadeInTime));
+        if (fadeTime >= kFadeInTime) {
+            fadeIn = false;
+            SetFade(1.0f);
+        }
+    }
 }

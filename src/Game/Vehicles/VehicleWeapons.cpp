@@ -1,12 +1,13 @@
 // The vehicle's weapons: choosing the active one, aiming and firing it, the
 // shell cases and the flame thrower's particles.
-#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/VehicleWeapons.h"
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/RandomFraction.h"
 #include "Game/ForwardAxis.h"
 #include "Game/PGameData.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/PShotSpawner.h"
 #include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
@@ -37,7 +38,6 @@ constexpr float kSpentAge = 1000.0f;
 constexpr float kCostTolerance = 1e-4f;
 // Volley sizes beyond this are refused as broken records.
 constexpr int kMaxVolley = 64;
-constexpr int kWeaponSlots = 3;
 
 // The world position of an object from its world matrix.
 D3DXVECTOR3 WorldPosition(const CPGameObject& object) {
@@ -68,108 +68,108 @@ void PlaySound(const char* name) {
 
 } // namespace
 
-void CPPlayer::SelectWeapon() {
-    if (defeated)
+void VehicleWeapons::Select() {
+    if (vehicle.Effects().IsDefeated())
         return;
-    if (weaponPart)
-        weaponPart->SetVisible(false);
+    if (part)
+        part->SetVisible(false);
     DropTreeReferences();
-    weaponKind = WEAPON_NONE;
-    if (weaponSlot >= 0 && weaponSlot < 3 && g_GameData)
-        ArmWeapon(SlotWeapon(g_GameData->realCarInfo, weaponSlot));
-    UpdateWeapon(aimPoint, nullptr);
+    kind = WEAPON_NONE;
+    if (slot >= 0 && slot < kSlots && g_GameData)
+        Arm(SlotWeapon(g_GameData->realCarInfo, slot));
+    Update(aimPoint, nullptr);
 }
 
-void CPPlayer::StepWeapon(int direction) {
+void VehicleWeapons::Step(int direction) {
     static const CarInfo kNothingFitted;
     const CarInfo& fitted = g_GameData ? g_GameData->realCarInfo : kNothingFitted;
     if (fitted.weapon1.empty() && fitted.weapon2.empty() && fitted.weapon3.empty()) {
-        weaponSlot = -1;
+        slot = -1;
     } else {
-        const int before = weaponSlot;
-        int slot = before;
+        const int before = slot;
+        int next = before;
         do {
-            slot += direction;
-            slot = slot < 0 ? kWeaponSlots - 1 : slot >= kWeaponSlots ? 0 : slot;
-        } while (SlotWeapon(fitted, slot).empty());
-        weaponSlot = slot;
-        PlaySound(slot == before ? "undo_weapon" : "change_weapon");
+            next += direction;
+            next = next < 0 ? kSlots - 1 : next >= kSlots ? 0 : next;
+        } while (SlotWeapon(fitted, next).empty());
+        slot = next;
+        PlaySound(next == before ? "undo_weapon" : "change_weapon");
     }
-    SelectWeapon();
+    Select();
 }
 
-void CPPlayer::SetTrigger(bool pulled) {
-    firing = weaponSlot >= 0 && !weaponEmpty && pulled;
-    if (firing && weaponKind == WEAPON_FIRETHROWER)
+void VehicleWeapons::SetTrigger(bool pulled) {
+    firing = slot >= 0 && !empty && pulled;
+    if (firing && kind == WEAPON_FIRETHROWER)
         flameTimer = 0;
 }
 
-void CPPlayer::DropTreeReferences() {
-    weaponPart = nullptr;
+void VehicleWeapons::DropTreeReferences() {
+    part = nullptr;
     for (CPRefPtr<CPGameObject>& flash : muzzleFlashes)
         flash = nullptr;
 }
 
 // Without a usable catalogue record the vehicle gets no weapon part.
-void CPPlayer::ArmWeapon(const std::string& itemName) {
-    weaponName = itemName;
-    const WeaponInfo* record = g_GameData->weaponCatalogue.Find(itemName);
-    if (!record || !IsUsable(*record))
+void VehicleWeapons::Arm(const std::string& itemName) {
+    name = itemName;
+    const WeaponInfo* entry = g_GameData->weaponCatalogue.Find(itemName);
+    if (!entry || !IsUsable(*entry))
         return;
-    weaponRecord = *record;
-    weaponPart = FindChild(itemName);
-    if (weaponPart)
-        weaponPart->SetVisible(true);
+    record = *entry;
+    part = vehicle.FindChild(itemName);
+    if (part)
+        part->SetVisible(true);
     const char* suffixes[] = {"", "_01", "_02", "_03"};
     for (int k = 0; k < 4; ++k) {
-        muzzleFlashes[k] = FindChild("flare_" + itemName + suffixes[k]);
+        muzzleFlashes[k] = vehicle.FindChild("flare_" + itemName + suffixes[k]);
         if (muzzleFlashes[k])
             muzzleFlashes[k]->SetVisible(false);
     }
     flashIndex = 3;
-    weaponKind = WeaponKindFromName(itemName);
-    if (weaponPart && ammunition[weaponSlot] < 0)
-        weaponEmpty = true;
+    kind = WeaponKindFromName(itemName);
+    if (part && ammunition[slot] < 0)
+        empty = true;
 }
 
-void CPPlayer::UpdateWeapon(const D3DXVECTOR3& target, const CPRefPtr<CPGameObject>& targetObject) {
-    if (defeated)
+void VehicleWeapons::Update(const D3DXVECTOR3& target, const CPRefPtr<CPGameObject>& targetObject) {
+    if (vehicle.Effects().IsDefeated())
         return;
     aimPoint = target;
-    if (!weaponPart)
+    if (!part)
         return;
-    if (weaponKind == WEAPON_FIRETHROWER)
+    if (kind == WEAPON_FIRETHROWER)
         BurnFlameTargets();
-    if (weaponKind == WEAPON_HMGUN && firing)
+    if (kind == WEAPON_HMGUN && firing)
         SpinBarrel();
-    const WeaponAimState aim = AimWeapon(target, targetObject);
+    const AimState aim = Aim(target, targetObject);
     refireDelay -= g_FrameTime;
     // A slot changed without selecting its weapon has no load to pay with.
-    if (weaponEmpty || !firing || refireDelay >= 0 || weaponSlot < 0 || weaponSlot >= 3)
+    if (empty || !firing || refireDelay >= 0 || slot < 0 || slot >= kSlots)
         return;
     FireVolley(aim);
     SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
 }
 
-CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
+VehicleWeapons::AimState VehicleWeapons::Aim(const D3DXVECTOR3& target,
                                              const CPRefPtr<CPGameObject>& targetObject) {
     D3DXVECTOR3 muzzle;
-    D3DXVec3TransformCoord(&muzzle, &weaponPart->position, &worldMatrix);
-    const D3DXVECTOR3 forward = ForwardAxis(worldMatrix);
+    D3DXVec3TransformCoord(&muzzle, &part->position, &vehicle.worldMatrix);
+    const D3DXVECTOR3 forward = ForwardAxis(vehicle.worldMatrix);
     const bool bodied = targetObject && targetObject->physicData && targetObject->physicData->rigidBody;
     D3DXVECTOR3 aim = (bodied ? BodyAimPoint(target, *targetObject, muzzle) : target) - muzzle;
     const float yaw = AimYaw(aim, forward);
-    WeaponAimState state;
+    AimState state;
     state.elevation = RocketElevation(std::hypot(aim.x, aim.y));
     D3DXMATRIX turn;
     D3DXMatrixRotationZ(&turn, yaw);
-    if (weaponKind == WEAPON_RLAUNCHER) {
+    if (kind == WEAPON_RLAUNCHER) {
         D3DXMATRIX raise, heading = turn;
         D3DXMatrixRotationX(&raise, -state.elevation);
         D3DXMatrixMultiply(&turn, &raise, &heading);
     }
-    weaponPart->SetOrientation(ToQuaternion(turn));
-    weaponPart->UpdateHierarchy();
+    part->SetOrientation(ToQuaternion(turn));
+    part->UpdateHierarchy();
     if (!bodied)
         aim.z = 0;
     D3DXVec3Normalize(&state.direction, &aim);
@@ -182,19 +182,19 @@ CPPlayer::WeaponAimState CPPlayer::AimWeapon(const D3DXVECTOR3& target,
 // driving away from the muzzle is hit and not flown past. The computer
 // drivers' guns aim where the car is, which leaves a player pulling away
 // from them a chance.
-D3DXVECTOR3 CPPlayer::BodyAimPoint(const D3DXVECTOR3& target, CPGameObject& body,
-                                   const D3DXVECTOR3& muzzle) const {
+D3DXVECTOR3 VehicleWeapons::BodyAimPoint(const D3DXVECTOR3& target, CPGameObject& body,
+                                         const D3DXVECTOR3& muzzle) const {
     D3DXVECTOR3 point(target.x, target.y, (body.partsBounds.min.z + body.partsBounds.max.z) / 2);
     const CPRefPtr<CPGameObject> owner = body.GetTopOwner();
     const auto* car = dynamic_cast<const CPPlayer*>(owner.Get());
-    if (!car || !(flags & PLAYER_HUMAN) || !FliesStraight(weaponKind))
+    if (!car || !(vehicle.GetFlags() & PLAYER_HUMAN) || !FliesStraight(kind))
         return point;
-    return LeadPoint(point, car->CarVelocity() * CPPhysics::kTimeScale, muzzle, weaponRecord.shotSpeed);
+    return LeadPoint(point, car->CarVelocity() * CPPhysics::kTimeScale, muzzle, record.shotSpeed);
 }
 
-void CPPlayer::SpinBarrel() {
+void VehicleWeapons::SpinBarrel() {
     barrelAngle += g_FrameTime * kBarrelSpin;
-    if (CPRefPtr<CPGameObject> barrel = weaponPart->GetPart("stvol")) {
+    if (CPRefPtr<CPGameObject> barrel = part->GetPart("stvol")) {
         const D3DXVECTOR3 axis(0, 1, 0);
         D3DXQUATERNION spin;
         barrel->SetOrientation(*D3DXQuaternionRotationAxis(&spin, &axis, barrelAngle));
@@ -203,52 +203,51 @@ void CPPlayer::SpinBarrel() {
 
 // A volley is paid for when the load falls short of its cost by no more
 // than the tolerance; the load never goes below 0.
-void CPPlayer::FireVolley(const WeaponAimState& aim) {
-    const float cost =
-        static_cast<float>(weaponRecord.volleySize) / static_cast<float>(weaponRecord.magazine);
+void VehicleWeapons::FireVolley(const AimState& aim) {
+    const float cost = static_cast<float>(record.volleySize) / static_cast<float>(record.magazine);
     const float slack = cost * kCostTolerance;
-    float& load = ammunition[weaponSlot];
+    float& load = ammunition[slot];
     const float before = load;
-    if (before >= cost - slack && weaponKind != WEAPON_NONE) {
+    if (before >= cost - slack && kind != WEAPON_NONE) {
         const D3DXVECTOR3 muzzle = NextMuzzleFlash();
         FireByKind(muzzle, aim);
-        refireDelay = 1.0f / weaponRecord.fireRate;
+        refireDelay = 1.0f / record.fireRate;
         load = std::max(load - cost, 0.0f);
     }
     if (before - cost < cost - slack)
-        weaponEmpty = true;
+        empty = true;
 }
 
 // Shows the next muzzle flash and gives its world position; the weapon
 // part's when that flash is missing.
-D3DXVECTOR3 CPPlayer::NextMuzzleFlash() {
+D3DXVECTOR3 VehicleWeapons::NextMuzzleFlash() {
     if (muzzleFlashes[flashIndex])
         muzzleFlashes[flashIndex]->SetVisible(false);
     flashIndex = (flashIndex + 1) % 4;
     CPGameObject* flash = muzzleFlashes[flashIndex].Get();
     if (!flash)
-        return WorldPosition(*weaponPart);
+        return WorldPosition(*part);
     flash->SetVisible(true);
     return WorldPosition(*flash);
 }
 
-void CPPlayer::FireByKind(const D3DXVECTOR3& muzzle, const WeaponAimState& aim) {
+void VehicleWeapons::FireByKind(const D3DXVECTOR3& muzzle, const AimState& aim) {
     const D3DXVECTOR3& d = aim.direction;
-    switch (weaponKind) {
+    switch (kind) {
     case WEAPON_LGUN:
     case WEAPON_LGUN2X:
-        SpawnShot("trasser11", muzzle, d, weaponPart);
-        EjectShellCase(weaponPart);
+        SpawnShot("trasser11", muzzle, d, part);
+        EjectShellCase(part);
         break;
     case WEAPON_HMGUN:
-        SpawnShot("trasser12", muzzle, ConeDirection(d, kHeavyGunCone), weaponPart);
-        EjectShellCase(weaponPart);
+        SpawnShot("trasser12", muzzle, ConeDirection(d, kHeavyGunCone), part);
+        EjectShellCase(part);
         break;
     case WEAPON_SSRLAUNCHER:
-        SpawnShot("srocket1", muzzle, d, weaponPart);
+        SpawnShot("srocket1", muzzle, d, part);
         break;
     case WEAPON_RLAUNCHER:
-        SpawnShot("rocket1", muzzle, D3DXVECTOR3(d.x, d.y, aim.elevation), weaponPart);
+        SpawnShot("rocket1", muzzle, D3DXVECTOR3(d.x, d.y, aim.elevation), part);
         break;
     case WEAPON_PLASMA:
         SpawnShot("plazma", muzzle, d, muzzleFlashes[flashIndex]);
@@ -257,7 +256,7 @@ void CPPlayer::FireByKind(const D3DXVECTOR3& muzzle, const WeaponAimState& aim) 
         FireShotgun(muzzle, d);
         break;
     case WEAPON_GAUSS:
-        SpawnShot("gauss1", muzzle, d, weaponPart);
+        SpawnShot("gauss1", muzzle, d, part);
         break;
     case WEAPON_FIRETHROWER:
         EmitFlame(muzzle, d);
@@ -267,21 +266,21 @@ void CPPlayer::FireByKind(const D3DXVECTOR3& muzzle, const WeaponAimState& aim) 
     }
 }
 
-void CPPlayer::FireShotgun(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& direction) {
+void VehicleWeapons::FireShotgun(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& direction) {
     const D3DXVECTOR3 lowered(direction.x, direction.y, kShotgunDrop);
-    for (int k = 0; k < weaponRecord.volleySize; ++k) {
-        SpawnShot("trasser13", muzzle, ConeDirection(lowered, kShotgunCone), weaponPart);
-        EjectShellCase(weaponPart);
+    for (int k = 0; k < record.volleySize; ++k) {
+        SpawnShot("trasser13", muzzle, ConeDirection(lowered, kShotgunCone), part);
+        EjectShellCase(part);
     }
 }
 
-void CPPlayer::SpawnShot(const char* shotName, const D3DXVECTOR3& at, const D3DXVECTOR3& direction,
-                         const CPRefPtr<CPGameObject>& owner) const {
+void VehicleWeapons::SpawnShot(const char* shotName, const D3DXVECTOR3& at, const D3DXVECTOR3& direction,
+                               const CPRefPtr<CPGameObject>& owner) const {
     if (g_ShotSpawner)
-        g_ShotSpawner->Spawn(shotName, at, direction, weaponRecord.shotSpeed, owner);
+        g_ShotSpawner->Spawn(shotName, at, direction, record.shotSpeed, owner);
 }
 
-void CPPlayer::EjectShellCase(const CPRefPtr<CPGameObject>& part) {
+void VehicleWeapons::EjectShellCase(const CPRefPtr<CPGameObject>& part) {
     if (!part)
         return;
     ParticleDesc shell;
@@ -296,7 +295,7 @@ void CPPlayer::EjectShellCase(const CPRefPtr<CPGameObject>& part) {
     SpawnParticle(shell);
 }
 
-void CPPlayer::EmitFlame(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& direction) {
+void VehicleWeapons::EmitFlame(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& direction) {
     ParticleDesc flame;
     flame.typeName = "firethrower";
     flame.position = muzzle;
@@ -308,17 +307,17 @@ void CPPlayer::EmitFlame(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& direction
     D3DXMatrixRotationYawPitchRoll(&scatter, yaw, pitch, roll);
     D3DXVec3TransformNormal(&flame.velocity, &direction, &scatter);
     flame.velocity *= kFlameSpeed;
-    flame.callback = &CPPlayer::OnFlameParticle;
-    flame.attachment = this;
+    flame.callback = &VehicleWeapons::OnFlameParticle;
+    flame.attachment = &vehicle;
     SpawnParticle(flame);
 }
 
-void CPPlayer::BurnFlameTargets() {
+void VehicleWeapons::BurnFlameTargets() {
     flameTimer -= g_FrameTime;
     while (flameTimer <= 0) {
         for (auto& [object, target] : flameTargets) {
             const D3DXVECTOR3& at = target.object->GetPosition();
-            target.object->TakeDamage(at, at - position, weaponRecord.shotSpeed, 0, false);
+            target.object->TakeDamage(at, at - vehicle.position, record.shotSpeed, 0, false);
             target.object->AttachFlame();
         }
         flameTimer += kFlamePeriod;
@@ -326,17 +325,17 @@ void CPPlayer::BurnFlameTargets() {
     flameTargets.clear();
 }
 
-void CPPlayer::AddFlameTarget(const CPRefPtr<CPGameObject>& object) {
-    if (!object || object.Get() == this)
+void VehicleWeapons::AddFlameTarget(const CPRefPtr<CPGameObject>& object) {
+    if (!object || object.Get() == &vehicle)
         return;
     FlameTarget& target = flameTargets[object.Get()];
     target.object = object;
     ++target.count;
 }
 
-void CPPlayer::OnFlameParticle(CPObject* attachment, Particle& particle) {
+void VehicleWeapons::OnFlameParticle(CPObject* attachment, Particle& particle) {
     auto* vehicle = dynamic_cast<CPPlayer*>(attachment);
-    if (!vehicle || !vehicle->world)
+    if (!vehicle || !vehicle->World())
         return;
     const D3DXVECTOR3 path = particle.position - particle.previousPosition;
     RayQuery query;
@@ -344,23 +343,38 @@ void CPPlayer::OnFlameParticle(CPObject* attachment, Particle& particle) {
     query.origin = particle.previousPosition;
     query.length = D3DXVec3Length(&path);
     D3DXVec3Normalize(&query.direction, &path);
-    if (query.length > 0 && vehicle->world->CrossRay(query) && query.hitOwner) {
-        vehicle->AddFlameTarget(query.hitOwner);
+    if (query.length > 0 && vehicle->World()->CrossRay(query) && query.hitOwner) {
+        vehicle->Weapons().AddFlameTarget(query.hitOwner);
         particle.age = kSpentAge;
     }
     std::vector<CPRefPtr<CPGameObject>> touched;
-    vehicle->world->QuerySphere(particle.position, particle.size, touched);
+    vehicle->World()->QuerySphere(particle.position, particle.size, touched);
     bool found = false;
     for (const CPRefPtr<CPGameObject>& object : touched) {
         if (object.Get() == vehicle)
             continue;
-        vehicle->AddFlameTarget(object);
+        vehicle->Weapons().AddFlameTarget(object);
         found = true;
     }
     if (found)
         particle.age = kSpentAge;
 }
 
-float CPPlayer::GetAmmoFraction() const {
-    return weaponSlot >= 0 && weaponSlot < 3 ? ammunition[weaponSlot] : 0.0f;
+float VehicleWeapons::AmmoFraction() const {
+    return slot >= 0 && slot < kSlots ? ammunition[slot] : 0.0f;
+}
+
+void VehicleWeapons::Reload(int slotIndex, float load) {
+    ammunition[slotIndex] = load;
+    empty = load <= 0;
+}
+
+void VehicleWeapons::UsePart(const std::string& partName) {
+    part = vehicle.FindChild(partName);
+}
+
+void VehicleWeapons::FitMines(const MineInfo& mines, const std::string& icon) {
+    mineRecord = mines;
+    hasMines = true;
+    mineIconName = icon;
 }

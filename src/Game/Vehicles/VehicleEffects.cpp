@@ -1,7 +1,4 @@
-// What happens to a vehicle each frame beyond driving: defeat and game
-// over, the drift score and turn arrows, the engine temperature, the shadow
-// world, the slow-down and the throttle cut.
-#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/VehicleEffects.h"
 
 #include "Core/GeometryFunctions.h"
 #include "Core/PGlobalTimer.h"
@@ -10,6 +7,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLine.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/RaceWorld.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleDesc.h"
@@ -36,9 +34,6 @@ constexpr float kHotEngine = 0.8f;
 constexpr float kShadowWorldTime = 15.0f;
 constexpr float kSparksAtDefault = 60.0f;
 constexpr float kDefaultParticleSystems = 25.0f;
-constexpr float kSlowDownTime = 4.0f;
-constexpr float kSlowDownSpeed = 10.0f;
-constexpr float kCutTime = 4.0f;
 constexpr BYTE kNoTint = 255;
 
 std::string DriftScore(const std::string& label, float seconds) {
@@ -53,15 +48,15 @@ D3DXVECTOR3 AlongAngle(float angle) {
 
 } // namespace
 
-void CPPlayer::UpdateDefeatEffects(float dt) {
-    if (damage < kDefeatDamage || !locked)
+void VehicleEffects::UpdateDefeat(float dt) {
+    if (vehicle.Damage() < kDefeatDamage || !vehicle.IsLocked())
         return;
-    if (CPCar* physics = GetCar())
+    if (CPCar* physics = vehicle.GetCar())
         physics->SetBrake(true);
-    ShowPart("lflarerear", false);
-    ShowPart("rflarerear", false);
-    visible = true;
-    if (!(flags & PLAYER_ALL_SIDES)) {
+    vehicle.ShowPart("lflarerear", false);
+    vehicle.ShowPart("rflarerear", false);
+    vehicle.visible = true;
+    if (!(vehicle.GetFlags() & PLAYER_ALL_SIDES)) {
         smokeTime += dt;
         if (smokeTime >= kSmokeInterval) {
             EmitDefeatSmoke();
@@ -71,10 +66,10 @@ void CPPlayer::UpdateDefeatEffects(float dt) {
     defeated = true;
 }
 
-void CPPlayer::EmitDefeatSmoke() const {
+void VehicleEffects::EmitDefeatSmoke() const {
     ParticleDesc smoke;
     smoke.typeName = "smoke3car";
-    smoke.position = position;
+    smoke.position = vehicle.position;
     const float r1 = RandomFraction(), r2 = RandomFraction(), r3 = RandomFraction();
     smoke.velocity = D3DXVECTOR3(r3 * 1.7f, r2 * 1.7f, r1 * 0.4f + 3.0f);
     smoke.acceleration = D3DXVECTOR3(0, 0, -1);
@@ -85,8 +80,8 @@ void CPPlayer::EmitDefeatSmoke() const {
     SpawnParticle(smoke);
 }
 
-void CPPlayer::UpdateGameOver(float dt) {
-    if (damage < kDefeatDamage || !(flags & PLAYER_HUMAN))
+void VehicleEffects::UpdateGameOver(float dt) {
+    if (vehicle.Damage() < kDefeatDamage || !(vehicle.GetFlags() & PLAYER_HUMAN))
         return;
     if (!gameOverSent) {
         SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "proigrish!");
@@ -100,9 +95,9 @@ void CPPlayer::UpdateGameOver(float dt) {
     }
 }
 
-void CPPlayer::UpdateTurnArrowsAndDrift(float) {
+void VehicleEffects::UpdateTurnArrowsAndDrift(float) {
     const int arrow = TurnArrowAhead();
-    const CPCar* physics = GetCar();
+    const CPCar* physics = vehicle.GetCar();
     if (physics && physics->Drive().SlideFactor() > 0 && physics->Drive().Steering() != 0) {
         driftTime += g_FrameTime;
     } else {
@@ -119,7 +114,8 @@ void CPPlayer::UpdateTurnArrowsAndDrift(float) {
 
 // -1 or 1 when the track four pieces ahead of the player bends by more than
 // 30 degrees from its direction at the player, else 0.
-int CPPlayer::TurnArrowAhead() const {
+int VehicleEffects::TurnArrowAhead() const {
+    const RaceWorld* world = vehicle.World();
     const CPLine* ahead = world ? world->PlayerPiece() : nullptr;
     for (int k = 0; k < kArrowLookAhead && ahead; ++k)
         ahead = world->IsReversed() ? ahead->next : ahead->prev;
@@ -131,9 +127,9 @@ int CPPlayer::TurnArrowAhead() const {
     return here.x * there.y - there.x * here.y > 0 ? 1 : -1;
 }
 
-void CPPlayer::UpdateEngineTemperature(float dt) {
+void VehicleEffects::UpdateEngineTemperature(float dt) {
     const bool wasHot = engineTemperature >= kHotEngine;
-    if (std::fabs(throttle) > 0)
+    if (std::fabs(vehicle.Throttle()) > 0)
         engineTemperature = std::min(engineTemperature + dt * engineRecord.heatRate, 1.0f);
     else
         engineTemperature = std::max(engineTemperature - dt * engineRecord.coolRate, 0.0f);
@@ -142,7 +138,7 @@ void CPPlayer::UpdateEngineTemperature(float dt) {
         SendScriptCommand(kGameMenuScript, "engine_temp", hot ? "1" : "0");
 }
 
-void CPPlayer::UpdateShadowWorld(float dt) {
+void VehicleEffects::UpdateShadowWorld(float dt) {
     if (shadowWorldScreen) {
         shadowWorldScreenTime += dt;
         if (shadowWorldScreenTime >= kShadowWorldTime)
@@ -150,22 +146,23 @@ void CPPlayer::UpdateShadowWorld(float dt) {
     }
     if (!inShadowWorld)
         return;
+    const RaceWorld* world = vehicle.World();
     const CPPlayer* target = world ? world->FollowedCar() : nullptr;
-    if (target && !target->inShadowWorld) {
-        visible = false;
+    if (target && !target->Effects().IsInShadowWorld()) {
+        vehicle.visible = false;
     } else {
-        visible = true;
+        vehicle.visible = true;
         EmitShadowWorldSparks();
     }
     shadowWorldTime += dt;
     if (shadowWorldTime >= kShadowWorldTime) {
         inShadowWorld = false;
-        if (!(flags & PLAYER_HUMAN))
-            visible = true;
+        if (!(vehicle.GetFlags() & PLAYER_HUMAN))
+            vehicle.visible = true;
     }
 }
 
-void CPPlayer::EnterShadowWorldScreen() {
+void VehicleEffects::EnterShadowWorldScreen() {
     if (g_Render) {
         g_Render->motionBlurOn = 1;
         g_Render->motionBlurAmount = 0.3f;
@@ -173,28 +170,28 @@ void CPPlayer::EnterShadowWorldScreen() {
     }
     shadowWorldScreen = true;
     shadowWorldScreenTime = 0;
-    if (world)
+    if (RaceWorld* world = vehicle.World())
         world->HoldExtraCars(true);
 }
 
-void CPPlayer::LeaveShadowWorldScreen() {
+void VehicleEffects::LeaveShadowWorldScreen() {
     shadowWorldScreen = false;
     if (g_Render) {
         g_Render->motionBlurOn = 0;
         g_Render->motionBlurAmount = 0;
         g_Render->pickupTint = kNoTint;
     }
-    if (world)
+    if (RaceWorld* world = vehicle.World())
         world->HoldExtraCars(false);
 }
 
 // Sparks fill the rear half of the vehicle's box. The camera's own car
 // shows none while the camera is not the chase view.
-void CPPlayer::EmitShadowWorldSparks() const {
-    if ((IsCameraTarget() && world->CameraView() != 0) || g_ParticleSystems <= 0)
+void VehicleEffects::EmitShadowWorldSparks() const {
+    if ((vehicle.IsCameraTarget() && vehicle.World()->CameraView() != 0) || g_ParticleSystems <= 0)
         return;
     const int count = static_cast<int>(kSparksAtDefault / (kDefaultParticleSystems / g_ParticleSystems));
-    const D3DXVECTOR3* c = boundingBox.corners;
+    const D3DXVECTOR3* c = vehicle.boundingBox.corners;
     for (int k = 0; k < count; ++k) {
         const float r1 = RandomFraction(), r2 = RandomFraction(), r3 = RandomFraction(),
                     r4 = RandomFraction();
@@ -211,43 +208,16 @@ void CPPlayer::EmitShadowWorldSparks() const {
     }
 }
 
-// While slowed the brake is held; the rear flares record whether the driver
-// brakes too and so decide whether the brake stays on at the end.
-void CPPlayer::UpdateSlowDown(float dt) {
-    if (!slowed)
-        return;
-    CPRefPtr<CPGameObject> flare = GetPart("lflarerear");
-    const bool driverBrakes = flare && flare->IsVisible();
-    CPCar* physics = GetCar();
-    if (physics)
-        physics->SetBrake(true);
-    if (!driverBrakes) {
-        ShowPart("lflarerear", false);
-        ShowPart("rflarerear", false);
-    }
-    slowTime += dt;
-    const D3DXVECTOR3 v = CarVelocity();
-    const float speedSq = v.x * v.x + v.y * v.y + v.z * v.z;
-    const float carSpeed = speedSq < 0.000001f ? 0.0f : std::sqrt(speedSq);
-    if (slowTime >= kSlowDownTime || carSpeed < kSlowDownSpeed) {
-        slowed = false;
-        if (physics && !driverBrakes)
-            physics->SetBrake(false);
-    }
+void VehicleEffects::Revive() {
+    defeated = false;
+    deathReported = false;
 }
 
-void CPPlayer::UpdateThrottleCut(float dt) {
-    if (!cutTimerRunning)
-        return;
-    cutTimer += dt;
-    if (cutTimer <= kCutTime)
-        return;
-    Lock(false);
-    throttleCut = false;
-    cutTimer = 0;
-    cutTimerRunning = false;
-    if (CPCar* physics = GetCar()) {
-        physics->SetBrake(true);
-        physics->SetBrake(false);
-    }
+void VehicleEffects::EnterShadowWorld() {
+    inShadowWorld = true;
+    shadowWorldTime = 0;
+    if (vehicle.IsCameraTarget())
+        EnterShadowWorldScreen();
+    else if (!(vehicle.GetFlags() & PLAYER_HUMAN))
+        vehicle.visible = false;
 }
