@@ -1,4 +1,5 @@
 #include "DemoVehicleScene.h"
+#include "PlayerTestSupport.h"
 
 #include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
@@ -32,12 +33,8 @@ protected:
 TEST_F(PlayerDrawing, TheShadowIsTheDarkDecalOfTheCarsShadowTexture) {
     ASSERT_TRUE(demo.BuildWorld());
     CPPlayer& vehicle = demo.AddVehicle({0, 0, 1.5f});
-    vehicle.SetDamage(100);
-    vehicle.Lock(true);
-    vehicle.Effects().UpdateDefeat(0);
+    Defeat(vehicle);
     vehicle.Effects().ReportDeath();
-    vehicle.Lock(false);
-    vehicle.SetDamage(0);
     ASSERT_TRUE(vehicle.Effects().IsDefeated());
     vehicle.CreateShadow();
     EXPECT_FALSE(vehicle.Effects().IsDefeated());

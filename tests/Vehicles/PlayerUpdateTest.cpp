@@ -1,3 +1,4 @@
+#include "PlayerTestSupport.h"
 #include "VehicleTestSupport.h"
 
 #include "Platform/Sound/SoundBackend.h"
@@ -147,11 +148,8 @@ TEST_F(PlayerUpdate, AfterARespawnTheVehicleWaitsOneSecond) {
 
 TEST_F(PlayerUpdate, ADefeatedVehicleNeitherRespawnsNorDrives) {
     CPPlayer& vehicle = AddVehicle({262, 6, 1});
-    vehicle.SetDamage(100);
-    vehicle.Lock(true);
-    vehicle.Effects().UpdateDefeat(0);
-    vehicle.Lock(false);
-    vehicle.SetDamage(0);
+    Defeat(vehicle);
+    ASSERT_TRUE(vehicle.Effects().IsDefeated());
     vehicle.SetControls(1, 0);
     vehicle.Update(kFrame);
     ExpectNear(vehicle.GetPosition(), {262, 6, 1});

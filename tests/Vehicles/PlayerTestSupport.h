@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Game/Vehicles/PPlayer.h"
+
+// Defeats the vehicle as a race does, with one step of its effects while
+// it is wrecked and locked, then frees and repairs it, so that the test
+// sees what the defeat alone does.
+inline void Defeat(CPPlayer& vehicle) {
+    vehicle.SetDamage(100);
+    vehicle.Lock(true);
+    vehicle.Effects().UpdateDefeat(0);
+    vehicle.Lock(false);
+    vehicle.SetDamage(0);
+}
