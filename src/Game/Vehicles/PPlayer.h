@@ -145,9 +145,6 @@ public:
     // Adds the vehicle (and, near the eye, its shadow) to the block when the
     // camera sees it, and runs the screen fade of a respawn.
     void SubmitForDrawing(CPRenderBlock& block, CPCamera& camera);
-    // One frame of the screen fade of a respawn; the level's camera target
-    // runs it from SubmitForDrawing.
-    void UpdateFade(float dt) { respawns.UpdateFade(dt); }
 
 private:
     void UpdateCollisionSound(float dt);
