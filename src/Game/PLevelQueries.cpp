@@ -27,7 +27,7 @@ void CPLevel::QuerySphere(const D3DXVECTOR3& centre, float radius,
 
 void CPLevel::SetWeaponPos(const D3DXVECTOR3& position, const CPRefPtr<CPGameObject>& object) {
     if (player)
-        player->UpdateWeapon(position, object);
+        player->Weapons().Update(position, object);
 }
 
 bool CPLevel::IsRaceOver() const {

@@ -18,7 +18,7 @@ PlayerDisplay PlayerDisplay::Of(const CPPlayer& player) {
     PlayerDisplay display;
     display.currentSlot = player.Weapons().Slot();
     display.life = player.Life();
-    display.ammunitionFraction = player.GetAmmoFraction();
+    display.ammunitionFraction = player.Weapons().AmmoFraction();
     display.hasMines = player.Weapons().HasMines();
     display.mineCount = MineCount(player);
     display.mineIcon = player.Weapons().MineIcon();

@@ -34,20 +34,20 @@ int SetCurrentWeapon(lua_State* L) {
 
 int SetPrevWeapon(lua_State* L) {
     if (CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1))
-        vehicle->StepWeapon(-1);
+        vehicle->Weapons().Step(-1);
     return 0;
 }
 
 int SetNextWeapon(lua_State* L) {
     if (CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1))
-        vehicle->StepWeapon(1);
+        vehicle->Weapons().Step(1);
     return 0;
 }
 
 int SetShot(lua_State* L) {
     const ScriptCall call(L);
     if (CPPlayer* vehicle = VehicleArgument(call, 1))
-        vehicle->SetTrigger(call.Bool(2));
+        vehicle->Weapons().SetTrigger(call.Bool(2));
     return 0;
 }
 
@@ -57,7 +57,8 @@ int SetShot(lua_State* L) {
 int SetWeaponPosAI(lua_State* L) {
     const ScriptCall call(L);
     if (CPPlayer* vehicle = VehicleArgument(call, 1))
-        vehicle->UpdateWeapon({call.Float(2), call.Float(3), call.Float(4)}, call.ObjectAs<CPGameObject>(5));
+        vehicle->Weapons().Update({call.Float(2), call.Float(3), call.Float(4)},
+                                  call.ObjectAs<CPGameObject>(5));
     return 0;
 }
 

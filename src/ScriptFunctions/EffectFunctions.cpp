@@ -78,7 +78,7 @@ int DrawLine(lua_State* L) {
 // Puts the car back on the racing line.
 int SpawnCar(lua_State* L) {
     if (CPPlayer* car = ScriptCall(L).ObjectAs<CPPlayer>(1))
-        car->Respawn(true);
+        car->Respawns().Respawn(true);
     return 0;
 }
 

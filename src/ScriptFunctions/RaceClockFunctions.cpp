@@ -124,7 +124,7 @@ int ClearLevelTimers(lua_State*) {
 
 int SetTimeBonus(lua_State* L) {
     if (CPPlayer* vehicle = VehicleArgument(ScriptCall(L), 1))
-        vehicle->SetBonusTimer(4.0f);
+        vehicle->Pickups().SetBonusTimer(4.0f);
     return 0;
 }
 

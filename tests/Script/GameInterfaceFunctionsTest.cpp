@@ -84,7 +84,7 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     gauss.fireRate = 1;
     data.weaponCatalogue.Add(gauss);
     car.Weapons().SetSlot(1);
-    car.SelectWeapon();
+    car.Weapons().Select();
     car.Weapons().Reload(1, 0.5f / 17);
     EngineInfo engine;
     engine.heatRate = 0.55f;
@@ -113,7 +113,7 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     mines.number4 = 2;
     car.Weapons().FitMines(mines, "mine_icon");
     car.Weapons().SetSlot(0);
-    car.SelectWeapon();
+    car.Weapons().Select();
     car.Weapons().Reload(0, 1);
     ASSERT_EQ(lua.Run("UpdateGameInterface(page)"), "");
     EXPECT_EQ(Text("mines"), "07");

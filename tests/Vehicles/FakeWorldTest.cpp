@@ -101,7 +101,7 @@ TEST_F(FakeWorldRace, ARespawnedCarLandsOnTheWorldsLine) {
         if (c.startTaken)
             world.cars.emplace_back(&AddVehicleTo(world, behindStart));
 
-        vehicle.Respawn(true);
+        vehicle.Respawns().Respawn(true);
 
         const D3DXVECTOR3 at = vehicle.GetPosition();
         EXPECT_NEAR(at.x, c.expected.x, 1e-3f);

@@ -91,7 +91,7 @@ TEST_F(Pickups, EachPickupActsAndLeavesTheList) {
             car->SetDamage(15);
             car->Pickups().SetAbilities(2);
             AddBonus(c.name, c.part[0] ? std::vector<std::string>{c.part} : std::vector<std::string>{});
-            car->UpdatePickups();
+            car->Pickups().TakeTouched();
             const std::string effect = c.effect;
             EXPECT_EQ(ActiveShots(spawner, effect), 1) << c.item;
             EXPECT_TRUE(data.heldObjects.empty()) << c.item;
@@ -119,15 +119,15 @@ TEST_F(Pickups, EachPickupActsAndLeavesTheList) {
 TEST_F(Pickups, RepairStopsAtNoDamageAndAbilitiesStayInTheirRange) {
     car->SetDamage(15);
     AddBonus("bonus_remont", {});
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_FLOAT_EQ(car->Damage(), 0);
     car->Pickups().SetAbilities(3);
     AddBonus("box", {"glow4"});
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(car->Pickups().Abilities(), 3);
     car->Pickups().SetAbilities(0);
     AddBonus("box", {"glow6"});
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(car->Pickups().Abilities(), 0);
     EXPECT_EQ(log.Commands("game_interface:redraw_abilities()"), 0);
     EXPECT_EQ(log.Commands("main:update_bonus_list(plus)"), 1);
@@ -140,7 +140,7 @@ TEST_F(Pickups, TwoPickupsInOneFrameAreBothTaken) {
     AddBonus("bonus_remont", {});
     AddBonus("box", {"glow4"});
     CPGameObject& far = AddBonus("bonus_remont", {}, {50, 0, 1});
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     ASSERT_EQ(data.heldObjects.size(), 1u);
     EXPECT_EQ(data.heldObjects[0].object.Get(), &far);
     EXPECT_EQ(log.commands,
@@ -151,10 +151,10 @@ TEST_F(Pickups, TwoPickupsInOneFrameAreBothTaken) {
 TEST_F(Pickups, NothingIsTakenWhileTheClockStandsOrByACarOfAllSides) {
     AddBonus("bonus_remont", {});
     level.Laps().SetLapTiming(false);
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     level.Laps().SetLapTiming(true);
     car->SetFlags(PLAYER_ALL_SIDES);
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(data.heldObjects.size(), 1u);
     EXPECT_TRUE(log.commands.empty());
 }
@@ -177,13 +177,13 @@ TEST_F(Pickups, TheTouchDivisorDependsOnTheObject) {
     };
     for (const Case& c : cases) {
         car->SetFlags(std::string(c.name) == "bonus_remont" ? 0 : PLAYER_ALL_SIDES);
-        car->SetBonusTimer(0);
+        car->Pickups().SetBonusTimer(0);
         car->Lock(false);
         g_GameTime += 1.0;
         data.heldObjects.clear();
         AddBonus(c.name, c.part[0] ? std::vector<std::string>{c.part} : std::vector<std::string>{},
                  {c.x, 0, 1});
-        car->UpdatePickups();
+        car->Pickups().TakeTouched();
         const bool acted = data.heldObjects.empty() || car->Pickups().BonusTimer() == 4.0f || car->IsLocked();
         EXPECT_EQ(acted, c.touched) << c.name << " " << c.part << " at " << c.x;
     }
@@ -195,18 +195,18 @@ TEST_F(Pickups, APusherPushesTenTimesInARow) {
     car->GetCar()->SenseVelocity({0, -10, 0});
     AddBonus("ball", {"sphera"}, {0.5f, 0, 1});
     for (int frame = 0; frame < 12; ++frame) {
-        car->UpdatePickups();
+        car->Pickups().TakeTouched();
         g_GameTime += 1.0 / 60;
     }
     EXPECT_EQ(car->Pickups().PushCount(), 10);
     EXPECT_FLOAT_EQ(car->Pickups().BonusTimer(), 4.0f);
     EXPECT_FLOAT_EQ(car->Pickups().PushDirection().x, -0.5f);
     g_GameTime += 1.0;
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(car->Pickups().PushCount(), 1);
     car->SetFlags(PLAYER_AURINE);
     g_GameTime += 1.0;
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(car->Pickups().PushCount(), 1) << "the pusher leaves the light side alone";
 }
 
@@ -234,14 +234,14 @@ TEST_F(Pickups, TheHaloRepelsWithACappedImpulse) {
     SetBox(AddBonus("halo", {}, {5.5f, 0, 1}), {5.5f, 0, 1}, {15, 15, 1});
     RbRigidBody& body = *car->physicData->rigidBody;
     const RbVector before = body.GetVelocity();
-    car->UpdatePickups();
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
+    car->Pickups().TakeTouched();
     const RbVector after = body.GetVelocity();
     const D3DXVECTOR3 change(after.x - before.x, after.y - before.y, after.z - before.z);
     EXPECT_NEAR(D3DXVec3Length(&change) * body.mass, 400.0f, 1.0f);
     EXPECT_LT(change.x, 0) << "away from the halo";
     EXPECT_EQ(log.Particles("wall"), 1);
     g_GameTime += 0.2;
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(log.Particles("wall"), 2);
 }

@@ -60,7 +60,7 @@ TEST_F(VehicleScene, WhatPutsAVehicleBackOnTheTrack) {
         SCOPED_TRACE(c.name);
         CPPlayer& vehicle = AddVehicle(kBeside);
         c.prepare(vehicle);
-        vehicle.Respawn(c.force);
+        vehicle.Respawns().Respawn(c.force);
         EXPECT_EQ(vehicle.Respawns().CoolDown() == RespawnWatch::kCoolDown, c.respawns);
         const D3DXVECTOR3 moved = vehicle.GetPosition() - kBeside;
         EXPECT_EQ(D3DXVec3Length(&moved) > 1.0f, c.respawns);
@@ -97,8 +97,8 @@ TEST_F(VehicleScene, ACarWedgedWithTheThrottleHeldIsPutBack) {
         for (int frame = 0; frame < frames && vehicle.Respawns().CoolDown() <= 0; ++frame) {
             at.y += c.stepLength;
             vehicle.SetPosition(at);
-            vehicle.WatchForWedge(1.0f / 60);
-            vehicle.Respawn(false);
+            vehicle.Respawns().WatchForWedge(1.0f / 60);
+            vehicle.Respawns().Respawn(false);
         }
         EXPECT_EQ(vehicle.Respawns().CoolDown() == RespawnWatch::kCoolDown, c.wedged);
         EXPECT_FALSE(vehicle.Respawns().IsWedged()) << "the verdict is spent by the respawn or never given";
@@ -114,11 +114,11 @@ TEST_F(VehicleScene, TheWedgeWatchRestartsWhenTheThrottleIsLetGo) {
     for (float throttle : {1.0f, 0.0f, 1.0f}) {
         vehicle.SetControls(throttle, 0);
         for (int frame = 0; frame < half + 1; ++frame)
-            vehicle.WatchForWedge(1.0f / 60);
+            vehicle.Respawns().WatchForWedge(1.0f / 60);
     }
     EXPECT_FALSE(vehicle.Respawns().IsWedged());
     for (int frame = 0; frame < half; ++frame)
-        vehicle.WatchForWedge(1.0f / 60);
+        vehicle.Respawns().WatchForWedge(1.0f / 60);
     EXPECT_TRUE(vehicle.Respawns().IsWedged());
 }
 
@@ -165,7 +165,7 @@ TEST_F(VehicleScene, WhereARespawnedVehicleIsPut) {
         body.SetVelocity({1, 2, 3});
         body.SetAngularMomentum({4, 5, 6});
 
-        vehicle.Respawn(true);
+        vehicle.Respawns().Respawn(true);
 
         const D3DXVECTOR3 points[] = {first.start, first.centre, first.end};
         const D3DXVECTOR3 expected = points[c.expected] + D3DXVECTOR3(0, 0, 2);
@@ -198,13 +198,13 @@ TEST_F(VehicleScene, OnlyTheCamerasCarTurnsTheCameraAndFadesTheScreen) {
     camera.SetHeading(0.25f);
     g_FrameTime = 0;
 
-    other.Respawn(true);
+    other.Respawns().Respawn(true);
     camera.Update();
     EXPECT_FLOAT_EQ(camera.heading, 0.25f);
     EXPECT_FLOAT_EQ(camera.smoothHeading, 0.0f) << "no frame time: no easing without a snap";
     EXPECT_FALSE(other.Respawns().IsFadingOut());
 
-    followed.Respawn(true);
+    followed.Respawns().Respawn(true);
     const float heading = NearestPiece(followed.GetPosition()).angle;
     EXPECT_FLOAT_EQ(camera.heading, heading);
     camera.Update();
@@ -225,14 +225,14 @@ TEST_F(VehicleScene, AnImpulseMovesTheCarsBody) {
 TEST_F(VehicleScene, WithoutRacingLineOrBodyNothingMoves) {
     CPPlayer& vehicle = AddVehicle(kBeside);
     level.SetCentreLine(nullptr);
-    vehicle.Respawn(true);
+    vehicle.Respawns().Respawn(true);
     ExpectNear(vehicle.GetPosition(), kBeside);
     EXPECT_FLOAT_EQ(vehicle.Respawns().CoolDown(), 0);
 
     level.SetCentreLine(&path);
     CPPlayer bodiless;
     bodiless.SetPosition(kBeside);
-    bodiless.Respawn(true);
+    bodiless.Respawns().Respawn(true);
     ExpectNear(bodiless.GetPosition(), kBeside);
     EXPECT_FLOAT_EQ(bodiless.Respawns().CoolDown(), 0);
 }
@@ -241,7 +241,7 @@ TEST(PlayerRespawnTest, WithoutALevelNothingMoves) {
     ASSERT_EQ(g_Level, nullptr);
     CPPlayer vehicle;
     vehicle.SetPosition({5, 5, 5});
-    vehicle.Respawn(true);
+    vehicle.Respawns().Respawn(true);
     ExpectNear(vehicle.GetPosition(), {5, 5, 5});
 }
 

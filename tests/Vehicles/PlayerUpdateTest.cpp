@@ -132,7 +132,7 @@ TEST_F(PlayerUpdate, ThePhysicsPlayerIsTheLevelsPlayerCar) {
 // terrain after a respawn waits a full second of updates.
 TEST_F(PlayerUpdate, AfterARespawnTheVehicleWaitsOneSecond) {
     CPPlayer& vehicle = AddVehicle({262, 6, 1});
-    vehicle.Respawn(true);
+    vehicle.Respawns().Respawn(true);
     const D3DXVECTOR3 away(262, 30, 5);
     for (float expectedCoolDown : {0.5f, 0.0f}) {
         vehicle.SetPosition(away);

@@ -164,12 +164,12 @@ TEST_F(RaceEffects, TheShadowWorldScreenBelongsToTheCameraTarget) {
     portal.AddChild(&mark);
     portal.bounds = other.bounds;
     data.heldObjects.push_back({&portal, 0});
-    other.UpdatePickups();
+    other.Pickups().TakeTouched();
     EXPECT_EQ(render.motionBlurOn, 0);
     EXPECT_FALSE(other.IsVisible());
     portal.bounds = car->bounds;
     data.heldObjects.push_back({&portal, 0});
-    car->UpdatePickups();
+    car->Pickups().TakeTouched();
     EXPECT_EQ(render.motionBlurOn, 1);
     EXPECT_FLOAT_EQ(render.motionBlurAmount, 0.3f);
     EXPECT_EQ(render.pickupTint, 150);

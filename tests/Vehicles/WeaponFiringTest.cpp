@@ -62,9 +62,9 @@ protected:
         data.weaponCatalogue.Add(record);
         data.realCarInfo.weapon1 = weapon;
         vehicle.Weapons().SetSlot(0);
-        vehicle.SetTrigger(false);
-        vehicle.SelectWeapon();
-        vehicle.SetTrigger(true);
+        vehicle.Weapons().SetTrigger(false);
+        vehicle.Weapons().Select();
+        vehicle.Weapons().SetTrigger(true);
         log.Clear();
     }
 
@@ -78,7 +78,7 @@ protected:
         int volleys = 0;
         for (int k = 0; k < calls; ++k) {
             const int before = Shots();
-            vehicle.UpdateWeapon({0, -20, 1}, nullptr);
+            vehicle.Weapons().Update({0, -20, 1}, nullptr);
             volleys += Shots() > before;
         }
         return volleys;
@@ -115,7 +115,7 @@ TEST_F(WeaponFiring, AFullLoadOfFourFiresFourVolleysThenNothing) {
     EXPECT_EQ(ActiveShots(spawner, "trasser11"), 4);
     EXPECT_EQ(log.Particles("gilze"), 4);
     EXPECT_TRUE(vehicle.Weapons().IsEmpty());
-    EXPECT_FLOAT_EQ(vehicle.GetAmmoFraction(), 0);
+    EXPECT_FLOAT_EQ(vehicle.Weapons().AmmoFraction(), 0);
     EXPECT_EQ(FiringCommands(), 4);
     EXPECT_EQ(Fire(1), 0);
     EXPECT_EQ(FiringCommands(), 4);
@@ -131,7 +131,7 @@ TEST_F(WeaponFiring, EveryVolleyOfTheMagazineIsFired) {
         Arm("lgun", 1, magazine, 1000);
         EXPECT_EQ(Fire(magazine + 2), magazine) << magazine;
         EXPECT_TRUE(vehicle.Weapons().IsEmpty());
-        EXPECT_GE(vehicle.GetAmmoFraction(), 0.0f);
+        EXPECT_GE(vehicle.Weapons().AmmoFraction(), 0.0f);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(WeaponFiring, AShotgunVolleyFiresItsPelletsAndShellsInAConeBelowTheAim) {
     EXPECT_EQ(Fire(1), 1);
     EXPECT_EQ(ActiveShots(spawner, "trasser13"), 8);
     EXPECT_EQ(log.Particles("gilze"), 8);
-    EXPECT_NEAR(vehicle.GetAmmoFraction(), 0.8f, 1e-6f);
+    EXPECT_NEAR(vehicle.Weapons().AmmoFraction(), 0.8f, 1e-6f);
     const D3DXVECTOR3 axis = D3DXVECTOR3(0, -1, -0.2f) / std::sqrt(1.04f);
     for (const auto& shot : spawner.GetActiveShots())
         EXPECT_LE(std::acos(std::min(1.0f, D3DXVec3Dot(&shot->direction, &axis))), 0.4f + 1e-3f);
@@ -178,7 +178,7 @@ TEST_F(WeaponFiring, TheMuzzleFlashesTakeTurns) {
 
 TEST_F(WeaponFiring, WithoutATargetObjectTheShotFliesLevel) {
     Arm("lgun", 1, 300, 1000);
-    vehicle.UpdateWeapon({3, -10, 25}, nullptr);
+    vehicle.Weapons().Update({3, -10, 25}, nullptr);
     ASSERT_EQ(Shots(), 1);
     EXPECT_FLOAT_EQ(LastShot().direction.z, 0);
     EXPECT_NEAR(D3DXVec3Length(&LastShot().direction), 1.0f, 1e-5f);
@@ -190,7 +190,7 @@ TEST_F(WeaponFiring, TheRocketLauncherLobsItsRocketAtTheSteepAngle) {
     EXPECT_NEAR(RocketElevation(29.49f), kPi / 4, 1e-3f);
     EXPECT_NEAR(RocketElevation(100), kPi / 4, 1e-6f);
     Arm("rlauncher", 1, 12, 1000);
-    vehicle.UpdateWeapon({0, -20, 1}, nullptr);
+    vehicle.Weapons().Update({0, -20, 1}, nullptr);
     ASSERT_EQ(ActiveShots(spawner, "rocket1"), 1);
     const D3DXVECTOR3& flight = LastShot().direction;
     EXPECT_NEAR(std::atan2(flight.z, std::hypot(flight.x, flight.y)), RocketElevation(19), 1e-4f)
@@ -230,10 +230,10 @@ TEST_F(WeaponFiring, RecordsThatCannotFireArmNothing) {
     }
     data.weaponCatalogue = {};
     data.realCarInfo.weapon1 = "lgun";
-    vehicle.SelectWeapon();
+    vehicle.Weapons().Select();
     EXPECT_FALSE(vehicle.Weapons().Part()) << "no catalogue entry";
     vehicle.Weapons().SetSlot(-1);
-    EXPECT_FLOAT_EQ(vehicle.GetAmmoFraction(), 0);
+    EXPECT_FLOAT_EQ(vehicle.Weapons().AmmoFraction(), 0);
 }
 
 // A weapon whose flashes are missing fires from the weapon part itself.
@@ -263,7 +263,7 @@ TEST_F(WeaponFiring, EveryShotLeavesTheShownMuzzleInTheWorld) {
         SCOPED_TRACE(c.weapon);
         Arm(c.weapon, 1, 300, 1000);
         const int before = ActiveShots(spawner, c.shot);
-        vehicle.UpdateWeapon({10, 0, 1}, nullptr);
+        vehicle.Weapons().Update({10, 0, 1}, nullptr);
         ASSERT_EQ(ActiveShots(spawner, c.shot), before + 1);
         const CPGameObject* muzzle = vehicle.Weapons().CurrentFlash();
         if (!muzzle)
@@ -382,9 +382,9 @@ TEST_F(WeaponFiring, AnArmedVehicleDeletedAsAModelLeavesItsDeletedPartsAlone) {
     armed->AddChild(gun);
     gun->AddChild(new CPGameObject("flare_lgun"));
     armed->UpdateHierarchy();
-    armed->SelectWeapon();
-    armed->SetTrigger(true);
-    armed->UpdateWeapon({0, -20, 1}, nullptr);
+    armed->Weapons().Select();
+    armed->Weapons().SetTrigger(true);
+    armed->Weapons().Update({0, -20, 1}, nullptr);
     ASSERT_TRUE(armed->Weapons().Part());
     ASSERT_TRUE(armed->Weapons().CurrentFlash());
     spawner.StopTask();

@@ -50,6 +50,8 @@ public:
     // model.
     void DropTreeReferences() override;
 
+    // The parts: each is reached only through its own accessor, the
+    // vehicle forwards none of their calls.
     VehicleWeapons& Weapons() { return weapons; }
     const VehicleWeapons& Weapons() const { return weapons; }
     PickupEffects& Pickups() { return pickups; }
@@ -114,7 +116,6 @@ public:
     void RestoreThrottle() { throttleCut = false; }
     bool IsThrottleCut() const { return throttleCut; }
     void SetSoundVolume(float level);
-    void SetBonusTimer(float seconds) { pickups.SetBonusTimer(seconds); }
     // Set by the physics when the car touched something this frame; the
     // next update clears it.
     void MarkCollided() { collided = true; }
@@ -122,24 +123,6 @@ public:
     // The time since the human car's impact sound was last cut off.
     float SlamTime() const { return slamTime; }
 
-    // The weapon of the current slot becomes the active one (see
-    // VehicleWeapons).
-    void SelectWeapon() { weapons.Select(); }
-    // Steps the weapon slot either way round (direction 1 or -1).
-    void StepWeapon(int direction) { weapons.Step(direction); }
-    void SetTrigger(bool pulled) { weapons.SetTrigger(pulled); }
-    void UpdateWeapon(const D3DXVECTOR3& target, const CPRefPtr<CPGameObject>& targetObject) {
-        weapons.Update(target, targetObject);
-    }
-    // The load left in the current weapon slot; 0 without a weapon.
-    float GetAmmoFraction() const { return weapons.AmmoFraction(); }
-    // Takes the pickups and springs the traps the vehicle touches.
-    void UpdatePickups() { pickups.TakeTouched(); }
-
-    // Puts the vehicle back onto the racing line when it needs it or
-    // `force` is set (see RespawnWatch).
-    void Respawn(bool force) { respawns.Respawn(force); }
-    void WatchForWedge(float dt) { respawns.WatchForWedge(dt); }
     void Update(float dt);
     void CreateShadow();
     // Adds the vehicle (and, near the eye, its shadow) to the block when the
