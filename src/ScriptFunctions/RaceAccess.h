@@ -15,7 +15,7 @@ class ScriptCall;
 // What the race functions share: the player's car, the level's cars,
 // vehicle arguments and their results.
 
-// The car the race camera follows; null without a level or before the level
+// The car the chase camera follows; null without a level or before the level
 // has chosen it.
 CPPlayer* PlayerCar();
 // The race the level runs as its vehicles see it; null without a level.

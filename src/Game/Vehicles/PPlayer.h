@@ -75,7 +75,7 @@ public:
     // other cars and its queries; null outside a race.
     void SetWorld(RaceWorld* value) { world = value; }
     RaceWorld* World() const { return world; }
-    // Whether the race's camera follows this vehicle.
+    // Whether the chase camera follows this vehicle.
     bool IsCameraTarget() const;
     // The car physics, not counted; null when the vehicle has none.
     CPCar* GetCar() const;
