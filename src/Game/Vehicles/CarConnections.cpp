@@ -12,11 +12,16 @@
 namespace {
 
 // The object is nearly always a vehicle, several times a frame per car: its
-// exact type is found cheaper than by the search of a dynamic_cast.
+// exact type is found cheaper than by the search of a dynamic_cast. CPPlayer
+// has no subclass, so the exact type decides.
+CPPlayer* VehicleOf(CPObject* object) {
+    return object && typeid(*object) == typeid(CPPlayer) ? static_cast<CPPlayer*>(object) : nullptr;
+}
+
 CPCar* CarOf(CPObject* object) {
-    CPGameObject* gameObject = object && typeid(*object) == typeid(CPPlayer)
-                                   ? static_cast<CPPlayer*>(object)
-                                   : dynamic_cast<CPGameObject*>(object);
+    CPGameObject* gameObject = VehicleOf(object);
+    if (!gameObject)
+        gameObject = dynamic_cast<CPGameObject*>(object);
     return gameObject ? AsCar(gameObject->car.Get()) : nullptr;
 }
 
@@ -25,11 +30,11 @@ CPCar* CarOf(CPObject* object) {
 void ConnectPhysicsToCars() {
     // The player object is the car its own race names the player's.
     g_PhysicsServices.isPlayer = [](CPObject* object) {
-        const auto* vehicle = dynamic_cast<const CPPlayer*>(object);
+        const CPPlayer* vehicle = VehicleOf(object);
         return vehicle && vehicle->World() && vehicle->World()->Player() == vehicle;
     };
     g_PhysicsServices.markCollided = [](CPObject* object) {
-        if (auto* vehicle = dynamic_cast<CPPlayer*>(object))
+        if (CPPlayer* vehicle = VehicleOf(object))
             vehicle->MarkCollided();
     };
     g_PhysicsServices.markScraping = [](CPObject* object) {
