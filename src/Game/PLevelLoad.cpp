@@ -504,7 +504,6 @@ void CPLevel::FinishLoad(const Starts& starts) {
         if (line)
             line->DrapeOnTerrain();
     }
-    player->Respawns().SetTrackPiece(playerLine);
     player->SetHuman(true);
     SetLevelSourcePoints([this] { return sources; });
 }

@@ -36,6 +36,15 @@ float WayHeading(const CPPlayer& car) {
     return std::atan2(velocity.y, velocity.x);
 }
 
+// The car's speed as its driver is fed it: signed against the throttle's
+// force, none for a car without physics.
+float FedSpeed(const CPCar* physics) {
+    if (!physics)
+        return 0.0f;
+    const CarDrive& drive = physics->Drive();
+    return drive.ThrottleForce() < 0 ? drive.Speed() : -drive.Speed();
+}
+
 } // namespace
 
 void CPLevel::Update() {
@@ -101,9 +110,7 @@ void CPLevel::UpdateCarFrames() {
     const auto update = [this](CPPlayer& car) {
         if (CPCar* physics = car.GetCar()) {
             physics->UpdateFrame();
-            const CPLine* piece = car.Respawns().RoadPiece();
-            physics->SetOnVerge(verge.IsOff(car.GetPosition(), piece));
-            car.Respawns().SetRoadPiece(piece);
+            physics->UpdateVerge(verge, car.GetPosition());
         }
     };
     for (const CPRefPtr<CPPlayer>& car : cars)
@@ -126,10 +133,7 @@ void CPLevel::FeedComputerCars(float dt) {
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (extraCarsActive || index < kMainCars) {
             const D3DXVECTOR3 forward = ForwardAxis(*car);
-            const CPCar* physics = car->GetCar();
-            const float speed = physics ? (physics->Drive().ThrottleForce() < 0 ? physics->Drive().Speed()
-                                                                                : -physics->Drive().Speed())
-                                        : 0.0f;
+            const float speed = FedSpeed(car->GetCar());
             const std::pair<int, int> pace =
                 index < static_cast<int>(carPace.size()) ? carPace[index] : std::pair<int, int>(0, 0);
             if (feedDriver)

@@ -6,7 +6,7 @@ class CPLine;
 
 // The road of a level is the band of the racing line's pieces out to the
 // level's side lines; between its edges and the barriers lies the verge,
-// which slows a car (CPCar::onVerge). It reads the pieces, never changes
+// which slows a car (CPCar::UpdateVerge). It reads the pieces, never changes
 // them, and walks from the piece found last for the same car, so a car
 // costs a step or two a frame.
 class RoadVerge {

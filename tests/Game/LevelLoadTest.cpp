@@ -129,7 +129,6 @@ TEST_F(LevelScene, LoadPlacesEveryRecordKind) {
     ASSERT_TRUE(level->GetSpline() && level->GetLeftSpline() && level->GetRightSpline());
     EXPECT_EQ(RingLength(level->GetSpline()->firstLine), 50);
     EXPECT_EQ(level->PlayerPiece(), level->GetSpline()->firstLine);
-    EXPECT_EQ(level->Player()->Respawns().TrackPiece(), level->GetSpline()->firstLine);
     ASSERT_TRUE(drivers.GetDriver(0));
     EXPECT_EQ(drivers.GetDriver(0)->currentSample, level->GetSpline()->firstLine);
     EXPECT_EQ(drivers.GetDriver(0)->edgeSamples[2], level->GetLeftSpline()->firstLine);

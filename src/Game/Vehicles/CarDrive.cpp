@@ -1,5 +1,7 @@
 #include "Game/Vehicles/CarDrive.h"
 
+#include "Game/RoadVerge.h"
+
 #include <algorithm>
 
 void CarDrive::SetControls(float force, float steeringAngle) {
@@ -25,4 +27,8 @@ bool CarDrive::TakeScraping() {
     const bool scraped = scraping;
     scraping = false;
     return scraped;
+}
+
+void CarDrive::UpdateVerge(const RoadVerge& verge, const D3DXVECTOR3& position) {
+    onVerge = verge.IsOff(position, vergePiece);
 }

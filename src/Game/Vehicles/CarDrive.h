@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Platform/D3DX9Math.h"
 #include "Simulator/RbVector.h"
+
+class CPLine;
+class RoadVerge;
 
 // How a car is driven and how it moves: the throttle's force and the
 // steering it was given, the brake and the lock, the slide the brake starts,
@@ -24,7 +28,9 @@ public:
     void MarkScraping() { scraping = true; }
     // Whether the car scraped a wall since the last call.
     bool TakeScraping();
-    void SetOnVerge(bool on) { onVerge = on; }
+    // Whether the car at `position` stands on the verge; the verge's search
+    // starts from the piece of the racing line it found for this car last.
+    void UpdateVerge(const RoadVerge& verge, const D3DXVECTOR3& position);
 
     float ThrottleForce() const { return throttleForce; }
     float Steering() const { return steering; }
@@ -47,4 +53,5 @@ private:
     RbVector steeredDirection;
     bool scraping = false;
     bool onVerge = false;
+    const CPLine* vergePiece = nullptr;
 };

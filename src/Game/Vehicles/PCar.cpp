@@ -127,8 +127,8 @@ void CPCar::MarkScraping() {
     drive.MarkScraping();
 }
 
-void CPCar::SetOnVerge(bool on) {
-    drive.SetOnVerge(on);
+void CPCar::UpdateVerge(const RoadVerge& verge, const D3DXVECTOR3& position) {
+    drive.UpdateVerge(verge, position);
 }
 
 void CPCar::SetParam(CarParam param, float value) {

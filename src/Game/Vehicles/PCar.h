@@ -17,6 +17,7 @@
 
 class CPGameObject;
 class CPPhysics;
+class RoadVerge;
 struct RbRigidBody;
 
 // The physics of one vehicle: the vehicle's rigid body carried by one
@@ -85,9 +86,9 @@ public:
     // The body slid along a wall of the terrain (the contact effects say so);
     // the next step slows the car and forgets it.
     void MarkScraping();
-    // The car stands on the verge beside the road (the level says so each
-    // frame); every step slows it while it does.
-    void SetOnVerge(bool on);
+    // Whether the car at `position` stands on the verge beside the road (the
+    // level asks each frame); every step slows it while it does.
+    void UpdateVerge(const RoadVerge& verge, const D3DXVECTOR3& position);
     // A description value, as the tuning keys change it.
     void SetParam(CarParam param, float value);
     void SetSoundLevel(float level);

@@ -2,13 +2,11 @@
 
 #include "Platform/D3DX9Math.h"
 
-class CPLine;
 class CPPlayer;
 
 // Puts a vehicle back onto the racing line when it falls, tips over,
 // leaves the terrain or is wedged, with a cool-down between two respawns
-// and a screen fade when the camera follows it; keeps the pieces of the
-// racing line the vehicle is on.
+// and a screen fade when the camera follows it.
 class RespawnWatch {
 public:
     static constexpr float kCoolDown = 1.0f;
@@ -42,15 +40,6 @@ public:
     bool IsFadingIn() const { return fadeIn; }
     float FadeTime() const { return fadeTime; }
 
-    // The piece of the racing line the vehicle is on; the level gives the
-    // player's car the line's first piece at load.
-    CPLine* TrackPiece() const { return trackPiece; }
-    void SetTrackPiece(CPLine* piece) { trackPiece = piece; }
-    // The racing line's piece nearest the vehicle when the level last asked
-    // whether it stands on the verge.
-    const CPLine* RoadPiece() const { return roadPiece; }
-    void SetRoadPiece(const CPLine* piece) { roadPiece = piece; }
-
 private:
     bool NeedsRespawn(bool force) const;
     float Tilt() const;
@@ -70,6 +59,4 @@ private:
     bool fadeIn = false;
     bool fadeOut = false;
     float fadeTime = 0.0f;
-    CPLine* trackPiece = nullptr;
-    const CPLine* roadPiece = nullptr;
 };
