@@ -101,7 +101,7 @@ TEST_F(CarSetup, AWheelWithoutItsPartOrASensorIsLeftOutAndTheRestStillDrive) {
     EXPECT_NE(log.find("no sensor for wheel 3"), std::string::npos) << log;
     c.SetControls(1, 0.5f);
     world->Advance(1.0f / 60, 1, nullptr);
-    EXPECT_TRUE(c.Wheels().InAir(3));
+    EXPECT_FALSE(c.Wheels().OnGround(3));
 }
 
 TEST_F(CarSetup, ACarWithoutARigidBodyIsRefusedAndNeverSteps) {

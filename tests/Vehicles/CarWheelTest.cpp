@@ -67,18 +67,16 @@ void ExpectVector(const RbVector& actual, const RbVector& expected, const std::s
 
 TEST_F(CarWheel, AWheelInTheAirAddsNothingAndKeepsItsTravel) {
     Touch(2, 0.5f, {0, 0, 1});
-    ASSERT_FALSE(car->Wheels().InAir(2));
+    ASSERT_TRUE(car->Wheels().OnGround(2));
     const float travel = car->Wheels().Travel(2);
     Sums sums = Touch(2, 0.0f, {0, 0, 1});
     ExpectVector(sums.force, {}, "force");
     ExpectVector(sums.torque, {}, "torque");
     EXPECT_EQ(sums.driving, 0);
-    EXPECT_TRUE(car->Wheels().InAir(2));
     EXPECT_FLOAT_EQ(car->Wheels().Travel(2), travel);
     // The next step starts with the wheel off the ground and finds it there.
     Step(kFrame);
     EXPECT_FALSE(car->Wheels().OnGround(2));
-    EXPECT_TRUE(car->Wheels().InAir(2));
     EXPECT_FLOAT_EQ(car->Wheels().Travel(2), travel);
 }
 
@@ -88,7 +86,6 @@ TEST_F(CarWheel, SpringAndDampingPushAlongTheUpwardNormalAndTheSensor) {
     ExpectVector(spring.force, {0, 0, 70}, "spring");
     ExpectVector(spring.torque, RbCross(Lever(0), {0, 0, 70}), "spring torque");
     EXPECT_TRUE(car->Wheels().OnGround(0));
-    EXPECT_FALSE(car->Wheels().InAir(0));
     // Sinking at 2 u/s: the damper adds 150 x 2 upward.
     Body().SetVelocity({0, 0, -2});
     Sums damped = Touch(2, 0.5f, {0, 0, 1});

@@ -50,7 +50,6 @@ void CarWheels::LeaveGround(int count) {
 void CarWheels::Land(int i, const RbVector& contact, float wheelTravel) {
     onGround[i] = true;
     contactPoints[i] = contact;
-    inAir[i] = false;
     travel[i] = wheelTravel;
 }
 

@@ -30,7 +30,6 @@ public:
 
     // Every wheel off the ground: a step's sensor hits put them back.
     void LeaveGround(int count);
-    void Lift(int i) { inAir[i] = true; }
     void Land(int i, const RbVector& contact, float travel);
     void Roll(int i, float speed) { rollingSpeed[i] = speed; }
     // Turns wheel i for a step: with the ground under it when it touches,
@@ -49,9 +48,6 @@ public:
     float SpinAngle(int i) const { return spin[i]; }
     float RollingSpeed(int i) const { return rollingSpeed[i]; }
     bool OnGround(int i) const { return onGround[i]; }
-    // Unlike OnGround, stays false from a touch until a step finds the
-    // wheel's sensor without a hit.
-    bool InAir(int i) const { return inAir[i]; }
 
 private:
     RbSensor* sensors[kMax] = {};
@@ -62,5 +58,4 @@ private:
     float spin[kMax] = {};
     float rollingSpeed[kMax] = {};
     bool onGround[kMax] = {};
-    bool inAir[kMax] = {true, true, true, true, true, true, true, true};
 };

@@ -85,10 +85,8 @@ int CPCar::UpdateWheel(int i, RbVector& force, RbVector& torque) {
     if (!sensor || !body)
         return 0;
     const float depth = sensor->GetDetectDepth();
-    if (depth <= 0.0f) {
-        wheels.Lift(i);
+    if (depth <= 0.0f)
         return 0;
-    }
     const RbVector P = sensor->GetDetectContactPoint();
     const RbVector S = RbTransformPoint(sensor->GetLinePosition(), bodyTransform);
     if (params.Debug() && g_Render)
