@@ -20,6 +20,7 @@ TEST(CarNitroTest, TheReserveBurnsWhileAskedForAndAnEmptyTankTakesNoDemand) {
     nitro.Spend(4.0f);
     EXPECT_FLOAT_EQ(nitro.Reserve(), 0.0f);
     EXPECT_FLOAT_EQ(nitro.Demanded(), 0.0f) << "emptied";
+    EXPECT_FLOAT_EQ(nitro.Push({0, -1, 0}, 20.0f, 0.5f).y, 0.0f) << "an emptied tank pushes nothing";
     nitro.Demand(1.0f);
     EXPECT_FLOAT_EQ(nitro.Demanded(), 0.0f) << "empty";
     EXPECT_FALSE(nitro.Burning());
@@ -30,7 +31,6 @@ TEST(CarNitroTest, TheReserveBurnsWhileAskedForAndAnEmptyTankTakesNoDemand) {
     nitro.Demand(1.0f);
     const RbVector push = nitro.Push({0, -1, 0}, 20.0f, 0.5f);
     EXPECT_FLOAT_EQ(push.y, -80.0f * 20.0f * 0.5f);
-    EXPECT_FLOAT_EQ(nitro.Force().y, push.y);
 }
 
 // The engine's pitch eases from the last toward 0.5 + speed / 20, at most 3,

@@ -103,8 +103,6 @@ TEST_F(CarDriving, NitroAddsAThirdAndEmptiesTheReserveInFourSecondsOfFrames) {
     }
     EXPECT_NEAR(frames, 240, 1);
     EXPECT_FLOAT_EQ(boosted.Nitro().Demanded(), 0.0f);
-    Frames(1);
-    ExpectNear(ToD3D(boosted.Nitro().Force()), D3DXVECTOR3(0, 0, 0));
 }
 
 TEST_F(CarDriving, TheSlideFactorDecaysInEighteenStepsAfterTheBrake) {

@@ -18,7 +18,6 @@ void CarNitro::Fill() {
     reserve = std::min(reserve + kFull, kFull);
 }
 
-const RbVector& CarNitro::Push(const RbVector& forward, float forwardDrive, float timeStep) {
-    force = forward * (80.0f * forwardDrive * demand * timeStep);
-    return force;
+RbVector CarNitro::Push(const RbVector& forward, float forwardDrive, float timeStep) const {
+    return forward * (80.0f * forwardDrive * demand * timeStep);
 }

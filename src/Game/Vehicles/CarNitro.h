@@ -2,8 +2,8 @@
 
 #include "Simulator/RbVector.h"
 
-// A car's nitro: the reserve it burns (full at 100), the share of full
-// burn asked for, and the push that gave the body in the last step.
+// A car's nitro: the reserve it burns (full at 100) and the share of full
+// burn asked for, which sets the push it gives the body.
 class CarNitro {
 public:
     static constexpr float kFull = 100.0f;
@@ -15,17 +15,15 @@ public:
     void Spend(float frameTime);
     void Fill();
     void SetReserve(float value) { reserve = value; }
-    // The push for a step along the car's forward direction, kept as Force.
-    const RbVector& Push(const RbVector& forward, float forwardDrive, float timeStep);
+    // The push for a step along the car's forward direction.
+    RbVector Push(const RbVector& forward, float forwardDrive, float timeStep) const;
 
     float Reserve() const { return reserve; }
     float Demanded() const { return demand; }
     // Asked for with some left.
     bool Burning() const { return reserve > 0 && demand > 0; }
-    const RbVector& Force() const { return force; }
 
 private:
     float reserve = kFull;
     float demand = 0.0f;
-    RbVector force;
 };

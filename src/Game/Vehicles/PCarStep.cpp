@@ -196,7 +196,7 @@ void CPCar::AddVergeDrag(const RbRigidBody& body, RbVector& force) const {
 }
 
 void CPCar::AddNitro(RbVector& force, float timeStep) {
-    const RbVector& push =
+    const RbVector push =
         nitro.Push(RbSafeNormalise(Rotate({0, -1, 0})), params.Get(CarParam::ForwardDrive), timeStep);
     if (nitro.Demanded() > 0.0f && playerCar)
         sounds.PlayNitro();
