@@ -10,42 +10,46 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
-// A number of the car description: where it is, the parameter it sets and
-// the range a drivable car keeps it in (a value beyond it is refused and
-// logged).
+// A number of the car description: where it is, the parameter it sets, the
+// range a drivable car keeps it in (a value beyond it is refused and logged)
+// and the value a description without the key gives.
 struct FloatKey {
     std::initializer_list<const char*> path;
     const char* attribute;
     CarParam param;
     float low;
     float high;
+    float initial;
 };
 
 const FloatKey kFloatKeys[] = {
-    {{"physics", "geometry", "wheels"}, "x", CarParam::SensorSideOffset, -10, 10},
-    {{"physics", "geometry", "wheels"}, "y", CarParam::WheelHeight, -10, 10},
-    {{"physics", "geometry", "wheels"}, "length", CarParam::SensorLength, 0, 10},
-    {{"physics", "geometry", "wheels"}, "radius", CarParam::WheelRadius, 0, 10},
-    {{"physics", "geometry", "wheels"}, "front_min_radius", CarParam::FrontTravelLimit, -10, 10},
-    {{"physics", "geometry", "wheels"}, "back_min_radius", CarParam::RearTravelLimit, -10, 10},
-    {{"physics", "geometry", "wheels"}, "width", CarParam::WheelWidth, 0, 10},
-    {{"physics", "params", "wheels"}, "spring1", CarParam::FrontSpring, 0, 1e6f},
-    {{"physics", "params", "wheels"}, "spring2", CarParam::RearSpring, 0, 1e6f},
-    {{"physics", "params", "wheels"}, "damping", CarParam::Damping, 0, 1e5f},
-    {{"physics", "params", "speed"}, "max_front_speed", CarParam::TopSpeedForward, 0, 1000},
-    {{"physics", "params", "speed"}, "max_rear_speed", CarParam::TopSpeedReverse, 0, 1000},
-    {{"physics", "params", "friction"}, "front", CarParam::FrontFriction, 0, 1000},
-    {{"physics", "params", "friction"}, "back", CarParam::RearFriction, 0, 1000},
-    {{"physics", "params", "friction"}, "slide", CarParam::Slide, 0, 10},
-    {{"physics", "params", "acceleration"}, "front", CarParam::ForwardDrive, 0, 1000},
-    {{"physics", "params", "acceleration"}, "back", CarParam::ReverseDrive, 0, 1000},
-    {{"physics", "params", "acceleration"}, "brake", CarParam::Brake, 0, 10000},
-    {{"physics", "params", "inertion"}, "yaw", CarParam::YawInertia, -100, 100},
-    {{"physics", "params", "inertion"}, "pitch", CarParam::PitchInertia, -100, 100},
+    {{"physics", "geometry", "wheels"}, "x", CarParam::SensorSideOffset, -10, 10, 0},
+    {{"physics", "geometry", "wheels"}, "y", CarParam::WheelHeight, -10, 10, 0},
+    {{"physics", "geometry", "wheels"}, "length", CarParam::SensorLength, 0, 10, 1.5f},
+    {{"physics", "geometry", "wheels"}, "radius", CarParam::WheelRadius, 0, 10, 0.5f},
+    {{"physics", "geometry", "wheels"}, "front_min_radius", CarParam::FrontTravelLimit, -10, 10, 0},
+    {{"physics", "geometry", "wheels"}, "back_min_radius", CarParam::RearTravelLimit, -10, 10, 0},
+    {{"physics", "geometry", "wheels"}, "width", CarParam::WheelWidth, 0, 10, 0},
+    {{"physics", "params", "wheels"}, "spring1", CarParam::FrontSpring, 0, 1e6f, 140},
+    {{"physics", "params", "wheels"}, "spring2", CarParam::RearSpring, 0, 1e6f, 150},
+    {{"physics", "params", "wheels"}, "damping", CarParam::Damping, 0, 1e5f, 150},
+    {{"physics", "params", "speed"}, "max_front_speed", CarParam::TopSpeedForward, 0, 1000, 30},
+    {{"physics", "params", "speed"}, "max_rear_speed", CarParam::TopSpeedReverse, 0, 1000, 15},
+    {{"physics", "params", "friction"}, "front", CarParam::FrontFriction, 0, 1000, 100},
+    {{"physics", "params", "friction"}, "back", CarParam::RearFriction, 0, 1000, 240},
+    {{"physics", "params", "friction"}, "slide", CarParam::Slide, 0, 10, 0.9f},
+    {{"physics", "params", "acceleration"}, "front", CarParam::ForwardDrive, 0, 1000, 100},
+    {{"physics", "params", "acceleration"}, "back", CarParam::ReverseDrive, 0, 1000, 100},
+    {{"physics", "params", "acceleration"}, "brake", CarParam::Brake, 0, 10000, 100},
+    {{"physics", "params", "inertion"}, "yaw", CarParam::YawInertia, -100, 100, 0},
+    {{"physics", "params", "inertion"}, "pitch", CarParam::PitchInertia, -100, 100, 0.1f},
 };
+static_assert(std::size(kFloatKeys) == static_cast<std::size_t>(CarParam::Count),
+              "a row for every parameter");
 
 // The element at the end of the path of child names, or null.
 const TiXmlElement* Element(const TiXmlElement* root, std::initializer_list<const char*> path) {
@@ -99,6 +103,11 @@ void SendScriptParams(const TiXmlElement* root, double angle) {
 }
 
 } // namespace
+
+CarParams::CarParams() {
+    for (const FloatKey& key : kFloatKeys)
+        values[Index(key.param)] = key.initial;
+}
 
 void CarParams::Read(const TiXmlElement* root, bool playerCar) {
     for (const FloatKey& key : kFloatKeys)

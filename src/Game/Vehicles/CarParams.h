@@ -40,6 +40,9 @@ class CarParams {
 public:
     static constexpr int kMaxWheels = 8;
 
+    // Every number at the value a description without its key gives.
+    CarParams();
+
     // Reads the car keys of the description under root (none for null); a
     // number beyond the range a drivable car keeps it in is refused and
     // logged. With a steering angle the player car tells the script "jeep".
@@ -71,10 +74,7 @@ public:
 private:
     static constexpr std::size_t Index(CarParam param) { return static_cast<std::size_t>(param); }
 
-    std::array<float, static_cast<std::size_t>(CarParam::Count)> values = {
-        0.0f,  0.0f,   1.5f,   0.5f, 0.0f,   0.0f,   140.0f, 150.0f, 150.0f, 30.0f,
-        15.0f, 100.0f, 240.0f, 0.9f, 100.0f, 100.0f, 100.0f, 0.0f,   0.1f,   0.0f,
-    };
+    std::array<float, static_cast<std::size_t>(CarParam::Count)> values{};
     int wheelCount = 4;
     bool fixedAtMinimum = false;
     bool fixedAtMaximum = false;
