@@ -37,7 +37,7 @@ protected:
 
 TEST_F(CarParams, ADescriptionWithoutPhysicsGivesTheDefaults) {
     CPCar& c = Read("<car><camera fov_div=\"3\"/></car>");
-    EXPECT_EQ(c.WheelCount(), 4);
+    EXPECT_EQ(c.Params().WheelCount(), 4);
     const std::vector<std::pair<float, float>> fields = {{c.Params().Get(CarParam::SensorLength), 1.5f},
                                                          {c.Params().Get(CarParam::WheelRadius), 0.5f},
                                                          {c.Params().Get(CarParam::FrontSpring), 140.0f},
@@ -92,7 +92,7 @@ TEST_F(CarParams, EveryKeyReachesItsField) {
                                                          {c.Params().Get(CarParam::PitchInertia), 0.2f}};
     for (std::size_t k = 0; k < fields.size(); ++k)
         EXPECT_FLOAT_EQ(fields[k].first, fields[k].second) << "field " << k;
-    EXPECT_EQ(c.WheelCount(), 6);
+    EXPECT_EQ(c.Params().WheelCount(), 6);
     EXPECT_TRUE(c.Params().FixedAtMinimum());
     EXPECT_FALSE(c.Params().FixedAtMaximum());
     EXPECT_TRUE(c.Params().Debug());
@@ -151,7 +151,7 @@ TEST_F(CarParams, TextKeysAndTheWheelCountAreReadAsTheCarNeedsThem) {
     for (const Case& k : cases) {
         CPCar& c = Read(std::string("<car><physics debug=\"") + k.debug + "\"><geometry><wheels " + k.wheels +
                         "/></geometry></physics></car>");
-        EXPECT_EQ(c.WheelCount(), k.count) << k.wheels;
+        EXPECT_EQ(c.Params().WheelCount(), k.count) << k.wheels;
         EXPECT_EQ(c.Params().FixedAtMinimum(), k.fixedMin) << k.wheels;
         EXPECT_EQ(c.Params().FixedAtMaximum(), k.fixedMax) << k.wheels;
         EXPECT_EQ(c.Params().Debug(), k.debugSet) << k.debug;

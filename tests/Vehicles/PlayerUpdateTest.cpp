@@ -44,7 +44,7 @@ TEST_F(PlayerUpdate, TheKeptControlsReachTheCarAtTheUpdate) {
     vehicle.SetControls(1, 0.5f);
     EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().ThrottleForce(), 0);
     vehicle.Update(kFrame);
-    EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().ThrottleForce(), vehicle.GetCar()->Params().Drive(true));
+    EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().ThrottleForce(), vehicle.GetCar()->Params().DriveForce(true));
     EXPECT_FLOAT_EQ(vehicle.GetCar()->Drive().Steering(), 0.5f);
 }
 

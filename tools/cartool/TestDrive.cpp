@@ -105,7 +105,7 @@ DriveSample TestDrive::Sample() const {
     sample.speed = RbSafeLength(body.GetVelocity());
     sample.height = p.z - GroundHeight(p.y);
     sample.heading = std::atan2(forward.y, forward.x) / kDegree;
-    for (int i = 0; i < carPhysics->WheelCount(); ++i)
+    for (int i = 0; i < carPhysics->Params().WheelCount(); ++i)
         sample.wheelsDown += carPhysics->Wheels().OnGround(i) ? 1 : 0;
     return sample;
 }

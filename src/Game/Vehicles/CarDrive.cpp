@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-void CarDrive::SetControls(float force, float steeringAngle) {
-    throttleForce = force;
-    steering = steeringAngle;
+void CarDrive::SetControls(float throttleForce, float steering) {
+    this->throttleForce = throttleForce;
+    this->steering = steering;
 }
 
 void CarDrive::Sense(const RbVector& bodyVelocity) {

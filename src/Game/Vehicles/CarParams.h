@@ -54,8 +54,10 @@ public:
     // The front wheels' value or the rear ones'.
     float Spring(bool front) const { return Get(front ? CarParam::FrontSpring : CarParam::RearSpring); }
     float Friction(bool front) const { return Get(front ? CarParam::FrontFriction : CarParam::RearFriction); }
-    // The drive or top speed one way.
-    float Drive(bool forward) const { return Get(forward ? CarParam::ForwardDrive : CarParam::ReverseDrive); }
+    // The drive's force or the top speed one way.
+    float DriveForce(bool forward) const {
+        return Get(forward ? CarParam::ForwardDrive : CarParam::ReverseDrive);
+    }
     float TopSpeed(bool forward) const {
         return Get(forward ? CarParam::TopSpeedForward : CarParam::TopSpeedReverse);
     }

@@ -15,8 +15,6 @@ struct RbSensor;
 // rolls under it and how far it has turned. Wheels 0 and 1 are the front.
 class CarWheels {
 public:
-    static constexpr int kMax = CarParams::kMaxWheels;
-
     static bool IsFront(int i) { return i < 2; }
     // The rotation RotationX(spin) x RotationZ(steerAngle) as a quaternion.
     static D3DXQUATERNION WheelOrientation(float spin, float steerAngle);
@@ -50,12 +48,12 @@ public:
     bool OnGround(int i) const { return onGround[i]; }
 
 private:
-    RbSensor* sensors[kMax] = {};
-    CPRefPtr<CPGameObject> parts[kMax];
-    RbVector restPositions[kMax];
-    RbVector contactPoints[kMax];
-    float travel[kMax] = {};
-    float spin[kMax] = {};
-    float rollingSpeed[kMax] = {};
-    bool onGround[kMax] = {};
+    RbSensor* sensors[CarParams::kMaxWheels] = {};
+    CPRefPtr<CPGameObject> parts[CarParams::kMaxWheels];
+    RbVector restPositions[CarParams::kMaxWheels];
+    RbVector contactPoints[CarParams::kMaxWheels];
+    float travel[CarParams::kMaxWheels] = {};
+    float spin[CarParams::kMaxWheels] = {};
+    float rollingSpeed[CarParams::kMaxWheels] = {};
+    bool onGround[CarParams::kMaxWheels] = {};
 };

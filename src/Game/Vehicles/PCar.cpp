@@ -85,10 +85,10 @@ void CPCar::SetControls(float throttle, float steeringInput) {
         steeringInput = 0.0f;
     float throttleForce = 0.0f;
     if (throttle >= 0.0f) {
-        throttleForce = throttle * params.Drive(true);
+        throttleForce = throttle * params.DriveForce(true);
         lights.ShowReverse(false);
     } else {
-        throttleForce = throttle * params.Drive(false);
+        throttleForce = throttle * params.DriveForce(false);
         if (BodyY(drive.Velocity()) > 0.0f)
             lights.ShowReverse(true);
     }

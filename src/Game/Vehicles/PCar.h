@@ -107,7 +107,6 @@ public:
     RbRigidBody* GetBody() const;
     CPGameObject* Owner() const { return owner; }
     bool IsPlayerCar() const { return playerCar; }
-    int WheelCount() const { return params.WheelCount(); }
     const CarParams& Params() const { return params; }
     const CarWheels& Wheels() const { return wheels; }
     const CarDrive& Drive() const { return drive; }

@@ -157,7 +157,7 @@ void CPCar::AddDriveForce(int i, const RbVector& rP, const RbVector& n, RbVector
         AddEngineBrake(i, rP, force, torque);
         return;
     }
-    const float forwardOrReverse = params.Drive(throttleForce > 0.0f);
+    const float forwardOrReverse = params.DriveForce(throttleForce > 0.0f);
     const RbVector push = w * (Sign(throttleForce) * forwardOrReverse * (1.0f + 5.0f * std::fabs(slope)));
     force += push;
     torque += RbCross(rP, push);
@@ -174,7 +174,7 @@ void CPCar::AddEngineBrake(int i, const RbVector& rP, RbVector& force, RbVector&
     if (!(top > 0.0f))
         return;
     const RbVector& axis = CarWheels::IsFront(i) ? drive.SteeredDirection() : bodyTransform.row[1];
-    const RbVector hold = axis * (params.Drive(forward) * rolling / top);
+    const RbVector hold = axis * (params.DriveForce(forward) * rolling / top);
     force += hold;
     torque += RbCross(rP, hold);
 }
