@@ -35,7 +35,8 @@ TEST(CarNitroTest, TheReserveBurnsWhileAskedForAndAnEmptyTankTakesNoDemand) {
 
 // The engine's pitch eases from the last toward 0.5 + speed / 20, at most 3,
 // at 5 a second of the frame; a frame of a fifth of a second or more reaches
-// the target. A car without sounds still keeps the pitch.
+// the target. A car without sounds still keeps the pitch, and the other
+// calls leave it as it was: nothing loaded, the pitch unchanged.
 TEST(CarSoundsTest, TheEnginePitchEasesTowardTheSpeedsAndNeverOvershoots) {
     struct Row {
         float speed, frameTime, pitch;
@@ -51,11 +52,15 @@ TEST(CarSoundsTest, TheEnginePitchEasesTowardTheSpeedsAndNeverOvershoots) {
         sounds.UpdateEngine(row.speed, row.frameTime);
         EXPECT_NEAR(sounds.EnginePitch(), row.pitch, 1e-5f) << row.speed << " " << row.frameTime;
     }
-    EXPECT_EQ(sounds.Engine(), nullptr);
+    const float pitch = sounds.EnginePitch();
     sounds.PlaySkid();
     sounds.PlayNitro();
     sounds.StopNitro();
     sounds.SetLevel(0.5f);
+    EXPECT_EQ(sounds.Engine(), nullptr);
+    EXPECT_EQ(sounds.Skid(), nullptr);
+    EXPECT_EQ(sounds.Nitro(), nullptr);
+    EXPECT_FLOAT_EQ(sounds.EnginePitch(), pitch);
 }
 
 } // namespace
