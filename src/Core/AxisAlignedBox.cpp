@@ -37,6 +37,12 @@ void AxisAlignedBox::UpdateCenter() {
     half = (max - min) / 2.0f;
 }
 
+AxisAlignedBox AxisAlignedBox::Centred() const {
+    AxisAlignedBox copy = *this;
+    copy.UpdateCenter();
+    return copy;
+}
+
 void AxisAlignedBox::SetFromBox(const BoundingBox& box) {
     min = box.worldMin;
     max = box.worldMax;
@@ -47,6 +53,12 @@ void AxisAlignedBox::SetFromBox(const BoundingBox& box) {
 bool AxisAlignedBox::Contains(const D3DXVECTOR3& point) const {
     return std::fabs(center.x - point.x) < half.x && std::fabs(center.y - point.y) < half.y &&
            std::fabs(center.z - point.z) < half.z;
+}
+
+bool AxisAlignedBox::HalvesOverlap(const AxisAlignedBox& other, float divisor) const {
+    return std::fabs(center.x - other.center.x) <= (half.x + other.half.x) / divisor &&
+           std::fabs(center.y - other.center.y) <= (half.y + other.half.y) / divisor &&
+           std::fabs(center.z - other.center.z) <= (half.z + other.half.z) / divisor;
 }
 
 bool AxisAlignedBox::IntersectsSphere(const D3DXVECTOR3& sphereCenter, float radius) const {

@@ -19,12 +19,18 @@ struct AxisAlignedBox {
     // Grows to contain the other box, then UpdateCenter.
     void Merge(const AxisAlignedBox& other);
     void UpdateCenter();
+    // A copy whose half and center follow min and max.
+    AxisAlignedBox Centred() const;
     void SetFromBox(const BoundingBox& box);
 
     // Strictly inside on all three axes (a point on a face is outside).
     bool Contains(const D3DXVECTOR3& point) const;
     // Touching counts: the distance from the centre to the box may equal the
     // radius.
+    // On all three axes the centres are no further apart than the half sizes
+    // together, divided by `divisor` (above 1 asks for a deeper overlap).
+    // Reads center and half only.
+    bool HalvesOverlap(const AxisAlignedBox& other, float divisor = 1.0f) const;
     bool IntersectsSphere(const D3DXVECTOR3& sphereCenter, float radius) const;
     // Separating-axis test of the segment from start to
     // start + length * direction; the direction is of unit length.

@@ -342,6 +342,43 @@ TEST(AxisAlignedBox, ContainmentIsStrictAndTouchingSpheresIntersect) {
     EXPECT_TRUE(box.IntersectsSphere({0, 0, 0}, 0));
 }
 
+// Centred brings half and center up to date on a copy; HalvesOverlap then
+// compares them per axis, touching counting, the divisor shrinking the reach.
+TEST(AxisAlignedBox, HalvesOverlapPerAxisWithADivisor) {
+    AxisAlignedBox stale;
+    stale.min = {0, 0, 0};
+    stale.max = {2, 4, 6};
+    const AxisAlignedBox box = stale.Centred();
+    EXPECT_EQ(box.center, D3DXVECTOR3(1, 2, 3));
+    EXPECT_EQ(box.half, D3DXVECTOR3(1, 2, 3));
+    EXPECT_EQ(box.min, stale.min);
+
+    struct Case {
+        D3DXVECTOR3 min, max;
+        float divisor;
+        bool overlaps;
+    };
+    // Against `box`: half sizes (1, 2, 3) about (1, 2, 3).
+    const Case cases[] = {
+        {{1, 1, 1}, {2, 2, 2}, 1.0f, true},      // inside
+        {{2, 0, 0}, {4, 1, 1}, 1.0f, true},      // faces touch on x
+        {{2.01f, 0, 0}, {4, 1, 1}, 1.0f, false}, // apart on x only
+        {{0, -3, 0}, {1, 0, 1}, 1.0f, true},     // faces touch on y
+        {{0, 0, 6.5f}, {1, 1, 8}, 1.0f, false},  // apart on z only
+        {{1.5f, 0, 0}, {2.5f, 1, 1}, 1.0f, true},
+        {{1.5f, 0, 0}, {2.5f, 1, 1}, 2.0f, false}, // 1 apart, reach (1 + 0.5) / 2
+        {{1.5f, 0, 0}, {2.5f, 1, 1}, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        AxisAlignedBox other;
+        other.min = c.min;
+        other.max = c.max;
+        EXPECT_EQ(box.HalvesOverlap(other.Centred(), c.divisor), c.overlaps)
+            << "min " << c.min.x << " " << c.min.y << " " << c.min.z << " divisor " << c.divisor;
+        EXPECT_EQ(other.Centred().HalvesOverlap(box, c.divisor), c.overlaps) << "swapped";
+    }
+}
+
 TEST(AxisAlignedBox, SegmentsAgreeWithASlabOracle) {
     PlatSRand(2024);
     int hits = 0, checked = 0;

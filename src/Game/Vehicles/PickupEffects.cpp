@@ -38,16 +38,6 @@ constexpr float kSlowDownTime = 4.0f;
 constexpr float kSlowDownSpeed = 10.0f;
 constexpr float kCutTime = 4.0f;
 
-// A box by its centre and half size.
-struct TouchBox {
-    D3DXVECTOR3 centre;
-    D3DXVECTOR3 half;
-};
-
-TouchBox BoxOf(const AxisAlignedBox& box) {
-    return {(box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f};
-}
-
 // Which pickup an object is, when it is one.
 bool FindBonusKind(const CPGameObject& object, EBonusKind& kind) {
     if (object.name == "bonus_remont") {
@@ -99,13 +89,13 @@ void PickupEffects::TakeTouched() {
 // divided by the object's divisor. An "empty" object is measured by its
 // "v_bii" part and is skipped without one.
 bool PickupEffects::Touches(const CPGameObject& object) const {
-    TouchBox bo = BoxOf(object.bounds);
+    AxisAlignedBox bo = object.bounds.Centred();
     float divisor = 3.3f;
     if (object.name == "empty") {
         const CPRefPtr<CPGameObject> marker = object.GetPart("v_bii");
         if (!marker)
             return false;
-        bo = BoxOf(marker->bounds);
+        bo = marker->bounds.Centred();
         divisor = 0.8f;
     }
     if (object.GetPart("sphera"))
@@ -119,10 +109,8 @@ bool PickupEffects::Touches(const CPGameObject& object) const {
         bo.half.x /= 3;
         bo.half.y /= 3;
     }
-    const TouchBox bv = BoxOf(vehicle.ModelName() == "scout" ? vehicle.partsBounds : vehicle.bounds);
-    return std::fabs(bo.centre.x - bv.centre.x) <= (bo.half.x + bv.half.x) / divisor &&
-           std::fabs(bo.centre.y - bv.centre.y) <= (bo.half.y + bv.half.y) / divisor &&
-           std::fabs(bo.centre.z - bv.centre.z) <= (bo.half.z + bv.half.z) / divisor;
+    const AxisAlignedBox& bv = vehicle.ModelName() == "scout" ? vehicle.partsBounds : vehicle.bounds;
+    return bo.HalvesOverlap(bv.Centred(), divisor);
 }
 
 // True when the object was a pickup and left the list.
@@ -254,7 +242,7 @@ void PickupEffects::Repel(const CPGameObject& halo) {
     D3DXVECTOR3 towards = halo.GetPosition() - position;
     D3DXVec3Normalize(&towards, &towards);
     EmitHaloWall(towards);
-    D3DXVECTOR3 impulse = (position - BoxOf(halo.bounds).centre) * 100.0f;
+    D3DXVECTOR3 impulse = (position - halo.bounds.Centred().center) * 100.0f;
     if (D3DXVec3LengthSq(&impulse) > kMaxRepulsion * kMaxRepulsion) {
         D3DXVec3Normalize(&impulse, &impulse);
         impulse *= kMaxRepulsion;

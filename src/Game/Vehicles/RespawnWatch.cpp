@@ -31,15 +31,6 @@ bool IsFalling(const float v[4]) {
     return (v[0] * v[0] + v[1] * v[1]) * 1.5f < v[2] * v[2] && v[2] < -5.0f;
 }
 
-// On all three axes the centres are no further apart than the half sizes
-// together.
-bool Overlap(const AxisAlignedBox& a, const AxisAlignedBox& b) {
-    const D3DXVECTOR3 ca = (a.min + a.max) * 0.5f, cb = (b.min + b.max) * 0.5f;
-    const D3DXVECTOR3 ha = (a.max - a.min) * 0.5f, hb = (b.max - b.min) * 0.5f;
-    return std::fabs(ca.x - cb.x) <= ha.x + hb.x && std::fabs(ca.y - cb.y) <= ha.y + hb.y &&
-           std::fabs(ca.z - cb.z) <= ha.z + hb.z;
-}
-
 // Logged once a run: a level without its racing line would log every frame.
 void ReportNoRespawn(const char* reason) {
     static bool reported = false;
@@ -146,7 +137,8 @@ bool RespawnWatch::IsBlocked(const D3DXVECTOR3& candidate) const {
 }
 
 bool RespawnWatch::Blocks(const CPPlayer& other, const D3DXVECTOR3& candidate) const {
-    return Overlap(other.bounds, vehicle.bounds) || other.bounds.IntersectsSphere(candidate, kBlockingRadius);
+    return other.bounds.Centred().HalvesOverlap(vehicle.bounds.Centred()) ||
+           other.bounds.IntersectsSphere(candidate, kBlockingRadius);
 }
 
 void RespawnWatch::StopBody() {
