@@ -147,7 +147,7 @@ void CPPlayer::Update(float dt) {
     if (effects.IsDefeated())
         return;
     if (human)
-        effects.UpdateTurnArrowsAndDrift(dt);
+        effects.UpdateTurnArrowsAndDrift();
     respawns.WatchForWedge(dt);
     respawns.Respawn(false);
     pickups.CountDown(dt);

@@ -95,7 +95,7 @@ void VehicleEffects::UpdateGameOver(float dt) {
     }
 }
 
-void VehicleEffects::UpdateTurnArrowsAndDrift(float) {
+void VehicleEffects::UpdateTurnArrowsAndDrift() {
     const int arrow = TurnArrowAhead();
     const CPCar* physics = vehicle.GetCar();
     if (physics && physics->Drive().SlideFactor() > 0 && physics->Drive().Steering() != 0) {

@@ -18,7 +18,7 @@ public:
     // The human player's wrecked car ends the game and, some seconds
     // later, tells the scripts of the defeat.
     void UpdateGameOver(float dt);
-    void UpdateTurnArrowsAndDrift(float dt);
+    void UpdateTurnArrowsAndDrift();
     void UpdateEngineTemperature(float dt);
     void UpdateShadowWorld(float dt);
 
