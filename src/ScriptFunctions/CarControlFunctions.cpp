@@ -31,14 +31,15 @@ int PlayerNitro(lua_State* L) {
     return 0;
 }
 
-// The vehicle alone stops its nitro; with more arguments its throttle is cut.
+// The vehicle alone stops its nitro; with more arguments its throttle is cut
+// (what the further arguments hold does not matter).
 int PlayerNitroAI(lua_State* L) {
     const ScriptCall call(L);
     CPPlayer* vehicle = VehicleArgument(call, 1);
     if (!vehicle)
         return 0;
     if (lua_gettop(L) >= 2)
-        vehicle->DisableThrottle(call.Float(2), call.Float(3));
+        vehicle->CutThrottle();
     else
         vehicle->SetNitro(0);
     return 0;

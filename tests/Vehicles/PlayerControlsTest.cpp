@@ -39,8 +39,7 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
              EXPECT_FLOAT_EQ(c.vehicle.Steering(), 0.5f);
              EXPECT_FLOAT_EQ(c.Car().Drive().ThrottleForce(), 0) << "the car gets them at the next update";
          }},
-        {"the throttle cut keeps the steering only",
-         [](ControlledVehicle& c) { c.vehicle.DisableThrottle(0, 0); },
+        {"the throttle cut keeps the steering only", [](ControlledVehicle& c) { c.vehicle.CutThrottle(); },
          [](CPPlayer& v) { v.SetControls(1, 0.5f); },
          [](ControlledVehicle& c) {
              EXPECT_TRUE(c.vehicle.IsThrottleCut());
@@ -54,7 +53,7 @@ TEST(PlayerControlsTest, ControlsReachTheVehicleAndItsCarAsTheStateAllows) {
          },
          [](CPPlayer& v) {
              v.SetControls(1, 0.5f);
-             v.DisableThrottle(0, 0);
+             v.CutThrottle();
          },
          [](ControlledVehicle& c) {
              EXPECT_FLOAT_EQ(c.vehicle.Throttle(), 0.25f);

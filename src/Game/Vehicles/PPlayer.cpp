@@ -129,7 +129,7 @@ void CPPlayer::DropTreeReferences() {
     weapons.DropTreeReferences();
 }
 
-void CPPlayer::DisableThrottle(float, float) {
+void CPPlayer::CutThrottle() {
     throttleCut = true;
     if (!locked)
         throttle = 0.0f;

@@ -112,7 +112,7 @@ public:
     // to that range, logged once per car.
     void SetNitro(float amount);
     // The throttle stays at 0 until RestoreThrottle.
-    void DisableThrottle(float, float);
+    void CutThrottle();
     void RestoreThrottle() { throttleCut = false; }
     bool IsThrottleCut() const { return throttleCut; }
     void SetSoundVolume(float level);

@@ -167,7 +167,7 @@ void PickupEffects::Apply(EBonusKind kind) {
         vehicle.Repair(kRepair);
         break;
     case BONUS_FAST:
-        vehicle.DisableThrottle(0.0f, 0.0f);
+        vehicle.CutThrottle();
         cutTimerRunning = true;
         cutTimer = kFastCut;
         break;
