@@ -66,6 +66,22 @@ void PlaySound(const char* name) {
         PlayFromStart(g_Audio->FindSound(name));
 }
 
+// Throws one spent shell case out of the part.
+void EjectShellCase(const CPRefPtr<CPGameObject>& part) {
+    if (!part)
+        return;
+    ParticleDesc shell;
+    shell.typeName = "gilze";
+    shell.position = WorldPosition(*part);
+    shell.lifetime = 1.0f + RandomFraction();
+    const D3DXVECTOR3 kick(-1, 0, 2);
+    D3DXVec3TransformNormal(&shell.velocity, &kick, &part->worldMatrix);
+    shell.velocity *= 4.0f + RandomFraction();
+    shell.acceleration = D3DXVECTOR3(0, 0, -24.8f);
+    shell.size = 0.2f;
+    SpawnParticle(shell);
+}
+
 } // namespace
 
 void VehicleWeapons::Select() {
@@ -278,21 +294,6 @@ void VehicleWeapons::SpawnShot(const char* shotName, const D3DXVECTOR3& at, cons
                                const CPRefPtr<CPGameObject>& owner) const {
     if (g_ShotSpawner)
         g_ShotSpawner->Spawn(shotName, at, direction, record.shotSpeed, owner);
-}
-
-void VehicleWeapons::EjectShellCase(const CPRefPtr<CPGameObject>& part) {
-    if (!part)
-        return;
-    ParticleDesc shell;
-    shell.typeName = "gilze";
-    shell.position = WorldPosition(*part);
-    shell.lifetime = 1.0f + RandomFraction();
-    const D3DXVECTOR3 kick(-1, 0, 2);
-    D3DXVec3TransformNormal(&shell.velocity, &kick, &part->worldMatrix);
-    shell.velocity *= 4.0f + RandomFraction();
-    shell.acceleration = D3DXVECTOR3(0, 0, -24.8f);
-    shell.size = 0.2f;
-    SpawnParticle(shell);
 }
 
 void VehicleWeapons::EmitFlame(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& direction) {

@@ -90,8 +90,6 @@ private:
         int count = 0;
     };
 
-    // Throws one spent shell case out of the part.
-    static void EjectShellCase(const CPRefPtr<CPGameObject>& part);
     // Per frame of a flame particle whose attachment is a vehicle: what the
     // flame touches joins the vehicle's flame targets and the flame dies.
     static void OnFlameParticle(CPObject* attachment, Particle& particle);
