@@ -293,7 +293,7 @@ void PickupEffects::UpdateSlowDown(float dt) {
     }
     slowTime += dt;
     const D3DXVECTOR3 v = vehicle.CarVelocity();
-    const float speedSq = v.x * v.x + v.y * v.y + v.z * v.z;
+    const float speedSq = D3DXVec3LengthSq(&v);
     const float carSpeed = speedSq < 0.000001f ? 0.0f : std::sqrt(speedSq);
     if (slowTime >= kSlowDownTime || carSpeed < kSlowDownSpeed) {
         slowed = false;
