@@ -87,12 +87,11 @@ protected:
         CPPlayer& car = *level.Player();
         if (!autopilot.currentSample)
             autopilot.SetPath(level.World(), 0, level.GetSpline()->firstLine);
-        float velocity[4];
-        car.GetCarVelocity(velocity);
+        const D3DXVECTOR3 velocity = car.CarVelocity();
         // Its own piece is the player's: with thresholds 0 the driver
         // neither waits for nor hurries after itself.
         autopilot.SetCarState(level.Player(), FlatForward(car),
-                              std::hypot(velocity[0], velocity[1], velocity[2]), 0, 0);
+                              std::hypot(velocity.x, velocity.y, velocity.z), 0, 0);
         autopilot.Step(kFrame);
     }
 

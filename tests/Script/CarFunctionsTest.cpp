@@ -108,10 +108,7 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.call << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.call << ": " << log;
         EXPECT_EQ(Player().GetPosition(), placed) << c.call;
-        float velocity[4];
-        Player().GetCarVelocity(velocity);
-        for (float v : {velocity[0], velocity[1], velocity[2]})
-            EXPECT_EQ(v, 0.0f) << c.call;
+        EXPECT_EQ(Player().CarVelocity(), D3DXVECTOR3(0, 0, 0)) << c.call;
         EXPECT_EQ(Player().Throttle(), 0.75f) << c.call;
         EXPECT_EQ(Player().Steering(), -0.5f) << c.call;
         EXPECT_EQ(g_MouseSetting, 0.25f) << c.call;

@@ -58,10 +58,9 @@ protected:
     }
     void FeedDrivers() {
         for (std::size_t i = 0; i < racers.size(); ++i) {
-            float velocity[4];
-            racers[i]->GetCarVelocity(velocity);
+            const D3DXVECTOR3 velocity = racers[i]->CarVelocity();
             drivers.SetVehicleState(static_cast<int>(i), racers[i], Forward(*racers[i]),
-                                    std::hypot(velocity[0], velocity[1], velocity[2]), 10, 20);
+                                    std::hypot(velocity.x, velocity.y, velocity.z), 10, 20);
         }
     }
     // The car's forward direction: the -y axis of its body.

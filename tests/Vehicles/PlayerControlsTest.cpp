@@ -132,10 +132,7 @@ TEST(PlayerControlsTest, AVehicleWithoutACarHasNoVelocityAndTakesNoImpulse) {
     CPPlayer vehicle;
     EXPECT_EQ(vehicle.GetName(), "PLAYER");
     EXPECT_EQ(vehicle.GetCar(), nullptr);
-    float velocity[4] = {1, 2, 3, 4};
-    vehicle.GetCarVelocity(velocity);
-    for (float v : velocity)
-        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(vehicle.CarVelocity(), D3DXVECTOR3(0, 0, 0));
     vehicle.ApplyImpulse({0, 0, 0}, {0, 100, 0});
     vehicle.SetNitro(1);
     vehicle.SetBrake(true);

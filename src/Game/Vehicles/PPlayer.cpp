@@ -53,19 +53,10 @@ CPCar* CPPlayer::GetCar() const {
     return AsCar(car.Get());
 }
 
-void CPPlayer::GetCarVelocity(float out[4]) const {
+D3DXVECTOR3 CPPlayer::CarVelocity() const {
     const CPCar* physics = GetCar();
     const RbVector v = physics ? physics->Drive().Velocity() : RbVector();
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-    out[3] = v.w;
-}
-
-D3DXVECTOR3 CPPlayer::CarVelocity() const {
-    float v[4];
-    GetCarVelocity(v);
-    return {v[0], v[1], v[2]};
+    return {v.x, v.y, v.z};
 }
 
 void CPPlayer::SetControls(float throttleValue, float steeringValue) {

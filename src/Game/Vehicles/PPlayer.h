@@ -79,8 +79,6 @@ public:
     bool IsCameraTarget() const;
     // The car physics, not counted; null when the vehicle has none.
     CPCar* GetCar() const;
-    // The car's velocity and a fourth word 0; zeros without a car.
-    void GetCarVelocity(float out[4]) const;
     // The car's velocity as a vector; zero without a car.
     D3DXVECTOR3 CarVelocity() const;
     // The blob shadow drawn under the vehicle; null before CreateShadow.

@@ -27,8 +27,8 @@ constexpr float kSearchRadius = 20.0f;
 constexpr float kBlockingRadius = 5.0f;
 constexpr float kDropHeight = 2.0f;
 
-bool IsFalling(const float v[4]) {
-    return (v[0] * v[0] + v[1] * v[1]) * 1.5f < v[2] * v[2] && v[2] < -5.0f;
+bool IsFalling(const D3DXVECTOR3& v) {
+    return (v.x * v.x + v.y * v.y) * 1.5f < v.z * v.z && v.z < -5.0f;
 }
 
 // Logged once a run: a level without its racing line would log every frame.
@@ -86,9 +86,8 @@ void RespawnWatch::Respawn(bool force) {
 bool RespawnWatch::NeedsRespawn(bool force) const {
     if (vehicle.IsLocked() || coolDown > 0.0f)
         return false;
-    float v[4];
-    vehicle.GetCarVelocity(v);
-    return IsOffTerrain() || force || wedged || IsFalling(v) || std::fabs(Tilt()) > kMaxTilt;
+    return IsOffTerrain() || force || wedged || IsFalling(vehicle.CarVelocity()) ||
+           std::fabs(Tilt()) > kMaxTilt;
 }
 
 void RespawnWatch::WatchForWedge(float dt) {
