@@ -122,6 +122,10 @@ public:
     float SlamTime() const { return slamTime; }
 
     void Update(float dt);
+    // Readies a vehicle the level has just built for its race: revives it
+    // (a defeat and a reported death from an earlier race are cleared), then
+    // loads its blob shadow in the car's shadow material, replacing any
+    // shadow it had.
     void CreateShadow();
     // Adds the vehicle (and, near the eye, its shadow) to the block when the
     // camera sees it, and runs the screen fade of a respawn.
