@@ -283,7 +283,6 @@ TEST_F(WeaponFiring, TheFlameThrowerBurnsWhatItTouchedOncePerFifthOfASecond) {
     CPGameObject target("target");
     target.SetScript(&scripts["target"]);
     Arm("firethrower", 1, 1000, 1000, 7);
-    vehicle.Weapons().RestartFlamePeriod();
     g_FrameTime = 0.063f;
     std::vector<float> burns;
     for (int frame = 1; frame <= 24; ++frame) {

@@ -69,7 +69,6 @@ public:
     std::size_t FlameTargetCount() const { return flameTargets.size(); }
     // The flame thrower burns its targets when the period comes round.
     void AddFlameTarget(const CPRefPtr<CPGameObject>& object);
-    void RestartFlamePeriod() { flameTimer = 0; }
 
     // The mines carried, with their record and the HUD's icon.
     bool HasMines() const { return hasMines; }
