@@ -135,6 +135,21 @@ TEST_F(WeaponFiring, EveryVolleyOfTheMagazineIsFired) {
     }
 }
 
+// A slot index outside the three slots is refused: no load and no empty
+// flag change, and nothing outside the slots is written.
+TEST_F(WeaponFiring, ReloadRefusesASlotOutsideTheSlots) {
+    Arm("lgun", 1, 10, 1000);
+    EXPECT_EQ(Fire(1), 1);
+    for (int index : {-1, VehicleWeapons::kSlots, 1000}) {
+        vehicle.Weapons().Reload(index, 0);
+        EXPECT_NEAR(vehicle.Weapons().AmmoFraction(), 0.9f, 1e-6f) << index;
+        EXPECT_FALSE(vehicle.Weapons().IsEmpty()) << index;
+    }
+    vehicle.Weapons().Reload(0, 0);
+    EXPECT_TRUE(vehicle.Weapons().IsEmpty());
+    EXPECT_EQ(vehicle.Weapons().AmmoFraction(), 0.0f);
+}
+
 TEST_F(WeaponFiring, AShotgunVolleyFiresItsPelletsAndShellsInAConeBelowTheAim) {
     Arm("shotgun", 8, 40, 1000);
     EXPECT_EQ(Fire(1), 1);

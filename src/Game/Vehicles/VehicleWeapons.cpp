@@ -366,6 +366,8 @@ float VehicleWeapons::AmmoFraction() const {
 }
 
 void VehicleWeapons::Reload(int slotIndex, float load) {
+    if (slotIndex < 0 || slotIndex >= kSlots)
+        return;
     ammunition[slotIndex] = load;
     empty = load <= 0;
 }

@@ -50,7 +50,7 @@ public:
     // The load left in the current slot; 0 without a slot.
     float AmmoFraction() const;
     // Sets the slot's load: a weapon with a load fires again, one without
-    // is empty.
+    // is empty. An index outside the slots is refused and changes nothing.
     void Reload(int slotIndex, float load);
     const std::string& Name() const { return name; }
     EWeaponKind Kind() const { return kind; }
