@@ -1,3 +1,4 @@
+#include "FakeRaceWorld.h"
 #include "ShotTestSupport.h"
 
 #include "Core/PGlobalTimer.h"
@@ -88,6 +89,8 @@ protected:
     // The parts outlive the vehicle, which holds them.
     std::vector<std::unique_ptr<CPGameObject>> parts;
     CPGameData data;
+    // Outlives the vehicle, which a test may hand it.
+    FakeRaceWorld world;
     // The vehicle outlives the shots, which keep it as their shooter.
     CPPlayer vehicle;
     CPShotSpawner spawner;
@@ -297,12 +300,26 @@ TEST_F(WeaponFiring, TheFlameThrowerBurnsWhatItTouchedOncePerFifthOfASecond) {
     scripts["target"].Start();
     CPGameObject target("target");
     target.SetScript(&scripts["target"]);
+    world.obstacles = {&target};
+    vehicle.SetWorld(&world);
     Arm("firethrower", 1, 1000, 1000, 7);
     g_FrameTime = 0.063f;
+    // A first flame to reach the target with; pulling the trigger again
+    // restarts the burn period.
+    Fire(1);
+    vehicle.Weapons().SetTrigger(false);
+    vehicle.Weapons().SetTrigger(true);
     std::vector<float> burns;
     for (int frame = 1; frame <= 24; ++frame) {
-        if (frame <= 20)
-            vehicle.Weapons().AddFlameTarget(&target);
+        if (frame <= 20) {
+            // The newest flame reaches the target, and the particle update
+            // runs its callback as a frame does.
+            Particle flame = log.Of("firethrower").back();
+            ASSERT_NE(flame.callback, nullptr);
+            ASSERT_EQ(flame.attachment.Get(), &vehicle);
+            flame.previousPosition = flame.position = target.GetPosition();
+            flame.callback(flame.attachment.Get(), flame);
+        }
         const size_t before = scripts.Received(scripts["target"]).size();
         Fire(1);
         if (scripts.Received(scripts["target"]).size() > before)
@@ -313,8 +330,7 @@ TEST_F(WeaponFiring, TheFlameThrowerBurnsWhatItTouchedOncePerFifthOfASecond) {
     EXPECT_LE(burns.back(), 20 * 0.063f + 1e-4f) << "nothing burns once the flames stop touching it";
     EXPECT_EQ(scripts.Received(scripts["target"]).front(), "damage(7.00)");
     EXPECT_EQ(vehicle.Weapons().FlameTargetCount(), 0u);
-    EXPECT_EQ(log.Particles("firethrower"), 24);
-    EXPECT_NE(log.Of("firethrower").front().callback, nullptr);
+    EXPECT_EQ(log.Particles("firethrower"), 1 + 24);
 }
 
 // Cone directions stay unit vectors inside their cone, also about +y and

@@ -67,8 +67,6 @@ public:
     int FlashIndex() const { return flashIndex; }
     // The objects flame particles touched since the last damage period.
     std::size_t FlameTargetCount() const { return flameTargets.size(); }
-    // The flame thrower burns its targets when the period comes round.
-    void AddFlameTarget(const CPRefPtr<CPGameObject>& object);
 
     // The mines carried, with their record and the HUD's icon.
     bool HasMines() const { return hasMines; }
@@ -92,6 +90,8 @@ private:
     // Per frame of a flame particle whose attachment is a vehicle: what the
     // flame touches joins the vehicle's flame targets and the flame dies.
     static void OnFlameParticle(CPObject* attachment, Particle& particle);
+    // The flame thrower burns its targets when the period comes round.
+    void AddFlameTarget(const CPRefPtr<CPGameObject>& object);
     void Arm(const std::string& itemName);
     AimState Aim(const D3DXVECTOR3& target, const CPRefPtr<CPGameObject>& targetObject);
     D3DXVECTOR3 BodyAimPoint(const D3DXVECTOR3& target, CPGameObject& body, const D3DXVECTOR3& muzzle) const;
