@@ -31,17 +31,21 @@ int PlayerNitro(lua_State* L) {
     return 0;
 }
 
-// The vehicle alone stops its nitro; with more arguments its throttle is cut
-// (what the further arguments hold does not matter).
+// The vehicle alone stops its nitro; with more arguments its throttle is cut.
+// What the two numbers after the vehicle hold does not matter, but they are
+// read as every number argument is, so one out of range refuses the call.
 int PlayerNitroAI(lua_State* L) {
     const ScriptCall call(L);
     CPPlayer* vehicle = VehicleArgument(call, 1);
     if (!vehicle)
         return 0;
-    if (lua_gettop(L) >= 2)
+    if (lua_gettop(L) >= 2) {
+        call.Float(2);
+        call.Float(3);
         vehicle->CutThrottle();
-    else
+    } else {
         vehicle->SetNitro(0);
+    }
     return 0;
 }
 

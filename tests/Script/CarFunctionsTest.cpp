@@ -96,6 +96,7 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
         {"PlayerApplyImpulse(0, 0, 0, 0, 0, 1/0)", "PlayerApplyImpulse: argument 6 is not a finite number"},
         {"SetMouse(0/0)", "SetMouse: argument 1 is not a finite number"},
         {"SetCarParams(player, -1/0, 0)", "SetCarParams: argument 2 is not a finite number"},
+        {"PlayerNitroAI(player, 0, 'nan')", "PlayerNitroAI: argument 3 is not a finite number"},
     };
     ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5) SetMouse(0.25)"), "");
     const D3DXVECTOR3 placed = Player().GetPosition();
@@ -111,6 +112,7 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
         EXPECT_EQ(Player().CarVelocity(), D3DXVECTOR3(0, 0, 0)) << c.call;
         EXPECT_EQ(Player().Throttle(), 0.75f) << c.call;
         EXPECT_EQ(Player().Steering(), -0.5f) << c.call;
+        EXPECT_FALSE(Player().IsThrottleCut()) << c.call;
         EXPECT_EQ(g_MouseSetting, 0.25f) << c.call;
     }
     GetLog().SetSink({});
