@@ -39,7 +39,7 @@ void ConnectGameObjectsToParticles() {
     };
     g_ParticleServices.damageTopOwner = [](CPObject* owner, float amount) {
         if (CPRefPtr<CPGameObject> top = TopOwnerOf(owner))
-            top->TakeDamage(D3DXVECTOR3(), D3DXVECTOR3(), amount, 0, false);
+            top->TakeDamage(D3DXVECTOR3(), D3DXVECTOR3(), amount, false);
     };
     g_ParticleServices.applyTopOwnerMaterial = [](CPObject* owner) {
         if (CPRefPtr<CPGameObject> top = TopOwnerOf(owner))

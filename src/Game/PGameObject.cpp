@@ -338,7 +338,7 @@ void CPGameObject::OnAnimationEnd() {
     SendToScript("animation_end", PointerToString(this));
 }
 
-void CPGameObject::TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, int,
+void CPGameObject::TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount,
                               bool silent) {
     if (!silent) {
         char text[64];

@@ -138,8 +138,7 @@ public:
     void StartAnimation(const AnimationRequest& request, bool restart);
     // Tells the script (unless silent): "damage" with the amount; then the
     // enemy controller, when one is attached.
-    void TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, int kind,
-                    bool silent);
+    void TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, bool silent);
     // Pushes the object's rigid body at the point; nothing without one.
     void ApplyImpulse(const D3DXVECTOR3& point, const D3DXVECTOR3& impulse);
     // The speed of the object's rigid body; 0 without one and for a crawl

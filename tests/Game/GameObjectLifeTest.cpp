@@ -201,14 +201,14 @@ TEST_F(GameObjectLife, AnInvisibleParticleVisualStaysOutOfTheKernelButIsStopped)
 TEST_F(GameObjectLife, EventsReachTheScriptAsCommands) {
     script.Start(); // a running script queues the commands sent to it
     CPGameObject& crate = tree.Add("crate");
-    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 3, 0, false);
+    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 3, false);
     crate.OnAnimationEnd();
     EXPECT_TRUE(scripts.Received(script).empty()) << "no script: nothing is sent";
 
     crate.SetScript(&script);
-    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 3, 0, false);
-    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 12.5f, 0, false);
-    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 7, 0, true);
+    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 3, false);
+    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 12.5f, false);
+    crate.TakeDamage({0, 0, 0}, {1, 0, 0}, 7, true);
     crate.OnAnimationEnd();
     EXPECT_EQ(scripts.Received(script), (std::vector<std::string>{"damage(3.00)", "damage(12.50)",
                                                                   "animation_end(" + Handle(crate) + ")"}));

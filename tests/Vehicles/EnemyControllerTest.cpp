@@ -278,15 +278,15 @@ TEST_F(EnemyController, AnExplodingEnemyBlowsUpAndReportsItsDeathOnce) {
 
 TEST_F(EnemyController, KilledTwiceItPaysAndReportsOnce) {
     enemy.physicData->overrideMotion = true;
-    enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 4, 0, false);
+    enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 4, false);
     EXPECT_FALSE(enemy.physicData->overrideMotion);
     EXPECT_TRUE(Controller().hurt);
     ASSERT_EQ(LaunchedNames(), (std::vector<std::string>{"oil1"}));
     EXPECT_EQ(launched[0].direction, D3DXVECTOR3(0, -4, 0));
     EXPECT_EQ(launched[0].position, D3DXVECTOR3(1, 2, 4));
 
-    enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 6, 0, true);
-    enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 6, 0, false);
+    enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 6, true);
+    enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 6, false);
     EXPECT_EQ(launched.size(), 1u) << "silent, then dead";
     EXPECT_FLOAT_EQ(data.money, 25);
     EXPECT_EQ(data.kills, 1);
@@ -311,7 +311,7 @@ TEST_F(EnemyController, ABloodyEnemyBurstsIntoFiveToNineGibs) {
         PlatSRand(seed);
         const std::size_t expected = static_cast<std::size_t>(PlatRand() % 5 + 5);
         PlatSRand(seed);
-        enemy.TakeDamage({0, 0, 0}, {1, 0, 0}, 5, 0, true);
+        enemy.TakeDamage({0, 0, 0}, {1, 0, 0}, 5, true);
         EXPECT_FALSE(enemy.visible);
         ASSERT_EQ(launched.size(), expected) << seed;
         counts.insert(expected);
@@ -327,7 +327,7 @@ TEST_F(EnemyController, ABloodyEnemyBurstsIntoFiveToNineGibs) {
     Controller().dead = false;
     Controller().health = 1;
     Controller().damageEffect = "oil1";
-    enemy.TakeDamage({0, 0, 0}, {1, 0, 0}, 5, 0, true);
+    enemy.TakeDamage({0, 0, 0}, {1, 0, 0}, 5, true);
     EXPECT_TRUE(launched.empty()) << "only a bloody enemy bursts";
 }
 
@@ -426,7 +426,7 @@ TEST(EnemyControllerSlot, AnObjectWithoutControllerIgnoresTheEvents) {
     CPGameObject object("crate");
     object.NotifyControllerAnimationEnd();
     object.UpdateController();
-    object.TakeDamage({0, 0, 0}, {1, 0, 0}, 5, 0, false);
+    object.TakeDamage({0, 0, 0}, {1, 0, 0}, 5, false);
     EXPECT_FALSE(object.enemyController);
 }
 

@@ -119,7 +119,7 @@ void CPEnemyController::Strike(RaceWorld& world, const Stance& stance, const D3D
         return;
     PlayHitSound(hitKey);
     car->ApplyImpulse(strikePoint, blow.pushForce * Turned(blow.pushDirection, stance.turn));
-    car->TakeDamage(strikePoint, toTarget, blow.damage, 0, false);
+    car->TakeDamage(strikePoint, toTarget, blow.damage, false);
 }
 
 void CPEnemyController::PlayHitSound(const char* hitKey) const {

@@ -148,7 +148,7 @@ void CPRocketShot::Explode(RaceWorld* world, const D3DXVECTOR3& at) {
     for (const CPRefPtr<CPGameObject>& object : found) {
         CPRefPtr<CPGameObject> owner = object->GetTopOwner();
         if (owner && owner != shooter && damaged.insert(owner.Get()).second)
-            owner->TakeDamage(at, owner->GetPosition() - at, damage, 0, false);
+            owner->TakeDamage(at, owner->GetPosition() - at, damage, false);
     }
 }
 

@@ -112,5 +112,5 @@ void CPShot::BuildBeam(CPRefPtr<CPRenderObject>& beam, int priority, const std::
 
 void CPShot::DamageHit(const RayQuery& query, float amount) const {
     if (query.hitOwner)
-        query.hitOwner->TakeDamage(query.hitPoint, direction, amount, 0, false);
+        query.hitOwner->TakeDamage(query.hitPoint, direction, amount, false);
 }

@@ -318,7 +318,7 @@ void VehicleWeapons::BurnFlameTargets() {
     while (flameTimer <= 0) {
         for (auto& [object, target] : flameTargets) {
             const D3DXVECTOR3& at = target.object->GetPosition();
-            target.object->TakeDamage(at, at - vehicle.position, record.shotSpeed, 0, false);
+            target.object->TakeDamage(at, at - vehicle.position, record.shotSpeed, false);
             target.object->AttachFlame();
         }
         flameTimer += kFlamePeriod;
