@@ -144,6 +144,8 @@ public:
     // The speed of the object's rigid body; 0 without one and for a crawl
     // below a thousandth of a unit per second.
     float GetSpeed() const;
+    // The mass of the object's physics description; 0 without one.
+    float Mass() const { return physicData ? physicData->mass : 0.0f; }
     // The object disappears, stops colliding and leaves the physics (its
     // body removed, when it has a physics description); a second call only
     // clears the flags again.

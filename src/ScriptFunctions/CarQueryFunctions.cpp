@@ -10,7 +10,6 @@
 #include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/RaceSides.h"
 #include "Interface/HealthBar.h"
-#include "Physics/PPhysicData.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
@@ -61,19 +60,14 @@ int GetPlayerDirectionAI(lua_State* L) {
     return vehicle ? PushFacing(L, *vehicle) : 0;
 }
 
-float MassOf(const CPGameObject* object) {
-    return object && object->physicData ? object->physicData->mass : 0.0f;
-}
-
 // The player car's mass, or with an argument that object's (0 for anything
 // without a physics description).
 int GetPlayerMass(lua_State* L) {
     const ScriptCall call(L);
     if (!g_Level)
         return 0;
-    if (lua_gettop(L) >= 1)
-        return PushNumber(L, MassOf(call.ObjectAs<CPGameObject>(1)));
-    return PushNumber(L, MassOf(PlayerCar()));
+    const CPGameObject* object = lua_gettop(L) >= 1 ? call.ObjectAs<CPGameObject>(1) : PlayerCar();
+    return PushNumber(L, object ? object->Mass() : 0.0f);
 }
 
 int IsPlayerMoveForward(lua_State* L) {

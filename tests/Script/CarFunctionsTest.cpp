@@ -197,6 +197,12 @@ TEST_F(CarFunctions, RotationAndThrowsByHand) {
     Car(1).physicData->rigidBody->SetVelocity({0, 0, 0});
     ASSERT_EQ(lua.Run("ThrowPlayer(car2)"), "");
     EXPECT_EQ(Car(1).physicData->rigidBody->GetVelocity().z, 0.0f) << "only the light side is thrown";
+
+    // The mass a throw scales by is the one the scripts read: the player's
+    // car's without an argument.
+    Player().physicData->mass = 4;
+    Car(1).physicData->mass = 2.5f;
+    EXPECT_EQ(lua.Values("GetPlayerMass(), GetPlayerMass(car2)"), "4,2.5");
 }
 
 TEST_F(CarFunctions, HealthBarSitsAtTheCarsTopLeftAndLeavesItsBox) {

@@ -2,17 +2,12 @@
 
 #include "Game/ForwardAxis.h"
 #include "Game/Vehicles/PPlayer.h"
-#include "Physics/PPhysicData.h"
 
 namespace {
 
 constexpr float kTruckThrow = 31.25f;
 constexpr float kCarThrow = 62.5f;
 constexpr float kStopImpulse = 4.0f;
-
-float MassOf(const CPGameObject& object) {
-    return object.physicData ? object.physicData->mass : 0.0f;
-}
 
 } // namespace
 
@@ -23,7 +18,7 @@ void ThrowForward(CPPlayer& car) {
     D3DXVec3Normalize(&forward, &forward);
     const bool truck = car.ModelName() == "truck_130_";
     const D3DXVECTOR3 point = car.GetPosition() - forward * (truck ? 2.0f : 1.0f);
-    car.ApplyImpulse(point, {0, 0, MassOf(car) * (truck ? kTruckThrow : kCarThrow)});
+    car.ApplyImpulse(point, {0, 0, car.Mass() * (truck ? kTruckThrow : kCarThrow)});
 }
 
 void StopAgainstMotion(CPPlayer& car) {
