@@ -214,7 +214,8 @@ public:
     CPRefPtr<CPPhysicData> physicData;
     // The car physics of a car object; owned.
     CPRefPtr<CPObject> car;
-    // The armed-enemy brain; owned. Nothing in the game attaches one.
+    // The armed-enemy brain; owned. The script function ArmEnemy attaches
+    // one (the demo's guards.lua arms its guards).
     std::unique_ptr<CPEnemyController> enemyController;
 
 private:

@@ -34,8 +34,9 @@ using RaceWorldFinder = std::function<RaceWorld*()>;
 // reaches its report point, and takes damage, pays its reward and announces
 // its death. It acts only at animation ends, report points and hits.
 //
-// Nothing in the game creates one: whoever attaches one to a game object's
-// controller slot configures its fields first.
+// MakeArmedEnemy (ArmedEnemy.h) makes one with its fields configured, for the
+// script function ArmEnemy, which attaches it to a game object's controller
+// slot.
 class CPEnemyController {
 public:
     // One animation to play: its name, whether it loops and its loop count.
