@@ -496,10 +496,6 @@ void CPLevel::FinishLoad(const Starts& starts) {
     } else {
         PlaceStartAtFirstPiece();
     }
-    if (g_Render) {
-        g_Render->motionBlurOn = 0;
-        g_Render->pickupTint = 255;
-    }
     for (const CPRefPtr<CPSpline>& line : {centrePath, leftPath, rightPath}) {
         if (line)
             line->DrapeOnTerrain();

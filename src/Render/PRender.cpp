@@ -117,7 +117,6 @@ void CPRender::BuildScreenGrid() {
     gridIndices.assign(kGridCells * kGridCells * 6, 0);
     if (g_Blur == 0)
         return;
-    radialBlurAmount = 0;
     const float width = static_cast<float>(g_ScreenWidth);
     const float height = static_cast<float>(g_ScreenHeight);
     for (int i = 0; i < n; ++i) {

@@ -106,10 +106,7 @@ public:
     std::vector<std::vector<MeshVertex>> lineStrips;
     CPBloom bloom;
     bool multisampling = false;
-    int motionBlurOn = 0;
-    float motionBlurAmount = 0;
     float lightCoeff = 2.0f;
-    BYTE pickupTint = 255;
     int visibleObjectCount = 0;
     std::vector<CPRefPtr<CPRenderBlock>> renderBlocks;
     CPRefPtr<CPMaterial> commonShadowMaterial;
@@ -141,7 +138,6 @@ public:
     int gridColumns = 0;
     int gridRows = 0;
     int gridVertexCount = 0;
-    float radialBlurAmount = 0;
     int maxAnisotropy = 1;
     std::unique_ptr<CPSky> sky;
     D3DXMATRIX skyViewProjection;

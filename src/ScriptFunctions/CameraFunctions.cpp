@@ -157,22 +157,6 @@ int SetLensFlare(lua_State*) {
     return 0;
 }
 
-int SetMotionBlur(lua_State* L) {
-    const float amount = ScriptCall(L).Float(1);
-    if (!g_Render)
-        return 0;
-    g_Render->motionBlurOn = amount != 0 ? 1 : 0;
-    g_Render->motionBlurAmount = amount != 0 ? amount : 0.0f;
-    return 0;
-}
-
-int SetRadialBlur(lua_State* L) {
-    const float amount = ScriptCall(L).Float(1);
-    if (g_Render)
-        g_Render->radialBlurAmount = amount;
-    return 0;
-}
-
 int SetLightCoeff(lua_State* L) {
     const float value = ScriptCall(L).Float(1);
     if (g_Render)
@@ -186,6 +170,9 @@ int GetBrightness(lua_State* L) {
     return call.Results();
 }
 
+// The names scripts may still call for what the game does not offer:
+// setting the brightness or the blurs (the motion blur follows the player's
+// Motion Blur option and the car's speed), the drivers' dump, the arrows.
 int DoNothing(lua_State*) {
     return 0;
 }
@@ -207,8 +194,8 @@ constexpr std::array kCameraFunctions = std::to_array<ScriptFunction>({
     {"SetLight", SetLight},
     {"GetLight", GetLight},
     {"SetLensFlare", SetLensFlare},
-    {"SetMotionBlur", SetMotionBlur},
-    {"SetRadialBlur", SetRadialBlur},
+    {"SetMotionBlur", DoNothing},
+    {"SetRadialBlur", DoNothing},
     {"SetLightCoeff", SetLightCoeff},
     {"GetBrightness", GetBrightness, "n"},
     {"SetBrightness", DoNothing},

@@ -342,26 +342,15 @@ TEST_F(EffectFunctionsTest, LensFlareReplacesTheOldOne) {
     EXPECT_EQ(g_InterfacePages.size(), pages);
 }
 
-// The renderer's switches, the debug line and the default camera, on a
+// The renderer's light, the debug line and the default camera, on a
 // renderer that records instead of drawing.
-TEST(RenderSwitchFunctionsTest, BlurLightLinesAndTheDefaultCamera) {
+TEST(RenderSwitchFunctionsTest, LightLinesAndTheDefaultCamera) {
     TempGameRoot root;
     RenderTestScene scene(PlatGraphicsBackendKind::Recording, 64, 48);
     ASSERT_TRUE(scene.started);
     CPRender& render = *scene.render;
     LuaRunner lua;
-    const struct {
-        const char* amount;
-        int on;
-        float strength;
-    } blurs[] = {{"0", 0, 0}, {"0.5", 1, 0.5f}, {"0", 0, 0}, {"-2", 1, -2}};
-    for (const auto& blur : blurs) {
-        lua.Run(std::string("SetMotionBlur(") + blur.amount + ")");
-        EXPECT_EQ(render.motionBlurOn, blur.on) << blur.amount;
-        EXPECT_EQ(render.motionBlurAmount, blur.strength) << blur.amount;
-    }
-    lua.Run("SetRadialBlur(0.25) SetLightCoeff(1.5)");
-    EXPECT_EQ(render.radialBlurAmount, 0.25f);
+    lua.Run("SetLightCoeff(1.5)");
     EXPECT_EQ(render.lightCoeff, 1.5f);
     const ScopedGlobal plane(g_Plane, 0.5f);
     lua.Run("SetBrightness(3)");

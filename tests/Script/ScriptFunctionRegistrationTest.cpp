@@ -147,7 +147,7 @@ TEST(ScriptFunctionRegistration, AliasesShareOneFunctionAndThePageVersionsWin) {
         {"ClearTimer", "ClearGlobalTimer"},
         {"GetCurrentMission", "GetCurrentRace"},
         {"SetCurrentMission", "SetCurrentRace"},
-        {"SetBrightness", "DumpAIInfo", "CreateArrow", "DrawArrow"},
+        {"SetBrightness", "DumpAIInfo", "CreateArrow", "DrawArrow", "SetMotionBlur", "SetRadialBlur"},
     };
     for (const std::vector<const char*>& names : aliases) {
         ASSERT_NE(state.Global(names[0]), nullptr) << names[0];

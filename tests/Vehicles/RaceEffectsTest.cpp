@@ -152,9 +152,9 @@ TEST_F(RaceEffects, TheShadowWorldSparksScaleWithTheParticleSetting) {
     EXPECT_EQ(log.Particles("iskra3blue"), 24) << "not behind the camera's own car in another view";
 }
 
-// Only the camera's car blurs and tints the screen, and stops the extra
-// cars, until fifteen seconds have passed; another computer car is hidden
-// while the camera's car is not in the shadow world.
+// Only the camera's car stops the extra cars, until fifteen seconds have
+// passed; another computer car is hidden while the camera's car is not in
+// the shadow world.
 TEST_F(RaceEffects, TheShadowWorldScreenBelongsToTheCameraTarget) {
     CPPlayer& other = AddVehicle({30, 0, 1});
     level.AddCar(&other);
@@ -165,21 +165,15 @@ TEST_F(RaceEffects, TheShadowWorldScreenBelongsToTheCameraTarget) {
     portal.bounds = other.bounds;
     data.heldObjects.push_back({&portal, 0});
     other.Pickups().TakeTouched();
-    EXPECT_EQ(render.motionBlurOn, 0);
+    EXPECT_TRUE(level.AreExtraCarsActive());
     EXPECT_FALSE(other.IsVisible());
     portal.bounds = car->bounds;
     data.heldObjects.push_back({&portal, 0});
     car->Pickups().TakeTouched();
-    EXPECT_EQ(render.motionBlurOn, 1);
-    EXPECT_FLOAT_EQ(render.motionBlurAmount, 0.3f);
-    EXPECT_EQ(render.pickupTint, 150);
     EXPECT_FALSE(level.AreExtraCarsActive());
     Run(149, 0.1f);
-    EXPECT_EQ(render.motionBlurOn, 1);
+    EXPECT_FALSE(level.AreExtraCarsActive());
     Run(2, 0.1f);
-    EXPECT_EQ(render.motionBlurOn, 0);
-    EXPECT_FLOAT_EQ(render.motionBlurAmount, 0);
-    EXPECT_EQ(render.pickupTint, 255);
     EXPECT_TRUE(level.AreExtraCarsActive());
     EXPECT_FALSE(car->Effects().IsInShadowWorld());
     data.heldObjects.clear();

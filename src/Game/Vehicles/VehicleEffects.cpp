@@ -11,7 +11,6 @@
 #include "Game/Vehicles/RaceWorld.h"
 #include "Particles/PParticlesManager.h"
 #include "Particles/ParticleDesc.h"
-#include "Render/PRender.h"
 #include "Script/PScriptManager.h"
 #include "Script/ScriptProtocol.h"
 
@@ -34,7 +33,6 @@ constexpr float kHotEngine = 0.8f;
 constexpr float kShadowWorldTime = 15.0f;
 constexpr float kSparksAtDefault = 60.0f;
 constexpr float kDefaultParticleSystems = 25.0f;
-constexpr BYTE kNoTint = 255;
 
 std::string DriftScore(const std::string& label, float seconds) {
     char text[256];
@@ -163,11 +161,6 @@ void VehicleEffects::UpdateShadowWorld(float dt) {
 }
 
 void VehicleEffects::EnterShadowWorldScreen() {
-    if (g_Render) {
-        g_Render->motionBlurOn = 1;
-        g_Render->motionBlurAmount = 0.3f;
-        g_Render->pickupTint = 150;
-    }
     shadowWorldScreen = true;
     shadowWorldScreenTime = 0;
     if (RaceWorld* world = vehicle.World())
@@ -176,11 +169,6 @@ void VehicleEffects::EnterShadowWorldScreen() {
 
 void VehicleEffects::LeaveShadowWorldScreen() {
     shadowWorldScreen = false;
-    if (g_Render) {
-        g_Render->motionBlurOn = 0;
-        g_Render->motionBlurAmount = 0;
-        g_Render->pickupTint = kNoTint;
-    }
     if (RaceWorld* world = vehicle.World())
         world->HoldExtraCars(false);
 }
