@@ -1,17 +1,30 @@
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
-const std::vector<ScriptFunctionTable>& ScriptFunctionTables() {
-    static const std::vector<ScriptFunctionTable> tables = {
-        ObjectFunctions(),    InterfaceFunctions(),  GameInterfaceFunctions(), SoundFunctions(),
-        SystemFunctions(),    LevelFunctions(),      RaceClockFunctions(),     TrackFunctions(),
-        EnemyFunctions(),     CarControlFunctions(), CarQueryFunctions(),      CarStateFunctions(),
-        CarWeaponFunctions(), EffectFunctions(),     CameraFunctions(),        ShopFunctions(),
-        ProfileFunctions(),   SaveGameFunctions(),
+const std::vector<NamedScriptFunctionTable>& ScriptFunctionTables() {
+    static const std::vector<NamedScriptFunctionTable> tables = {
+        {"ObjectFunctions", ObjectFunctions()},
+        {"InterfaceFunctions", InterfaceFunctions()},
+        {"GameInterfaceFunctions", GameInterfaceFunctions()},
+        {"SoundFunctions", SoundFunctions()},
+        {"SystemFunctions", SystemFunctions()},
+        {"LevelFunctions", LevelFunctions()},
+        {"RaceClockFunctions", RaceClockFunctions()},
+        {"TrackFunctions", TrackFunctions()},
+        {"EnemyFunctions", EnemyFunctions()},
+        {"CarControlFunctions", CarControlFunctions()},
+        {"CarQueryFunctions", CarQueryFunctions()},
+        {"CarStateFunctions", CarStateFunctions()},
+        {"CarWeaponFunctions", CarWeaponFunctions()},
+        {"EffectFunctions", EffectFunctions()},
+        {"CameraFunctions", CameraFunctions()},
+        {"ShopFunctions", ShopFunctions()},
+        {"ProfileFunctions", ProfileFunctions()},
+        {"SaveGameFunctions", SaveGameFunctions()},
     };
     return tables;
 }
 
 void AddScriptFunctionTables() {
-    for (const ScriptFunctionTable& table : ScriptFunctionTables())
-        AddScriptFunctionTable(table);
+    for (const NamedScriptFunctionTable& table : ScriptFunctionTables())
+        AddScriptFunctionTable(table.functions);
 }

@@ -4,9 +4,17 @@
 
 #include <vector>
 
+// A table with the name of the function below that returns it, which the
+// script-function reference (docs/script-functions.md) heads the table's
+// section with.
+struct NamedScriptFunctionTable {
+    const char* name;
+    ScriptFunctionTable functions;
+};
+
 // The tables in registration order; a later entry of a name replaces an
 // earlier one.
-const std::vector<ScriptFunctionTable>& ScriptFunctionTables();
+const std::vector<NamedScriptFunctionTable>& ScriptFunctionTables();
 
 // Adds every table to the script host; called before the scripts load.
 void AddScriptFunctionTables();
