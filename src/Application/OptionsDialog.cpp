@@ -6,17 +6,22 @@
 #include "Core/PlayerFiles.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
-struct PendingSwitches {
+// What OK applies: the four switches as the player left them, and whether
+// the player chose a resolution (picked or typed one), without which OK
+// keeps the current one.
+struct Pending {
     int bloom = 0;
     int lensFlare = 0;
     int dust = 0;
     int blur = 0;
+    bool resolutionChosen = false;
 };
 
-PendingSwitches g_Pending;
+Pending g_Pending;
 
 UINT CheckState(int value) {
     return value ? BST_CHECKED : BST_UNCHECKED;
@@ -34,32 +39,46 @@ const SPDisplayMode* EntryMode(HWND dialog, LRESULT entry) {
     return &g_DisplayModes[index];
 }
 
-// One entry per mode, kept in text order by the combo box; the entry of the
-// current resolution is selected, else the first.
+std::string ModeText(int width, int height, int bits) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d x %d x %d", width, height, bits);
+    return text;
+}
+
+// The first entry, in display order, of the current window size (whatever
+// its bits); CB_ERR when none is.
+LRESULT EntryOfCurrentSize(HWND dialog) {
+    const LRESULT count = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_GETCOUNT, 0, 0);
+    for (LRESULT entry = 0; entry < count; ++entry) {
+        const SPDisplayMode* mode = EntryMode(dialog, entry);
+        if (mode && mode->width == g_ScreenWidth && mode->height == g_ScreenHeight)
+            return entry;
+    }
+    return CB_ERR;
+}
+
+// One entry per mode, kept in text order by the combo box. The current size
+// is selected when it is listed; otherwise nothing is, and the edit field
+// shows the current mode, which OK then keeps.
 void FillResolutions(HWND dialog) {
     for (std::size_t i = 0; i < g_DisplayModes.size(); ++i) {
         const SPDisplayMode& mode = g_DisplayModes[i];
-        char text[48];
-        std::snprintf(text, sizeof text, "%d x %d x %d", mode.width, mode.height, mode.bits);
-        const LRESULT entry =
-            SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        const std::string text = ModeText(mode.width, mode.height, mode.bits);
+        const LRESULT entry = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0,
+                                                 reinterpret_cast<LPARAM>(text.c_str()));
         SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_SETITEMDATA, entry, static_cast<LPARAM>(i));
     }
-    const SPDisplayMode current{g_ScreenHeight, g_ScreenWidth, g_ScreenBPP};
-    const LRESULT count = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_GETCOUNT, 0, 0);
-    WPARAM selection = 0;
-    for (LRESULT entry = 0; entry < count; ++entry) {
-        const SPDisplayMode* mode = EntryMode(dialog, entry);
-        if (mode && *mode == current) {
-            selection = static_cast<WPARAM>(entry);
-            break;
-        }
+    const LRESULT current = EntryOfCurrentSize(dialog);
+    if (current != CB_ERR) {
+        SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+        return;
     }
-    SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_SETCURSEL, selection, 0);
+    SetWindowText(GetDlgItem(dialog, IDC_RESOLUTION),
+                  ModeText(g_ScreenWidth, g_ScreenHeight, g_ScreenBPP).c_str());
 }
 
 void Initialise(HWND dialog) {
-    g_Pending = PendingSwitches{g_Bloom, g_LensFlare, g_Dust, g_Blur};
+    g_Pending = Pending{g_Bloom, g_LensFlare, g_Dust, g_Blur};
     CheckDlgButton(dialog, IDC_MOTION_BLUR, CheckState(g_Blur));
     CheckDlgButton(dialog, IDC_BLOOM, CheckState(g_Bloom));
     CheckDlgButton(dialog, IDC_LENS_FLARE, CheckState(g_LensFlare));
@@ -71,7 +90,8 @@ void Initialise(HWND dialog) {
 
 void Apply(HWND dialog) {
     const LRESULT entry = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0);
-    if (const SPDisplayMode* mode = entry == CB_ERR ? nullptr : EntryMode(dialog, entry)) {
+    const bool chosen = g_Pending.resolutionChosen && entry != CB_ERR;
+    if (const SPDisplayMode* mode = chosen ? EntryMode(dialog, entry) : nullptr) {
         g_ScreenBPP = mode->bits;
         g_ScreenWidth = mode->width;
         g_ScreenHeight = mode->height;
@@ -85,8 +105,12 @@ void Apply(HWND dialog) {
         g_Settings->Save(kSettingsFile);
 }
 
-void Command(HWND dialog, int id) {
+void Command(HWND dialog, int id, WORD notification) {
     switch (id) {
+    case IDC_RESOLUTION:
+        if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)
+            g_Pending.resolutionChosen = true;
+        break;
     case IDC_MOTION_BLUR:
         g_Pending.blur = IsChecked(dialog, id);
         break;
@@ -120,7 +144,7 @@ INT_PTR OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         Initialise(dialog);
         return TRUE;
     case WM_COMMAND:
-        Command(dialog, LOWORD(wParam));
+        Command(dialog, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CLOSE:
         EndDialog(dialog, IDC_EXIT);

@@ -21,6 +21,9 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDemoShotLength = 1.5f;
+// The view straight down is hard to follow for long: no unbroken stretch of
+// it lasts longer.
+constexpr float kLongestTopView = 5.0f;
 constexpr float kLowDemoAngle = -0.2617994f;
 constexpr float kOrbitTurnRate = 0.3f;
 constexpr float kOrbitHeightShare = 0.6666667f;
@@ -141,6 +144,7 @@ void ChaseCamera::UpdateDemo(float dt, CPPlayer* player) {
     if (!demo.active)
         return;
     demo.clock += dt;
+    demo.topViewTime = LooksStraightDown() ? demo.topViewTime + dt : 0;
     if (demo.clock <= kDemoShotLength)
         return;
     demo.clock = 0;
@@ -148,6 +152,19 @@ void ChaseCamera::UpdateDemo(float dt, CPPlayer* player) {
         SetView(PlatRand() % 2, player);
     else
         ChooseDemoShot();
+    CutLongTopView();
+}
+
+bool ChaseCamera::LooksStraightDown() const {
+    return camera && camera->IsTopView();
+}
+
+// Once the next cut would come too late, the view straight down gives way to
+// the low look at once. No draw is added, so the shots that follow are those
+// the attract mode would have chosen anyway.
+void ChaseCamera::CutLongTopView() {
+    if (LooksStraightDown() && demo.topViewTime + kDemoShotLength > kLongestTopView)
+        camera->SetAngle(kLowDemoAngle);
 }
 
 void ChaseCamera::ChooseDemoShot() {

@@ -55,7 +55,8 @@ public:
     int DemoShot() const { return demo.shot; }
     float DemoTurnSign() const { return demo.turnSign; }
     // Every second and a half of the attract mode, a chase view (of the
-    // player's car) or another shot.
+    // player's car) or another shot; a view straight down is cut short
+    // before it lasts 5 s.
     void UpdateDemo(float dt, CPPlayer* player);
     // The shot's clock runs in real time.
     void AdvanceShotTime(float seconds) { demo.shotTime += seconds; }
@@ -103,6 +104,8 @@ public:
 private:
     void ChooseDemoShot();
     void TakeShot(int shot);
+    bool LooksStraightDown() const;
+    void CutLongTopView();
 
     const RaceRules& rules;
     CPRefPtr<CPCamera> camera;

@@ -8,4 +8,6 @@ struct DemoCameraState {
     float clock = 0;
     float shotTime = 0;
     float turnSign = 1.0f;
+    // Seconds the camera has looked straight down without a break.
+    float topViewTime = 0;
 };

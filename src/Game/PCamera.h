@@ -52,6 +52,8 @@ public:
     // The point the camera looks at: the fixed view's target in the fixed
     // view, else the focus it follows.
     const D3DXVECTOR3& LookPoint() const { return fixedMode ? fixedTarget : focus; }
+    // Whether the angle has the camera look straight down at the focus.
+    bool IsTopView() const;
 
     void Update();
 
@@ -86,7 +88,6 @@ private:
     void EaseHeading(float dt);
     float Yaw() const;
     float DistanceFromFocus(float& sink) const;
-    bool IsTopView() const;
     void LookDownAtFocus();
     void PlaceBehindFocus();
     void SetPose(const D3DXVECTOR3& eye, const D3DXVECTOR3& lookAt, const D3DXVECTOR3& up);

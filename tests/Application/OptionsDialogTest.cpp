@@ -84,10 +84,18 @@ std::string SelectedText(HWND dialog) {
     return text;
 }
 
-// What the dialog shows when it opens.
+std::string FieldText(HWND dialog) {
+    char text[64] = {};
+    GetWindowText(GetDlgItem(dialog, IDC_RESOLUTION), text, sizeof text);
+    return text;
+}
+
+// What the dialog shows when it opens: the resolution entries, the one
+// selected and the text of the combo box's edit field.
 struct Shown {
     std::vector<std::string> entries;
     std::string selected;
+    std::string field;
     bool motionBlurChecked;
     bool motionBlurEnabled;
 };
@@ -96,6 +104,7 @@ PlatDialogAction ExpectShown(const Shown& expected) {
     return PlatInspect([expected](HWND dialog) {
         EXPECT_EQ(Entries(dialog), expected.entries);
         EXPECT_EQ(SelectedText(dialog), expected.selected);
+        EXPECT_EQ(FieldText(dialog), expected.field);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MOTION_BLUR) == BST_CHECKED, expected.motionBlurChecked);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDC_MOTION_BLUR)) != FALSE, expected.motionBlurEnabled);
     });
@@ -137,7 +146,7 @@ TEST_F(OptionsDialogTest, ControlActionsGiveTheSettingsAndTheSavedFile) {
         {"OK keeps the current mode and switches",
          threeModes,
          allOn,
-         {ExpectShown({threeTexts, "1280 x 1024 x 32", true, true}), PlatClick(IDOK)},
+         {ExpectShown({threeTexts, "1280 x 1024 x 32", "1280 x 1024 x 32", true, true}), PlatClick(IDOK)},
          IDOK,
          allOn,
          true},
@@ -151,7 +160,8 @@ TEST_F(OptionsDialogTest, ControlActionsGiveTheSettingsAndTheSavedFile) {
         {"bloom unchecked disables motion blur and keeps its mark",
          threeModes,
          allOn,
-         {PlatClick(IDC_BLOOM), ExpectShown({threeTexts, "1280 x 1024 x 32", true, false}),
+         {PlatClick(IDC_BLOOM),
+          ExpectShown({threeTexts, "1280 x 1024 x 32", "1280 x 1024 x 32", true, false}),
           PlatClick(IDC_MOTION_BLUR), PlatClick(IDOK)},
          IDOK,
          {1280, 1024, 32, 0, 1, 1, 1},
@@ -159,8 +169,8 @@ TEST_F(OptionsDialogTest, ControlActionsGiveTheSettingsAndTheSavedFile) {
         {"bloom off at opening, then checked: motion blur can be checked again",
          threeModes,
          {1280, 1024, 32, 0, 1, 1, 0},
-         {ExpectShown({threeTexts, "1280 x 1024 x 32", false, false}), PlatClick(IDC_BLOOM),
-          PlatClick(IDC_MOTION_BLUR), PlatClick(IDOK)},
+         {ExpectShown({threeTexts, "1280 x 1024 x 32", "1280 x 1024 x 32", false, false}),
+          PlatClick(IDC_BLOOM), PlatClick(IDC_MOTION_BLUR), PlatClick(IDOK)},
          IDOK,
          {1280, 1024, 32, 1, 1, 1, 1},
          true},
@@ -186,20 +196,40 @@ TEST_F(OptionsDialogTest, ControlActionsGiveTheSettingsAndTheSavedFile) {
          IDC_EXIT,
          allOn,
          false},
-        // Text order puts "1280 x 1024" before "1280 x 960": the first entry
-        // is not the display's first mode.
-        {"unavailable saved mode selects the first entry in text order",
-         {Mode(1280, 960), Mode(1280, 1024)},
+        // The window's size is below the listed modes: it shows in the edit
+        // field with nothing selected, and OK pressed for an effect keeps it.
+        {"size not listed, only an effect changed",
+         threeModes,
          defaults,
-         {ExpectShown({{"1280 x 1024 x 32", "1280 x 960 x 32"}, "1280 x 1024 x 32", true, true}),
+         {ExpectShown({threeTexts, "(none)", "640 x 480 x 16", true, true}), PlatClick(IDC_SMOKE),
           PlatClick(IDOK)},
          IDOK,
+         {640, 480, 16, 1, 1, 0, 1},
+         true},
+        // Text order puts "1280 x 1024" before "1280 x 960": the first entry
+        // is not the display's first mode.
+        {"size not listed, the player chose the first entry in text order",
+         {Mode(1280, 960), Mode(1280, 1024)},
+         defaults,
+         {PlatSelect(IDC_RESOLUTION, 0), PlatClick(IDOK)},
+         IDOK,
          {1280, 1024, 32, 1, 1, 1, 1},
+         true},
+        // The size is listed though its bits are not: it shows selected, and
+        // OK without another choice keeps the bits too.
+        {"listed size of other bits, only an effect changed",
+         threeModes,
+         {1024, 768, 16, 1, 1, 1, 1},
+         {ExpectShown({threeTexts, "1024 x 768 x 32", "1024 x 768 x 32", true, true}),
+          PlatClick(IDC_LENS_FLARE), PlatClick(IDOK)},
+         IDOK,
+         {1024, 768, 16, 1, 0, 1, 1},
          true},
         {"empty mode list keeps the resolution and still saves the switches",
          {},
          defaults,
-         {ExpectShown({{}, "(none)", true, true}), PlatClick(IDC_LENS_FLARE), PlatClick(IDOK)},
+         {ExpectShown({{}, "(none)", "640 x 480 x 16", true, true}), PlatClick(IDC_LENS_FLARE),
+          PlatClick(IDOK)},
          IDOK,
          {640, 480, 16, 1, 0, 1, 1},
          true},

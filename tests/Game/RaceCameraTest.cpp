@@ -8,6 +8,7 @@
 #include "Render/PSky.h"
 #include "Support/ScopedGlobal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -97,6 +98,31 @@ TEST_F(RaceCamera, DemoCameraFilmsMostlyFromBehindAndNeverFromTheFixedView) {
     }
     EXPECT_LE(topFrames, kFrames / 3);
     EXPECT_GT(topFrames, 0) << "the straight-down view still shows now and then";
+}
+
+// The view straight down still comes now and then, for more than two shots
+// at times, but the camera never stays in it 5 s on end: over ten minutes of
+// shots from several seeds, at 60 and at 20 frames a second.
+TEST_F(RaceCamera, DemoCameraLeavesTheViewStraightDownWithinFiveSeconds) {
+    level->Chase().SetDemo(true);
+    struct Case {
+        unsigned seed;
+        float dt;
+    };
+    for (const Case& c : {Case{7, kFrame}, Case{1, kFrame}, Case{12345, 1.0f / 20}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", frame " << c.dt);
+        PlatSRand(c.seed);
+        level->Chase().GetCamera()->SetAngle(-0.2617994f);
+        float stretch = 0;
+        float longest = 0;
+        for (int frame = 0; frame * c.dt < 600; ++frame) {
+            Frame(c.dt);
+            stretch = level->Chase().GetCamera()->IsTopView() ? stretch + c.dt : 0;
+            longest = std::max(longest, stretch);
+        }
+        EXPECT_LE(longest, 5.0f);
+        EXPECT_GT(longest, 3.0f);
+    }
 }
 
 TEST_F(RaceCamera, OrbitShotTurnsWithTheShotTime) {
