@@ -1,9 +1,11 @@
 #include "Game/PLine.h"
 #include "Game/RaceTestSupport.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PCar.h"
 #include "Simulator/RbRigidBody.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -296,19 +298,44 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
 
 // The lap clocks run while the race does and stand once it is over, however
 // it ended, so that the display and the results read the times it ended
-// with.
+// with. A wreck of the player's car ends it too, told on the display as it
+// happens.
 TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
+    struct Row {
+        const char* name;
+        std::function<void(CPLevel&)> end;
+        Commands interface;
+    };
+    const Row rows[] = {
+        {"the race's end", [](CPLevel& race) { race.Rules().EndRace("lost!"); }, {"show_message(lost!)"}},
+        {"the player's car wrecked",
+         [](CPLevel& race) { TakeLife(*race.Player(), race.Player()->Life() + 1); },
+         {"show_message(proigrish!)"}},
+    };
     WriteRing("ring");
-    StartRace("ring", {250, 6, 1});
-    level->Laps().SetLapTiming(true);
-    Frame();
-    const float running = data.lapTimes[0];
-    EXPECT_NEAR(running, kFrame, 1e-6f);
-    level->Rules().EndRace("lost!");
-    Frame();
-    Frame();
-    EXPECT_EQ(data.lapTimes[0], running);
-    EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
+    data.playerType = PLAYER_HUMAN | PLAYER_AURINE;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartRace("ring", {250, 6, 1});
+        level->Laps().SetLapTiming(true);
+        Frame();
+        const float running = data.lapTimes[0];
+        EXPECT_NEAR(running, kFrame, 1e-6f);
+        Take("game_interface");
+        Take("jeep");
+        row.end(*level);
+        Frame();
+        EXPECT_EQ(Take("game_interface"), row.interface);
+        EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
+        const float ended = data.lapTimes[0];
+        EXPECT_LE(ended, running + kFrame * 1.01f) << "the clock ran on past the end's frame";
+        Frame();
+        Frame();
+        EXPECT_EQ(data.lapTimes[0], ended);
+        EXPECT_TRUE(level->IsRaceOver());
+        EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
+        data.lapTimes.assign(data.lapTimes.size(), 0.0f);
+    }
 }
 
 TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
