@@ -235,7 +235,8 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
 
 // A gate counts only for a car that drives through it the race's way (the
 // ring's clockwise tangent): the way it moves, or while it stands the way it
-// faces; one driven through the other way, reversing too, is passed by.
+// faces; one driven through the other way, reversing too, is passed by. The
+// time left on the gate's timer is added to the level's clock.
 TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     WriteRing("ring", {Record("checkpoint,21", {200, 100, 0}), Record("checkpoint,11", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
@@ -250,34 +251,38 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
         int lap;
         Commands interface;
         int passed;
+        float bonus;
     };
     const Step steps[] = {
-        {{200, 100, 0}, false, kStill, 1, {}, 0},
-        {{200, 100, 0}, false, kDriving, 1, {}, 0},
-        {{200, 100, 0}, true, kReversing, 1, {}, 0},
-        {{200, 100, 0}, true, kStill, 1, {"checkpoint(checkpoint!,0)"}, 1},
-        {{200, 100, 0}, true, kStill, 1, {}, 1},
-        {{-200, 100, 0}, true, kReversing, 1, {}, 1},
+        {{200, 100, 0}, false, kStill, 1, {}, 0, 0},
+        {{200, 100, 0}, false, kDriving, 1, {}, 0, 0},
+        {{200, 100, 0}, true, kReversing, 1, {}, 0, 0},
+        {{200, 100, 0}, true, kStill, 1, {"checkpoint(checkpoint!,0)"}, 1, 0},
+        {{200, 100, 0}, true, kStill, 1, {}, 1, 0},
+        {{-200, 100, 0}, true, kReversing, 1, {}, 1, 0},
         {{-200, 100, 0},
          false,
          kReversing,
          1,
          {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"},
-         2},
+         2,
+         30},
         {{200, 100, 0},
          true,
          kDriving,
          1,
          {"bonus_points(time,Bonus,20.000000)", "checkpoint(checkpoint!,1)"},
-         1},
+         1,
+         20},
         {{-200, 100, 0},
          true,
          kStill,
          1,
          {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"},
-         2},
+         2,
+         30},
         // The closing gate of the third lap is not announced.
-        {{200, 100, 0}, true, kStill, 3, {"bonus_points(time,Bonus,20.000000)"}, 1},
+        {{200, 100, 0}, true, kStill, 3, {"bonus_points(time,Bonus,20.000000)"}, 1, 20},
     };
     CPCar& car = *level->Player()->GetCar();
     for (const Step& step : steps) {
@@ -290,9 +295,11 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
         // The car faces its -y axis turned by its heading turn.
         const float speed = step.motion == kStill ? 0.0f : step.motion == kDriving ? 10.0f : -10.0f;
         car.SenseVelocity(RbVector(speed * std::sin(facing), -speed * std::cos(facing), 0));
+        const float clock = level->Rules().Countdown();
         Frame();
         EXPECT_EQ(Take("game_interface"), step.interface);
         EXPECT_EQ(level->Rules().CheckpointsPassed(), step.passed);
+        EXPECT_NEAR(level->Rules().Countdown(), clock - kFrame + step.bonus, 1e-3f) << "the level's clock";
     }
 }
 

@@ -314,12 +314,13 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
-// The checkpoint and bonus texts clear after two seconds like every message,
-// the bonus reads as its label and the seconds won, and the arrows show the
-// bend ahead on its own side: the engine sends -1 for a bend to the left.
+// The checkpoint, bonus and drift texts clear after two seconds like every
+// message, the bonus reads as its label and the seconds the gate added to the
+// level's clock, the drift as its label and its length, and the arrows show
+// the bend ahead on its own side: the engine sends -1 for a bend to the left.
 TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
     TextPage messagePage("game_interface", "racemsg",
-                         {"message", "countdown", "go", "bonus", "bonustime", "wrongway"},
+                         {"message", "countdown", "go", "bonus", "bonustime", "drift", "wrongway"},
                          {"arrow_left", "arrow_right"});
     CPGameData data;
     data.textTable["checkpoint!"] = "Checkpoint!";
@@ -334,8 +335,27 @@ TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
     // A gate reached with time left sends its bonus, then itself.
     manager->SendCommandByName("game_interface", "bonus_points", "time,Bonus time,30.000000");
     manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,1");
-    EXPECT_EQ(frame(1.9f), "Checkpoint!|Bonus time +30");
+    EXPECT_EQ(frame(1.9f), "Checkpoint!|Bonus time +30 s");
     EXPECT_EQ(frame(0.2f), "|");
+    // Seconds left in tenths read as such; a drift has a line of its own.
+    const struct {
+        const char* command;
+        const char* sent;
+        const char* line;
+        const char* shown;
+    } reports[] = {
+        {"bonus_points", "time,Bonus time,12.300000", "bonustime", "Bonus time +12.3 s"},
+        {"bonus_points", "time,Bonus time,0.100000", "bonustime", "Bonus time +0.1 s"},
+        {"bonus_points2", "time,Drift time,1.500000", "drift", "Drift time 1.5 s"},
+        {"bonus_points2", "time,Drift time,2.000000", "drift", "Drift time 2 s"},
+    };
+    for (const auto& report : reports) {
+        manager->SendCommandByName("game_interface", report.command, report.sent);
+        frame(1.9f);
+        EXPECT_EQ(messagePage.Text(report.line), report.shown) << report.sent;
+        frame(0.2f);
+        EXPECT_EQ(messagePage.Text(report.line), "") << report.sent << " stayed past two seconds";
+    }
 
     struct Bend {
         const char* sent;
