@@ -506,6 +506,47 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
+// A life down to 30% is warned of: the race message says so as the life
+// falls that low, once, and the figure flashes, shown for a quarter of a
+// second and blank for the next, for as long as the life stays low. A wreck
+// shows a steady 0%, and a new race warns again.
+TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
+    TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"});
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
+    // The display tells the race messages through the game's scripts, not
+    // the pages' own.
+    const ScopedGlobal<CPScriptManager*> routed(g_ScriptManager, manager.get());
+    CPGameData data;
+    data.textTable["life_low!"] = "Life low!";
+    CPLuaScript& display = StartOn("gamemenu", hud.page);
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    // The life figures of a second in eighths after the life is sent, and
+    // whether the race message said the life is low in that second.
+    const auto second = [&](const char* percent) {
+        manager->SendCommandByName("gamemenu", "hud_life", percent);
+        std::vector<std::string> shown;
+        bool told = false;
+        for (int pass = 0; pass < 8; ++pass) {
+            Pass(display, 0.125f);
+            Pass(messages, 0.125f);
+            shown.push_back(hud.Text("life"));
+            told = told || messagePage.Text("message") == "Life low!";
+        }
+        // The message has cleared before the next second.
+        Pass(messages, 1.0f);
+        return std::make_pair(shown, told);
+    };
+    using Shown = std::vector<std::string>;
+    EXPECT_EQ(second("51"), std::make_pair(Shown(8, "51%"), false));
+    EXPECT_EQ(second("30"), std::make_pair(Shown{"30%", "", "", "30%", "30%", "", "", "30%"}, true));
+    EXPECT_EQ(second("10"), std::make_pair(Shown{"10%", "", "", "10%", "10%", "", "", "10%"}, false))
+        << "a lower life flashes on, and the warning is told once";
+    EXPECT_EQ(second("0"), std::make_pair(Shown(8, "0%"), false)) << "a wreck";
+    manager->SendCommandByName("gamemenu", "init_game_interface", "");
+    EXPECT_TRUE(second("25").second) << "a new race warns again";
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
 // The place on the display: the first of a race shows at once; later ones
 // show only once they have held for half a second, so that two cars side by
 // side swapping places frame by frame leave the display steady.
