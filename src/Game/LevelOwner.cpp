@@ -1,6 +1,7 @@
 #include "Game/LevelOwner.h"
 
 #include "Core/Log.h"
+#include "Game/LevelFile.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Particles/PParticlesManager.h"
@@ -83,4 +84,13 @@ LevelOwner& GameLevel() {
     // what it uses still stands.
     static LevelOwner* owner = new LevelOwner();
     return *owner;
+}
+
+bool LevelOwner::Request(const std::string& name) {
+    requested.clear();
+    LevelFile file;
+    if (!name.empty() && !CPLevel::ReadLevelRecords(name, file))
+        return false;
+    requested = name;
+    return true;
 }
