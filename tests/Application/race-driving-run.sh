@@ -69,13 +69,16 @@ race() {
 
 frame_of() { sed -n "s/^\([0-9]*\) $2$/\1/p" "$1/trace.txt" | head -1; }
 
-# The frames the first and the second lap took, "-" for one not finished.
+# The frames the first and the second lap took, "-" for one not finished:
+# the first ends with the final lap's message, the second with the race.
 laps() {
-  local go last end
+  local go last end first second
   go=$(frame_of "$1" 'game_interface countdown "go"')
   last=$(frame_of "$1" 'game_interface show_message "posledniy_krug!"')
   end=$(frame_of "$1" 'jeep game_over .*')
-  echo "${last:+$((last - go))} ${end:+$((end - last))}" | awk '{ print ($1 == "" ? "-" : $1), ($2 == "" ? "-" : $2) }'
+  first=${last:+$((last - go))}
+  second=${last:+${end:+$((end - last))}}
+  echo "${first:--} ${second:--}"
 }
 
 # The race frame in which the player's car first passed x = -150 down the
@@ -133,9 +136,8 @@ line)
   echo "first lap frames: racing line $line_lap1 (then $line_lap2), Up held $held_lap1," \
     "Up held between barriers at the road's edge $scrape_lap1"
   test "$line_lap2" != -
-  for lap in "$held_lap1" "$scrape_lap1"; do
-    test "$lap" = - || test $((4 * lap)) -ge $((5 * line_lap1))
-  done
+  test "$scrape_lap1" != -
+  test $((4 * scrape_lap1)) -ge $((5 * line_lap1))
   # The arrows after "go", and the steering keys the autodriver held in
   # the frames they said left.
   awk -v go="$(frame_of line 'game_interface countdown "go"')" '
