@@ -4,9 +4,9 @@
 -- weapon changes); the main script sends the player's place
 -- ("hud_place") and the player's car its life in percent ("hud_life"). Each
 -- frame it updates the clock, the lap texts and the nitro lamps, flashes a
--- low life and draws the page. Cars side by side swap places back and forth as they pass the
--- pieces of the racing line, so a new place shows once it has held for
--- half a second.
+-- low life and draws the page. Cars side by side swap places back and forth
+-- as they pass the pieces of the racing line, so a new place shows once it
+-- has held for half a second.
 
 local page = nil
 local shown = false

@@ -79,13 +79,6 @@ void LevelOwner::Delete() {
     Destroy();
 }
 
-LevelOwner& GameLevel() {
-    // Never destroyed: the application deletes the level at shutdown, while
-    // what it uses still stands.
-    static LevelOwner* owner = new LevelOwner();
-    return *owner;
-}
-
 bool LevelOwner::Request(const std::string& name) {
     requested.clear();
     LevelFile file;
@@ -93,4 +86,11 @@ bool LevelOwner::Request(const std::string& name) {
         return false;
     requested = name;
     return true;
+}
+
+LevelOwner& GameLevel() {
+    // Never destroyed: the application deletes the level at shutdown, while
+    // what it uses still stands.
+    static LevelOwner* owner = new LevelOwner();
+    return *owner;
 }
