@@ -1,14 +1,15 @@
 -- The race messages' script: the texts the engine announces (lap, place,
--- finish, checkpoints and their bonus), the countdown of the main script,
--- the warning of a car driven the wrong way and the arrows that show which
--- way the road bends ahead. Every message stays two seconds, the
--- countdown's last step ("GO!", a text of its own) one second.
+-- finish, the wreck, checkpoints and the time they add, drifts), the
+-- countdown of the main script, the warning of a car driven the wrong way
+-- and the arrows that show which way the road bends ahead. Every message
+-- stays two seconds, the countdown's last step ("GO!", a text of its own)
+-- one second.
 
 local page = nil
 local shown = false
 local messageSeconds = 2
 -- The seconds each expiring text has left.
-local timeLeft = {message = 0, bonus = 0, bonustime = 0, go = 0}
+local timeLeft = {message = 0, bonus = 0, bonustime = 0, drift = 0, go = 0}
 local handlers = {}
 
 function handlers.add_object(handle)
@@ -19,6 +20,7 @@ function handlers.add_object(handle)
     SetText(page, "go", "")
     SetText(page, "bonus", "")
     SetText(page, "bonustime", "")
+    SetText(page, "drift", "")
     SetText(page, "wrongway", "")
 end
 
@@ -77,11 +79,26 @@ function handlers.checkpoint(key)
     ShowFor("bonus", SetTextString, key, messageSeconds)
 end
 
--- "time,Bonus time,30": the kind of bonus, its label and the seconds won,
--- on a line of its own under the checkpoint's, which comes with it.
+-- Seconds in tenths, "30" or "12.5".
+local function SecondsText(amount)
+    local tenths = math.floor((tonumber(amount) or 0) * 10 + 0.5)
+    if tenths % 10 == 0 then
+        return string.format("%d", tenths / 10)
+    end
+    return string.format("%.1f", tenths / 10)
+end
+
+-- "time,Bonus time,30": the kind of bonus, its label and the seconds the
+-- gate added to the level's clock, on a line of its own under the
+-- checkpoint's, which comes with it.
 function handlers.bonus_points(_, label, amount)
-    local text = string.format("%s +%d", label or "", math.floor(tonumber(amount) or 0))
-    ShowFor("bonustime", SetText, text, messageSeconds)
+    ShowFor("bonustime", SetText, string.format("%s +%s s", label or "", SecondsText(amount)), messageSeconds)
+end
+
+-- "time,Drift time,1.5": how long the slide the player's car came out of
+-- lasted.
+function handlers.bonus_points2(_, label, amount)
+    ShowFor("drift", SetText, string.format("%s %s s", label or "", SecondsText(amount)), messageSeconds)
 end
 
 -- The bend ahead: -1 turns left on the screen, 1 right, 0 none.

@@ -3,10 +3,10 @@
 -- ("update_game_interface", which the player's script also sends when the
 -- weapon changes); the main script sends the player's place
 -- ("hud_place") and the player's car its life in percent ("hud_life"). Each
--- frame it updates the clock, the lap texts and the nitro lamps and draws
--- the page. Cars side by side swap places back and forth as they pass the
--- pieces of the racing line, so a new place shows once it has held for
--- half a second.
+-- frame it updates the clock, the lap texts and the nitro lamps, flashes a
+-- low life and draws the page. Cars side by side swap places back and forth
+-- as they pass the pieces of the racing line, so a new place shows once it
+-- has held for half a second.
 
 local page = nil
 local shown = false
@@ -66,9 +66,35 @@ local function SettlePlace()
     end
 end
 
+-- A car down to this share of its life is warned: the race message says so
+-- once as the life falls to it, and from then on the life figure flashes,
+-- so that the player knows to fight back or keep clear of the guards.
+local lowLife = 30
+local flashPeriod = 0.5
+local flashClock = 0
+
+local function IsLifeLow()
+    local percent = tonumber(life) or 100
+    return percent > 0 and percent <= lowLife
+end
+
 function handlers.hud_life(percent)
+    local wasLow = IsLifeLow()
     life = percent
+    if IsLifeLow() and not wasLow then
+        SendCommandByName("game_interface", "show_message", "life_low!")
+    end
     ShowEquipment()
+end
+
+-- The figure shows for the first half of each period and is blank for the
+-- second.
+local function FlashLowLife()
+    if not IsLifeLow() then
+        return
+    end
+    flashClock = (flashClock + GetDeltaTime()) % flashPeriod
+    SetText(page, "life", flashClock < flashPeriod / 2 and life .. "%" or "")
 end
 
 -- The lap under way and its clock; once the last is done the race counts
@@ -106,6 +132,7 @@ while true do
         SettlePlace()
         ShowLaps()
         ShowNitro()
+        FlashLowLife()
         UpdateInterface(page)
     end
     Update()

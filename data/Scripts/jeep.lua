@@ -183,18 +183,20 @@ end
 
 -- An amount of 0 or less hurts nothing; a wrecked car ends the race. The
 -- display hears the life left in whole percent, rounded up so that only a
--- wreck shows 0.
+-- wreck shows 0: a car whose life is down to exactly nothing still races
+-- until the next hit.
 function handlers.damage(amount)
     local hurt = tonumber(amount) or 0
     if not car or hurt <= 0 then
         return
     end
     life = math.max(life - hurt, 0)
+    local percent = math.max(math.ceil(life * 100 / fullLife), 1)
     if not DamagePlayer(car, hurt) then
-        life = 0
+        life, percent = 0, 0
         SendCommandByName("main", "player_wrecked", "")
     end
-    SendCommandByName("gamemenu", "hud_life", tostring(math.ceil(life * 100 / fullLife)))
+    SendCommandByName("gamemenu", "hud_life", tostring(percent))
 end
 
 function handlers.game_over()

@@ -125,8 +125,10 @@ end
 -- The race is loaded over two frames: the menu goes in the first, so that
 -- the loading screen follows it, and the level in the second.
 local function LeaveMenuForRace()
-    SetText(pages.menu, "notice", "")
-    DeactivateInterface(pages.menu)
+    if rawget(pages, "menu") then
+        SetText(pages.menu, "notice", "")
+    end
+    Hide("menu")
     StopPlayingMusic()
     InitWarning(5)
     StopGlobalTimer()
@@ -374,20 +376,6 @@ local function AbandonRace()
     PlayMusic(Demo.menuMusic)
 end
 
--- The game shows a race the command line started with its display and
--- counts it down instead of opening on the menu. The level started before
--- the display did, so the display is filled now.
-local function TakeOverStartedRace()
-    StopPlayingMusic()
-    SetNumRounds(Demo.laps)
-    SwitchOnLensFlare()
-    attract = GetAICount() > Demo.rivals
-    ShowRaceDisplay()
-    SendCommandByName("gamemenu", "init_game_interface", "")
-    SetRaceRules()
-    StartCountdown()
-end
-
 local handlers = {}
 
 local function LeaveMenuToLoad(trial)
@@ -602,12 +590,7 @@ end
 if DemoTest.OnProfileLoaded then
     DemoTest.OnProfileLoaded()
 end
--- A race the command line started is already running on the first frame
--- (only a loaded level answers IsRaceStarted); it keeps its camera.
-local raceStarted = IsRaceStarted() ~= nil
-if not raceStarted then
-    SetDefaultCamera()
-end
+SetDefaultCamera()
 
 -- The menu music plays, and repeats, outside the race.
 PlayMusic(Demo.menuMusic)
@@ -640,8 +623,13 @@ local function DrawMenuScene(delta)
     DrawDynamicObject(torch)
 end
 
-if raceStarted then
-    RaceStep(TakeOverStartedRace)
+-- A race the command line asks for (--level) starts as the menu's Start
+-- starts one, with neither the intro nor the menu before it: the player's
+-- race, set up as every race is.
+local requested = GetRequestedLevel()
+if requested ~= "" then
+    Demo.level = requested
+    LeaveMenuToLoad(false)
 elseif not PlayIntro() then
     Show("menu")
 end

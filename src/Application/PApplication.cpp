@@ -162,10 +162,10 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
     startUp.Stage("fonts");
     // Without the level asked for, the kernel stops its tasks at once and
     // the game shuts down as after a quit.
-    const bool levelStarted = StartRequestedLevel();
+    const bool levelFound = RequestLevel();
     startUp.Stage("requested level");
     startUp.End();
-    if (!levelStarted)
+    if (!levelFound)
         PostQuitMessage(1);
     {
         const CPQuitWatchdog watchdog;
@@ -174,7 +174,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& st
         SaveAndReleaseAll();
     }
     const bool traced = CloseTrace();
-    if (!levelStarted)
+    if (!levelFound)
         return StartFailed("the level asked for could not be loaded");
     if (mainScriptFailedToStart)
         return StartFailed("the main script stopped before its first Update (its message is above)");
@@ -390,18 +390,14 @@ void CPApplication::LoadFonts() {
     render->DrawLoadingScreen(100);
 }
 
-bool CPApplication::StartRequestedLevel() {
-    if (options.level.empty())
+// The main script starts the level as its menu starts a race, so that the
+// race is the player's, set up as every race is; only its file is read here,
+// so that a level that is not there ends the run at once.
+bool CPApplication::RequestLevel() {
+    if (GameLevel().Request(options.level))
         return true;
-    CPLevel& level = GameLevel().Create();
-    if (!level.Load(options.level, false, false)) {
-        GetLog().Print(0, "Level %s could not be loaded\n", options.level.c_str());
-        return false;
-    }
-    level.Start();
-    // The race script gives the camera the car's field of view.
-    level.Chase().GetCamera()->SetFov(level.Chase().ViewRecord(0).fov);
-    return true;
+    GetLog().Print(0, "Level %s could not be loaded\n", options.level.c_str());
+    return false;
 }
 
 void CPApplication::RunMainLoop() {

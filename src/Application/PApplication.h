@@ -85,9 +85,9 @@ private:
     void WatchMainScriptStart();
     bool StartInput();
     void LoadFonts();
-    // The level of the --level option, loaded and started; false when it
-    // cannot be loaded.
-    bool StartRequestedLevel();
+    // The level of the --level option, asked of the main script; false when
+    // its file cannot be read.
+    bool RequestLevel();
     void RunMainLoop();
 
     // The steps from the main window to the end of the shut-down.

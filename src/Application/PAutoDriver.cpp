@@ -48,18 +48,24 @@ void CPAutoDriver::Update() {
     }
     // The input task reads the next pass of the replayed devices.
     const int frame = PlatGetReplayPass() + 1;
-    Press(OnIn(frame) ? KeysFor(frame) : SPAutoDriveKeys());
+    const std::optional<int> since = OnSince(frame);
+    Press(since ? KeysFor(frame - *since) : SPAutoDriveKeys());
 }
 
-bool CPAutoDriver::OnIn(int frame) const {
-    bool on = false;
-    for (const SPAutodriveSwitch& change : switches)
-        if (change.frame <= frame)
-            on = change.on;
-    return on;
+std::optional<int> CPAutoDriver::OnSince(int frame) const {
+    std::optional<int> since;
+    for (const SPAutodriveSwitch& change : switches) {
+        if (change.frame > frame)
+            break;
+        if (!change.on)
+            since.reset();
+        else if (!since)
+            since = change.frame;
+    }
+    return since;
 }
 
-SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
+SPAutoDriveKeys CPAutoDriver::KeysFor(int driven) {
     if (!g_Level || !g_Level->Player() || !g_Level->GetSpline())
         return {};
     const CPPlayer& car = *g_Level->Player();
@@ -72,7 +78,7 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int frame) {
         target = g_Level->IsReversed() ? target->next : target->prev;
     D3DXVECTOR3 forward = ForwardAxis(car);
     D3DXVec3Normalize(&forward, &forward);
-    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.Steering(), frame);
+    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.Steering(), driven);
     const CPLine* far = target;
     for (int i = 0; i < kBrakeLookAhead; ++i)
         far = g_Level->IsReversed() ? far->next : far->prev;

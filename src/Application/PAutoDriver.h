@@ -5,6 +5,7 @@
 #include "Platform/D3DX9Math.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CPLine;
@@ -64,7 +65,7 @@ public:
 
     // The keys for a car at `position` facing `forward`, steering as it
     // does (positive to the left, as the keys build it up), that should head
-    // for `target`, in the given frame.
+    // for `target`, `frame` frames after the driver took the wheel.
     static SPAutoDriveKeys Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
                                   const D3DXVECTOR3& target, float steering, int frame);
     // The turn, in radians within [-pi, pi], from the heading to the target
@@ -73,10 +74,14 @@ public:
                               const D3DXVECTOR3& target);
 
 private:
-    // Whether the switches make the driver drive in the frame.
-    bool OnIn(int frame) const;
-    // The keys for the current race; none without a level and its player car.
-    SPAutoDriveKeys KeysFor(int frame);
+    // The frame the switches last made the driver take the wheel in, up to
+    // the frame; none while they leave it off. It keeps its rhythm (the
+    // bursts of fire) from then on, so the same switch-on in another frame
+    // drives the same.
+    std::optional<int> OnSince(int frame) const;
+    // The keys for the current race, `driven` frames after the driver took
+    // the wheel; none without a level and its player car.
+    SPAutoDriveKeys KeysFor(int driven);
     void Press(const SPAutoDriveKeys& keys);
 
     std::vector<SPAutodriveSwitch> switches;

@@ -1,15 +1,18 @@
 #include "Application/PFixedFrameClock.h"
 
 #include "Core/PGlobalTimer.h"
+#include "Platform/Random.h"
 
 #include <cmath>
 
 CPFixedFrameClock::CPFixedFrameClock(double frameSeconds)
     : ticksPerFrame(std::llround(frameSeconds * static_cast<double>(kTicksPerSecond))) {
     PlatSetClockSource(this);
+    PlatHoldSeed(kRaceSeed);
 }
 
 CPFixedFrameClock::~CPFixedFrameClock() {
+    PlatHoldSeed(std::nullopt);
     PlatSetClockSource(nullptr);
 }
 

@@ -15,11 +15,10 @@ inline constexpr int LAUNCH_WINDOWED = 1003;
 //   --frames N                end the main loop after N frames
 //   --input FILE              read the keyboard and mouse from FILE instead
 //                             of the devices (see CPInputReplay)
-//   --level NAME              load and start the level NAME once the game
-//                             has started, as the scripts' InitLevel and
-//                             StartLevel would
-//   --car MODEL               the player's car model, for --level and for
-//                             the game until a script names another
+//   --level NAME              race the level NAME: the main script hears
+//                             of it and starts it as its menu starts a race
+//   --car MODEL               the player's car model until a script names
+//                             another
 //   --frame-time SECONDS      every frame lasts SECONDS on the frame clock,
 //                             so that runs repeat exactly
 //   --trace FILE              write every command sent to a script, with

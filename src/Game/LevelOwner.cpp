@@ -1,6 +1,7 @@
 #include "Game/LevelOwner.h"
 
 #include "Core/Log.h"
+#include "Game/LevelFile.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Particles/PParticlesManager.h"
@@ -76,6 +77,15 @@ void LevelOwner::Delete() {
     if (level && level->IsRunning())
         Stop();
     Destroy();
+}
+
+bool LevelOwner::Request(const std::string& name) {
+    requested.clear();
+    LevelFile file;
+    if (!name.empty() && !CPLevel::ReadLevelRecords(name, file))
+        return false;
+    requested = name;
+    return true;
 }
 
 LevelOwner& GameLevel() {

@@ -28,10 +28,17 @@ public:
     void Delete();
     CPLevel* Get() const { return level.get(); }
 
+    // The level the command line asks the game to race, empty for none: the
+    // main script starts it as its menu starts a race. False, with the
+    // reason logged and no level asked for, when its file cannot be read.
+    bool Request(const std::string& name);
+    const std::string& Requested() const { return requested; }
+
 private:
     void Destroy();
 
     std::unique_ptr<CPLevel> level;
+    std::string requested;
 };
 
 // The owner of the game's level, which the scripts drive.

@@ -64,6 +64,10 @@ public:
     // reason logged, when the file cannot be read or is malformed, when a
     // track line is missing or when the road or a car cannot be built.
     bool Load(const std::string& name, bool single, bool time);
+    // Reads the level file of the name into the file: false, with the reason
+    // logged, when the name is no file name or the file cannot be read or is
+    // malformed.
+    static bool ReadLevelRecords(const std::string& name, LevelFile& file);
     // Puts the race into the kernel; refused (logged) without a player car.
     void Start();
     // Takes the race out of the kernel and lets go of its objects.

@@ -168,6 +168,10 @@ void CPLevel::ResetDrivers() {
 }
 
 bool CPLevel::ReadLevelFile(const std::string& name, LevelFile& file) {
+    return ReadLevelRecords(name, file) && CheckLines(name, file);
+}
+
+bool CPLevel::ReadLevelRecords(const std::string& name, LevelFile& file) {
     if (!IsSafeModelName(name)) {
         GetLog().Print(0, "Level name \"%s\" is not a file name\n", name.c_str());
         return false;
@@ -181,7 +185,7 @@ bool CPLevel::ReadLevelFile(const std::string& name, LevelFile& file) {
         GetLog().Print(0, "Level %s is damaged: %s\n", name.c_str(), file.error.c_str());
         return false;
     }
-    return CheckLines(name, file);
+    return true;
 }
 
 bool CPLevel::CheckLines(const std::string& name, const LevelFile& file) const {

@@ -207,7 +207,10 @@ void RaceRules::UpdateCheckpoints(const CPPlayer& player, bool againstRace) {
 void RaceRules::ReachCheckpoint(int index, float allowance) {
     ++checkpointsPassed;
     const float left = static_cast<float>(static_cast<int>(clock.checkpointTimer * 10)) * 0.1f;
+    // The seconds left on the gate's timer are the bonus: the level's clock
+    // gains them, and the display hears how many.
     if (clock.checkpointTimer > 0 && g_GameData) {
+        countdown += left;
         char bonus[256];
         std::snprintf(bonus, sizeof(bonus), "time,%s,%f", g_GameData->GetText("bonus_time").c_str(), left);
         SendToInterface("bonus_points", bonus);

@@ -21,6 +21,13 @@ int InitLevel(lua_State* L) {
     return call.Results();
 }
 
+// The level the command line asked to race ("" for none).
+int GetRequestedLevel(lua_State* L) {
+    ScriptCall call(L);
+    call.PushText(GameLevel().Requested());
+    return call.Results();
+}
+
 int StartLevel(lua_State*) {
     GameLevel().Start();
     return 0;
@@ -159,6 +166,7 @@ constexpr std::array kLevelFunctions = std::to_array<ScriptFunction>({
     {"ClearGlobalTimer", ClearTimer},
     {"StopGlobalTimer", StopGlobalTimer},
     {"StartGlobalTimer", StartGlobalTimer},
+    {"GetRequestedLevel", GetRequestedLevel},
 });
 
 } // namespace

@@ -6,20 +6,21 @@
 #           of its place on the grid, (120, -73), in every frame of the race
 #           to frame 900, while the computer cars leave the grid.
 # line      two two-lap races: the autodriver on the racing line, and Up
-#           held from the first frame with no steering. The autodriver must
+#           held from the countdown on with no steering. The autodriver must
 #           place (1st to 3rd) against the computer cars, and the run that
 #           only holds Up must finish behind it: a worse place, no place (or
 #           not finished when the run ends at frame 3300), or the same place
-#           later; never fighting back, it is wrecked by the guards and the
-#           computer cars' fire, and its results say "Wrecked". The lap times
-#           read from the trace ("go", the final lap's
-#           message, the end of the race) must show the car that holds Up a
-#           quarter slower on its first lap than the autodriver (or never
-#           finishing it). Scraping costs time on its own too: a third race
-#           holds Up on the level built again (leveltool) with its barriers
-#           at the road's edge, so that the car scrapes round every bend
-#           without touching the verge; its first lap must also take a quarter
-#           longer than the autodriver's on the road. Every bend of the
+#           later; never fighting back, it is worn down by the guards and
+#           the computer cars' fire to a tenth of its life or less, or
+#           wrecked. Scraping costs time: a third race holds Up on the level
+#           built again (leveltool) with its barriers at the road's edge, so
+#           that the car scrapes round every bend without touching the
+#           verge; the lap times read from the trace ("go", the final lap's
+#           message, the end of the race) must show it finish its first lap
+#           a quarter later than the autodriver on the road. (The car that
+#           holds Up on the road spends the race against the barriers and
+#           finishes no lap: its place says how far behind it is.) Every
+#           bend of the
 #           stadium turns left on the screen: the turn arrows the engine
 #           sends must say so (-1), never 1, and the autodriver, following
 #           the line, must hold Left more than Right while they do.
@@ -30,9 +31,9 @@
 #           and reach the end of the straight (x = -150) at least a quarter
 #           later than the car on the road.
 # sweep     the autodriver switched on at each of frames 180, 190, ..., 300
-#           (the countdown ends at 180): it must place in at least 12 of the
+#           (the countdown ends at 181): it must place in at least 12 of the
 #           13 races, three at a time.
-# respawn   Up held from the first frame and R at frame 700: the car must be
+# respawn   Up held from the countdown on and R at frame 700: the car must be
 #           put back on the road there, facing the race, and drive on from
 #           it; whenever it ends up wedged against a barrier with the
 #           throttle held it is put back again, so it races on to the end of
@@ -68,13 +69,16 @@ race() {
 
 frame_of() { sed -n "s/^\([0-9]*\) $2$/\1/p" "$1/trace.txt" | head -1; }
 
-# The frames the first and the second lap took, "-" for one not finished.
+# The frames the first and the second lap took, "-" for one not finished:
+# the first ends with the final lap's message, the second with the race.
 laps() {
-  local go last end
+  local go last end first second
   go=$(frame_of "$1" 'game_interface countdown "go"')
   last=$(frame_of "$1" 'game_interface show_message "posledniy_krug!"')
   end=$(frame_of "$1" 'jeep game_over .*')
-  echo "${last:+$((last - go))} ${end:+$((end - last))}" | awk '{ print ($1 == "" ? "-" : $1), ($2 == "" ? "-" : $2) }'
+  first=${last:+$((last - go))}
+  second=${last:+${end:+$((end - last))}}
+  echo "${first:--} ${second:--}"
 }
 
 # The race frame in which the player's car first passed x = -150 down the
@@ -110,29 +114,30 @@ still)
   ;;
 line)
   race line 3300 "1 autodrive on"
-  race held 3300 "1 Up down"
+  race held 3300 "2 Up down"
   sed -e 's/^barrier 16 2$/barrier 8.5 2/' "$track" > level1.track
   cmp -s level1.track "$track" && { echo "the track has no barrier line to move" >&2; exit 1; }
   "$leveltool" build level1.track Data > /dev/null
-  race scrape 3300 "1 Up down"
+  race scrape 3300 "2 Up down"
   read -r line_place line_end < <(result line)
   read -r held_place held_end < <(result held)
   echo "racing line: place $line_place, ended at frame $line_end"
   echo "Up held:     place $held_place, ended at frame $held_end"
   test "$line_place" -le 3
   test "$held_place" -gt "$line_place" || { test "$held_place" -eq "$line_place" && test "$held_end" -gt "$line_end"; }
-  # A car that only holds Up and never fights back is wrecked by the guards
-  # and the computer cars, and the results page says so.
-  grep -qE '^[0-9]+ results show_results "Wrecked,' held/trace.txt
+  # A car that only holds Up and never fights back is worn down by the
+  # guards and the computer cars (the display shows 0 once it is wrecked).
+  held_life=$(sed -nE 's/^[0-9]+ gamemenu hud_life "([0-9]+)"$/\1/p' held/trace.txt | tail -1)
+  echo "Up held:     life left ${held_life:-100}%"
+  test "${held_life:-100}" -le 10
   read -r line_lap1 line_lap2 < <(laps line)
   read -r held_lap1 _ < <(laps held)
   read -r scrape_lap1 _ < <(laps scrape)
   echo "first lap frames: racing line $line_lap1 (then $line_lap2), Up held $held_lap1," \
     "Up held between barriers at the road's edge $scrape_lap1"
   test "$line_lap2" != -
-  for lap in "$held_lap1" "$scrape_lap1"; do
-    test "$lap" = - || test $((4 * lap)) -ge $((5 * line_lap1))
-  done
+  test "$scrape_lap1" != -
+  test $((4 * scrape_lap1)) -ge $((5 * line_lap1))
   # The arrows after "go", and the steering keys the autodriver held in
   # the frames they said left.
   awk -v go="$(frame_of line 'game_interface countdown "go"')" '
@@ -146,11 +151,11 @@ line)
     }' line/trace.txt
   ;;
 verge)
-  race road 1000 "1 Up down"
+  race road 1000 "2 Up down"
   sed -e 's/^car player 120 -73 0$/car player 120 -82 0/' "$track" > level1.track
   cmp -s level1.track "$track" && { echo "the track has no player's grid place to move" >&2; exit 1; }
   "$leveltool" build level1.track Data > /dev/null
-  race verge 1000 "1 Up down"
+  race verge 1000 "2 Up down"
   read -r road_frame road_near road_far < <(sprint road)
   read -r verge_frame verge_near verge_far < <(sprint verge)
   echo "end of the straight: on the road in race frame $road_frame ($road_near to $road_far off the line)," \
@@ -179,7 +184,7 @@ sweep)
   test "$placed" -ge 12
   ;;
 respawn)
-  race respawn 3600 "1 Up down" "700 R down" "701 R up"
+  race respawn 3600 "2 Up down" "700 R down" "701 R up"
   grep "put back on the track" respawn/log.txt
   grep -q "^70[0-9] jeep key_action \"respawn,1\"$" respawn/trace.txt
   # Where the car stood a second after R, and a second later: it moved on

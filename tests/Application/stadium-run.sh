@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Races the demo level headless for 2400 frames of 1/60 s with Up held from
-# the first frame and nobody steering: the player's car runs down the first
+# the countdown on and nobody steering: the player's car runs down the first
 # straight into the bend and meets the barrier. It must end the run within
 # 20 units of the stadium's racing line (two 360-unit straights at y = -70
 # and 70 joined by bends of radius 70 about (-180, 0) and (180, 0)) and on
@@ -9,7 +9,7 @@ set -euo pipefail
 game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
-echo "1 Up down" > throttle.txt
+echo "2 Up down" > throttle.txt
 timeout 600 "$game" --headless --windowed --level level1 --frames 2400 --frame-time 0.0166667 \
   --input throttle.txt --trace trace.txt
 expect_frames 2400

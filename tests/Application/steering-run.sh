@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Left steers left on the screen, and Right right, in each of the race
 # camera's three views, from the grid and at speed. Each row races the demo
-# level headless with Up held from the first frame and the steering key
+# level headless with Up held from the countdown on and the steering key
 # from the row's frame of the race (the camera key pressed first as often as
 # the row says), twice: to the frame the key goes down and 45 frames
 # further. The trace of the first run ends with the view-projection matrix
@@ -14,8 +14,8 @@ game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 
-# The countdown ends ("go") in frame 180: race frame N is frame 179 + N.
-go=179
+# The countdown ends ("go") in frame 181: race frame N is frame 180 + N.
+go=180
 
 # row NAME KEY RACE_FRAME VIEW_PRESSES [KEY2]: the two races in NAME/at
 # and NAME/after, KEY2 (the handbrake) pressed with KEY.
@@ -23,7 +23,7 @@ row() {
   local name=$1 key=$2 from=$3 views=$4 also=${5:-} frame=2 run
   mkdir -p "$name"
   {
-    echo "1 Up down"
+    echo "2 Up down"
     for ((i = 0; i < views; i++)); do
       echo "$frame C down"
       echo "$((frame + 1)) C up"

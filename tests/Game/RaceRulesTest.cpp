@@ -1,9 +1,11 @@
 #include "Game/PLine.h"
 #include "Game/RaceTestSupport.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PCar.h"
 #include "Simulator/RbRigidBody.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -233,7 +235,8 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
 
 // A gate counts only for a car that drives through it the race's way (the
 // ring's clockwise tangent): the way it moves, or while it stands the way it
-// faces; one driven through the other way, reversing too, is passed by.
+// faces; one driven through the other way, reversing too, is passed by. The
+// time left on the gate's timer is added to the level's clock.
 TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     WriteRing("ring", {Record("checkpoint,21", {200, 100, 0}), Record("checkpoint,11", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
@@ -248,34 +251,38 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
         int lap;
         Commands interface;
         int passed;
+        float bonus;
     };
     const Step steps[] = {
-        {{200, 100, 0}, false, kStill, 1, {}, 0},
-        {{200, 100, 0}, false, kDriving, 1, {}, 0},
-        {{200, 100, 0}, true, kReversing, 1, {}, 0},
-        {{200, 100, 0}, true, kStill, 1, {"checkpoint(checkpoint!,0)"}, 1},
-        {{200, 100, 0}, true, kStill, 1, {}, 1},
-        {{-200, 100, 0}, true, kReversing, 1, {}, 1},
+        {{200, 100, 0}, false, kStill, 1, {}, 0, 0},
+        {{200, 100, 0}, false, kDriving, 1, {}, 0, 0},
+        {{200, 100, 0}, true, kReversing, 1, {}, 0, 0},
+        {{200, 100, 0}, true, kStill, 1, {"checkpoint(checkpoint!,0)"}, 1, 0},
+        {{200, 100, 0}, true, kStill, 1, {}, 1, 0},
+        {{-200, 100, 0}, true, kReversing, 1, {}, 1, 0},
         {{-200, 100, 0},
          false,
          kReversing,
          1,
          {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"},
-         2},
+         2,
+         30},
         {{200, 100, 0},
          true,
          kDriving,
          1,
          {"bonus_points(time,Bonus,20.000000)", "checkpoint(checkpoint!,1)"},
-         1},
+         1,
+         20},
         {{-200, 100, 0},
          true,
          kStill,
          1,
          {"bonus_points(time,Bonus,30.000000)", "checkpoint(checkpoint!,1)"},
-         2},
+         2,
+         30},
         // The closing gate of the third lap is not announced.
-        {{200, 100, 0}, true, kStill, 3, {"bonus_points(time,Bonus,20.000000)"}, 1},
+        {{200, 100, 0}, true, kStill, 3, {"bonus_points(time,Bonus,20.000000)"}, 1, 20},
     };
     CPCar& car = *level->Player()->GetCar();
     for (const Step& step : steps) {
@@ -288,27 +295,54 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
         // The car faces its -y axis turned by its heading turn.
         const float speed = step.motion == kStill ? 0.0f : step.motion == kDriving ? 10.0f : -10.0f;
         car.SenseVelocity(RbVector(speed * std::sin(facing), -speed * std::cos(facing), 0));
+        const float clock = level->Rules().Countdown();
         Frame();
         EXPECT_EQ(Take("game_interface"), step.interface);
         EXPECT_EQ(level->Rules().CheckpointsPassed(), step.passed);
+        EXPECT_NEAR(level->Rules().Countdown(), clock - kFrame + step.bonus, 1e-3f) << "the level's clock";
     }
 }
 
 // The lap clocks run while the race does and stand once it is over, however
 // it ended, so that the display and the results read the times it ended
-// with.
+// with. A wreck of the player's car ends it too, told on the display as it
+// happens.
 TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
+    struct Row {
+        const char* name;
+        std::function<void(CPLevel&)> end;
+        Commands interface;
+    };
+    const Row rows[] = {
+        {"the race's end", [](CPLevel& race) { race.Rules().EndRace("lost!"); }, {"show_message(lost!)"}},
+        {"the player's car wrecked",
+         [](CPLevel& race) { TakeLife(*race.Player(), race.Player()->Life() + 1); },
+         {"show_message(proigrish!)"}},
+    };
     WriteRing("ring");
-    StartRace("ring", {250, 6, 1});
-    level->Laps().SetLapTiming(true);
-    Frame();
-    const float running = data.lapTimes[0];
-    EXPECT_NEAR(running, kFrame, 1e-6f);
-    level->Rules().EndRace("lost!");
-    Frame();
-    Frame();
-    EXPECT_EQ(data.lapTimes[0], running);
-    EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
+    data.playerType = PLAYER_HUMAN | PLAYER_AURINE;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartRace("ring", {250, 6, 1});
+        level->Laps().SetLapTiming(true);
+        Frame();
+        const float running = data.lapTimes[0];
+        EXPECT_NEAR(running, kFrame, 1e-6f);
+        Take("game_interface");
+        Take("jeep");
+        row.end(*level);
+        Frame();
+        EXPECT_EQ(Take("game_interface"), row.interface);
+        EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
+        const float ended = data.lapTimes[0];
+        EXPECT_LE(ended, running + kFrame * 1.01f) << "the clock ran on past the end's frame";
+        Frame();
+        Frame();
+        EXPECT_EQ(data.lapTimes[0], ended);
+        EXPECT_TRUE(level->IsRaceOver());
+        EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
+        data.lapTimes.assign(data.lapTimes.size(), 0.0f);
+    }
 }
 
 TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {

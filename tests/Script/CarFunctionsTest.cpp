@@ -55,9 +55,9 @@ TEST_F(CarFunctions, DamageTakesLifeAndTellsTheScripts) {
     EXPECT_EQ(lua.Eval("DamagePlayer(null, 100)"), "true");
 }
 
-// A computer car whose life runs out is wrecked: it stops racing and its
-// damage is full. The player's car is left to its script.
-TEST_F(CarFunctions, AComputerCarWithNoLifeLeftIsWrecked) {
+// A car whose life runs out is wrecked: it stops racing and its damage is
+// full. The player's car too: the wreck ends its race.
+TEST_F(CarFunctions, ACarWithNoLifeLeftIsWrecked) {
     data.coefficients[2] = 1;
     Car(0).SetLife(10);
     Player().SetLife(10);
@@ -69,8 +69,8 @@ TEST_F(CarFunctions, AComputerCarWithNoLifeLeftIsWrecked) {
     EXPECT_TRUE(IsOutOfRace(Car(0)));
     EXPECT_FALSE(IsOutOfRace(Car(1)));
     EXPECT_EQ(lua.Eval("DamagePlayer(player, 11)"), "false");
-    EXPECT_FALSE(Player().IsLocked());
-    EXPECT_FALSE(IsWrecked(Player()));
+    EXPECT_TRUE(Player().IsLocked());
+    EXPECT_TRUE(IsWrecked(Player()));
 }
 
 // NaN, an infinity or a number beyond the float range in a car's position

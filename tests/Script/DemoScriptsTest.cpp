@@ -314,12 +314,13 @@ TEST_F(DemoScriptsTest, RaceMessagesClearGoAndMessagesOnTheirOwnClocks) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
-// The checkpoint and bonus texts clear after two seconds like every message,
-// the bonus reads as its label and the seconds won, and the arrows show the
-// bend ahead on its own side: the engine sends -1 for a bend to the left.
+// The checkpoint, bonus and drift texts clear after two seconds like every
+// message, the bonus reads as its label and the seconds the gate added to the
+// level's clock, the drift as its label and its length, and the arrows show
+// the bend ahead on its own side: the engine sends -1 for a bend to the left.
 TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
     TextPage messagePage("game_interface", "racemsg",
-                         {"message", "countdown", "go", "bonus", "bonustime", "wrongway"},
+                         {"message", "countdown", "go", "bonus", "bonustime", "drift", "wrongway"},
                          {"arrow_left", "arrow_right"});
     CPGameData data;
     data.textTable["checkpoint!"] = "Checkpoint!";
@@ -334,8 +335,27 @@ TEST_F(DemoScriptsTest, RaceMessagesOfTheGatesExpireAndTheArrowsShowTheBend) {
     // A gate reached with time left sends its bonus, then itself.
     manager->SendCommandByName("game_interface", "bonus_points", "time,Bonus time,30.000000");
     manager->SendCommandByName("game_interface", "checkpoint", "checkpoint!,1");
-    EXPECT_EQ(frame(1.9f), "Checkpoint!|Bonus time +30");
+    EXPECT_EQ(frame(1.9f), "Checkpoint!|Bonus time +30 s");
     EXPECT_EQ(frame(0.2f), "|");
+    // Seconds left in tenths read as such; a drift has a line of its own.
+    const struct {
+        const char* command;
+        const char* sent;
+        const char* line;
+        const char* shown;
+    } reports[] = {
+        {"bonus_points", "time,Bonus time,12.300000", "bonustime", "Bonus time +12.3 s"},
+        {"bonus_points", "time,Bonus time,0.100000", "bonustime", "Bonus time +0.1 s"},
+        {"bonus_points2", "time,Drift time,1.500000", "drift", "Drift time 1.5 s"},
+        {"bonus_points2", "time,Drift time,2.000000", "drift", "Drift time 2 s"},
+    };
+    for (const auto& report : reports) {
+        manager->SendCommandByName("game_interface", report.command, report.sent);
+        frame(1.9f);
+        EXPECT_EQ(messagePage.Text(report.line), report.shown) << report.sent;
+        frame(0.2f);
+        EXPECT_EQ(messagePage.Text(report.line), "") << report.sent << " stayed past two seconds";
+    }
 
     struct Bend {
         const char* sent;
@@ -483,6 +503,47 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     EXPECT_EQ(text("place"), "");
     EXPECT_EQ(text("life"), "100%");
     EXPECT_FALSE(display.IsFinished());
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// A life down to 30% is warned of: the race message says so as the life
+// falls that low, once, and the figure flashes, shown for a quarter of a
+// second and blank for the next, for as long as the life stays low. A wreck
+// shows a steady 0%, and a new race warns again.
+TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
+    TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"});
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
+    // The display tells the race messages through the game's scripts, not
+    // the pages' own.
+    const ScopedGlobal<CPScriptManager*> routed(g_ScriptManager, manager.get());
+    CPGameData data;
+    data.textTable["life_low!"] = "Life low!";
+    CPLuaScript& display = StartOn("gamemenu", hud.page);
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    // The life figures of a second in eighths after the life is sent, and
+    // whether the race message said the life is low in that second.
+    const auto second = [&](const char* percent) {
+        manager->SendCommandByName("gamemenu", "hud_life", percent);
+        std::vector<std::string> shown;
+        bool told = false;
+        for (int pass = 0; pass < 8; ++pass) {
+            Pass(display, 0.125f);
+            Pass(messages, 0.125f);
+            shown.push_back(hud.Text("life"));
+            told = told || messagePage.Text("message") == "Life low!";
+        }
+        // The message has cleared before the next second.
+        Pass(messages, 1.0f);
+        return std::make_pair(shown, told);
+    };
+    using Shown = std::vector<std::string>;
+    EXPECT_EQ(second("51"), std::make_pair(Shown(8, "51%"), false));
+    EXPECT_EQ(second("30"), std::make_pair(Shown{"30%", "", "", "30%", "30%", "", "", "30%"}, true));
+    EXPECT_EQ(second("10"), std::make_pair(Shown{"10%", "", "", "10%", "10%", "", "", "10%"}, false))
+        << "a lower life flashes on, and the warning is told once";
+    EXPECT_EQ(second("0"), std::make_pair(Shown(8, "0%"), false)) << "a wreck";
+    manager->SendCommandByName("gamemenu", "init_game_interface", "");
+    EXPECT_TRUE(second("25").second) << "a new race warns again";
     EXPECT_EQ(LogBesidesPages(), "");
 }
 

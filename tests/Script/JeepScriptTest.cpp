@@ -5,9 +5,11 @@
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Support/ScopedGlobal.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -126,6 +128,27 @@ TEST_F(JeepScriptTest, AWreckAndTheEndOfTheRaceReachTheMainScript) {
     std::vector<std::string> shown = Drain(display);
     std::erase_if(shown, [](const std::string& command) { return !command.starts_with("hud_life"); });
     EXPECT_EQ(shown, (std::vector<std::string>{"hud_life|100", "hud_life|0"}));
+}
+
+// A car whose life is down to exactly nothing still races: the display
+// shows 1%, never the 0% of a wreck, until the hit that wrecks it.
+TEST_F(JeepScriptTest, OnlyAWreckShowsNoLifeLeft) {
+    CPLuaScript& display = Script("gamemenu");
+    display.Start();
+    car.SetLife(100000);
+    manager->SendCommandByObject(jeep, "damage", "99999.5");
+    manager->SendCommandByObject(jeep, "damage", "0.5");
+    Turn(*jeep);
+    EXPECT_FLOAT_EQ(car.Life(), 0.0f);
+    EXPECT_FALSE(IsWrecked(car));
+    manager->SendCommandByObject(jeep, "damage", "1");
+    Turn(*jeep);
+    EXPECT_TRUE(IsWrecked(car));
+    std::vector<std::string> shown = Drain(display);
+    std::erase_if(shown, [](const std::string& command) { return !command.starts_with("hud_life"); });
+    EXPECT_EQ(shown, (std::vector<std::string>{"hud_life|1", "hud_life|1", "hud_life|0"}));
+    std::vector<std::string> told = Drain(Script("main"));
+    EXPECT_EQ(std::count(told.begin(), told.end(), "player_wrecked"), 1);
 }
 
 namespace {

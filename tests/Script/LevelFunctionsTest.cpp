@@ -122,6 +122,32 @@ TEST_F(RaceLevelFunctions, InitLevelTellsTheScriptWhetherTheLevelLoaded) {
     }
 }
 
+// The command line's level reaches the main script only when its file
+// reads, so that a level that is not there ends the run before any race.
+TEST_F(RaceLevelFunctions, TheRequestedLevelIsOneWhoseFileReads) {
+    TempGameRoot::WriteFile("Data/Levels/cut.lvl", "KV");
+    const struct {
+        const char* name;
+        bool accepted;
+        const char* told;
+    } cases[] = {{"ring", true, "ring"},
+                 {"", true, ""},
+                 {"missing", false, ""},
+                 {"cut", false, ""},
+                 {"../ring", false, ""}};
+    // The game's level owner outlives the case: it asks for nothing after.
+    struct Forget {
+        ~Forget() { GameLevel().Request(""); }
+    } forget;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(GameLevel().Request("ring"));
+        EXPECT_EQ(GameLevel().Request(c.name), c.accepted);
+        EXPECT_EQ(lua.Eval("GetRequestedLevel()"), c.told);
+        EXPECT_EQ(g_Level, nullptr) << "a request loads nothing";
+    }
+}
+
 // As the game's main script ends a race: stop and delete the level in one
 // update at priority 20, ahead of the level's own task in the same pass.
 TEST_F(RaceLevelFunctions, StopAndDeleteInOnePassFromAScript) {

@@ -89,7 +89,8 @@ TEST(RaceFunctionsRegistration, TheTablesHoldEveryRaceAndCarName) {
          "ClearTimer",
          "ClearGlobalTimer",
          "StopGlobalTimer",
-         "StartGlobalTimer"},
+         "StartGlobalTimer",
+         "GetRequestedLevel"},
         {"SetNumRounds",     "GetRoundsNumber", "GetCurrentRound",     "UpdateRoundsTime",
          "SetRoundTime",     "GetRoundTime",    "SetLevelTime",        "GetTime",
          "GetTimeAttack",    "GetTimeBest",     "GetBestTimeAttack",   "GetCheckpointTime",
@@ -123,7 +124,7 @@ TEST(RaceFunctionsRegistration, TheTablesHoldEveryRaceAndCarName) {
         for (const std::string& name : expected[table])
             all.insert(name);
     }
-    EXPECT_EQ(all.size(), 130u);
+    EXPECT_EQ(all.size(), 131u);
     const ScriptFunctionTable level = LevelFunctions();
     const auto find = [&level](const char* name) {
         return std::find_if(level.begin(), level.end(),

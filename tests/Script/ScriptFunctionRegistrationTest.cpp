@@ -33,6 +33,7 @@ const std::set<std::string> kGameFunctionNames = {
     "GetPlayerSplineAngle", "CrossPlayerRay", "CrossInterfaceRay", "CheckIntersection", "SetWeaponPos",
     "IsDarkLeft", "IsLightLeft", "GetAIPositions", "GetAICount", "AddEnemy", "GetEnemyData",
     "IsEnemySourceNear", "GetEnemyType", "GetPositionForEnemy", "ArmEnemy", "EnemyAttack",
+    "GetRequestedLevel",
     // The player's and computer cars
     "SetCarParams", "PlayerNitro", "PlayerNitroAI", "PlayerApplyImpulse", "ApplyImpulse", "Jump",
     "ThrowPlayer", "StopPlayerCar", "SetBrake", "LockPlayer", "LockPlayers", "EngineState", "SetPosition",
@@ -128,7 +129,7 @@ lua_CFunction TableEntry(ScriptFunctionTable table, const std::string& name) {
 } // namespace
 
 TEST(ScriptFunctionRegistration, TheGlobalsAreExactlyTheGamesFunctionNames) {
-    ASSERT_EQ(kGameFunctionNames.size(), 312u) << "the expected list itself";
+    ASSERT_EQ(kGameFunctionNames.size(), 313u) << "the expected list itself";
     const std::set<std::string> registered = RegisteredState().GlobalNames();
     std::vector<std::string> missing;
     std::vector<std::string> extra;

@@ -205,16 +205,16 @@ TEST_F(ScriptLifecycleTest, AFailedOrEndedScriptTakesNoMoreCommands) {
 // and no task runs after that pass. os.exit quits the same way (the game's
 // shut-down then saves its files), and gives the frame back at once.
 TEST_F(ScriptLifecycleTest, KillAllTasksAndOsExitEndTheKernelLoop) {
-    const struct {
+    struct Case {
         const char* quit;
         Texts steps;
         const char* logged;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"KillAllTasks()", {"step|1", "step|2", "step|3"}, ""},
         {"os.exit(3)", {"step|1", "step|2"}, "os.exit: the game quits as from its menu\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.quit);
+    const auto run = [this](const Case& c) {
         PlatResetMessageQueue();
         WriteScript("rec", "");
         WriteScript("main", std::string(kReport) + "step(1) Update() step(2) " + c.quit +
@@ -231,6 +231,13 @@ TEST_F(ScriptLifecycleTest, KillAllTasksAndOsExitEndTheKernelLoop) {
         EXPECT_FALSE(main->running);
         EXPECT_EQ(Steps(), c.steps);
         EXPECT_EQ(log, c.logged);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quit);
+        // A quit that ends the process instead of the kernel's loop would
+        // end the test program here, taking the later cases with it.
+        if (EndsInAChild(c.quit, [&] { run(c); }))
+            run(c);
     }
 }
 

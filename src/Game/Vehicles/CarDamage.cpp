@@ -10,10 +10,11 @@ namespace {
 constexpr float kCriticalLife = 20.0f;
 constexpr float kWrecked = 100.0f;
 
-// A computer car with no life left is wrecked where it is: its nitro goes
-// out (a locked car keeps the demand its driver left), it brakes to a stop,
-// its driver lets go and it smokes (the defeat of a car whose damage is
-// full). The human player's car is left to its script, which ends the race.
+// A car with no life left is wrecked where it is: its nitro goes out (a
+// locked car keeps the demand its driver left), it brakes to a stop, its
+// driver lets go and it smokes (the defeat of a car whose damage is full).
+// The human player's car then tells the display it is wrecked and ends the
+// race, so that the lap clocks stop at the wreck.
 void Wreck(CPPlayer& car) {
     car.SetNitro(0);
     car.Lock(true);
@@ -33,8 +34,7 @@ bool TakeLife(CPPlayer& car, float amount) {
     if (!car.Effects().IsDeathReported()) {
         SendCategoryCommand(kMainCategory, "player_dead", "");
         car.Effects().ReportDeath();
-        if (!(car.GetFlags() & PLAYER_HUMAN))
-            Wreck(car);
+        Wreck(car);
     }
     return false;
 }

@@ -13,8 +13,8 @@ class CPPlayer;
 // car's life; false once the life is gone (it stays at 0). The "main"
 // script hears "say_critical" when the life falls to 20 or below, and the
 // "main" category hears "player_dead" once, when it is gone; "gamemenu"
-// hears "update_game_interface" after every hit. A computer car is wrecked
-// then: locked, its damage full.
+// hears "update_game_interface" after every hit. The car is wrecked then:
+// locked, its damage full.
 bool TakeLife(CPPlayer& car, float amount);
 
 // Damage of 100 or more wrecks a car.
