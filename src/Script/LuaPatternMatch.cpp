@@ -1,22 +1,15 @@
 #include "Script/LuaPatternMatch.h"
 
-#include "Script/PScriptLimits.h"
-
 #include "lua.hpp"
 
 #include <cctype>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
 constexpr char kEscape = '%';
 constexpr std::ptrdiff_t kUnfinished = -1;
 constexpr std::ptrdiff_t kPosition = -2;
-// Steps gathered before they are charged to the script.
-constexpr uint64_t kChargeBatch = 1 << 16;
-// Bytes a plain search compares per step.
-constexpr uint64_t kBytesPerStep = 16;
 
 unsigned char Byte(const char* p) {
     return static_cast<unsigned char>(*p);
@@ -102,17 +95,12 @@ LuaPatternMatch::LuaPatternMatch(lua_State* state, const char* subject, std::siz
                                  const char* called)
     : L(state), begin(subject), end(subject + length), function(called) {}
 
-// Charges what is left without raising: a destructor must not throw; the
-// count hook sees the total at its next look.
+// Charges what is left without raising: a destructor must not throw.
 LuaPatternMatch::~LuaPatternMatch() {
-    if (SPScriptLimits* limits = ScriptLimitsOf(L))
-        limits->steps += pending;
+    ChargeScriptWorkQuietly(L, pending, function);
 }
 
-void LuaPatternMatch::Step(uint64_t count) {
-    pending += count;
-    if (pending < kChargeBatch)
-        return;
+void LuaPatternMatch::ChargePending() {
     const uint64_t charged = pending;
     pending = 0;
     ChargeScriptWork(L, charged, function);
@@ -125,6 +113,7 @@ const char* LuaPatternMatch::MatchAt(const char* at, const char* pattern) {
 }
 
 const char* LuaPatternMatch::Match(const char* s, const char* p) {
+    Step();
     const DepthGuard guard(depth);
     if (depth > kMaxDepth)
         luaL_error(L, "%s: pattern too complex (items nested more than %d deep)", function, kMaxDepth);
@@ -172,7 +161,7 @@ bool LuaPatternMatch::DecideEscape(const char*& s, const char*& p, const char*& 
             luaL_error(L, "missing '[' after '%%f' in pattern");
         const char* ep = ClassEnd(p);
         const int previous = s == begin ? 0 : Byte(s - 1);
-        if (MatchBracketClass(previous, p, ep - 1) || !MatchBracketClass(Byte(s), p, ep - 1))
+        if (MatchSet(previous, p, ep - 1) || !MatchSet(Byte(s), p, ep - 1))
             return true;
         p = ep;
         return false;
@@ -240,6 +229,7 @@ const char* LuaPatternMatch::MinExpand(const char* s, const char* p, const char*
 const char* LuaPatternMatch::StartCapture(const char* s, const char* p, std::ptrdiff_t what) {
     if (level >= kMaxCaptures)
         luaL_error(L, "too many captures");
+    Step(kStepsPerCapture);
     captures[level] = {s, what};
     ++level;
     const char* result = Match(s, p);
@@ -250,6 +240,7 @@ const char* LuaPatternMatch::StartCapture(const char* s, const char* p, std::ptr
 
 const char* LuaPatternMatch::EndCapture(const char* s, const char* p) {
     const int index = CaptureToClose();
+    Step(kStepsPerCapture);
     captures[index].length = s - captures[index].init;
     const char* result = Match(s, p);
     if (!result)
@@ -263,7 +254,7 @@ const char* LuaPatternMatch::MatchCapture(const char* s, int digit) {
     const auto length = static_cast<std::size_t>(captures[index].length);
     if (static_cast<std::size_t>(end - s) < length)
         return nullptr;
-    Step(length / kBytesPerStep);
+    ChargeBytes(length);
     return std::memcmp(captures[index].init, s, length) == 0 ? s + length : nullptr;
 }
 
@@ -287,7 +278,8 @@ const char* LuaPatternMatch::MatchBalance(const char* s, const char* p) {
     return nullptr;
 }
 
-const char* LuaPatternMatch::ClassEnd(const char* p) const {
+const char* LuaPatternMatch::ClassEnd(const char* p) {
+    const char* const start = p;
     switch (*p++) {
     case kEscape:
         if (*p == '\0')
@@ -303,6 +295,7 @@ const char* LuaPatternMatch::ClassEnd(const char* p) const {
             if (*(p++) == kEscape && *p != '\0')
                 ++p;
         } while (*p != ']');
+        ChargeBytes(static_cast<std::size_t>(p - start));
         return p + 1;
     default:
         return p;
@@ -318,10 +311,16 @@ bool LuaPatternMatch::SingleMatch(const char* s, const char* p, const char* ep) 
     case kEscape:
         return MatchClass(c, Byte(p + 1));
     case '[':
-        return MatchBracketClass(c, p, ep - 1);
+        return MatchSet(c, p, ep - 1);
     default:
         return Byte(p) == c;
     }
+}
+
+// A set is walked item by item: its bytes are charged.
+bool LuaPatternMatch::MatchSet(int c, const char* p, const char* ec) {
+    Step(1 + ScriptByteSteps(static_cast<std::size_t>(ec - p)));
+    return MatchBracketClass(c, p, ec);
 }
 
 int LuaPatternMatch::CaptureToClose() const {
@@ -364,19 +363,22 @@ void LuaPatternMatch::PushCapture(int index, const char* start, const char* stop
 }
 
 const char* LuaPatternMatch::FindPlain(const char* from, const char* text, std::size_t textLength) {
-    const std::string_view haystack(from, static_cast<std::size_t>(end - from));
-    const std::string_view needle(text, textLength);
-    // Each place the first byte occurs costs a comparison of the rest.
-    std::size_t at = 0;
-    for (;;) {
-        at = haystack.find(needle.empty() ? '\0' : needle[0], at);
-        if (needle.empty())
-            return from;
-        if (at == std::string_view::npos || haystack.size() - at < needle.size())
+    if (textLength == 0)
+        return from;
+    if (textLength > static_cast<std::size_t>(end - from))
+        return nullptr;
+    // The first byte is looked for where the text could still start; every
+    // byte passed and every comparison of the rest is charged.
+    const char* const last = end - textLength;
+    for (const char* at = from; at <= last; ++at) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(at, text[0], static_cast<std::size_t>(last - at) + 1));
+        Step(1 + ScriptByteSteps(static_cast<std::size_t>((found ? found : last) - at) + textLength));
+        if (!found)
             return nullptr;
-        Step(1 + needle.size() / kBytesPerStep);
-        if (haystack.compare(at, needle.size(), needle) == 0)
-            return from + at;
-        ++at;
+        if (std::memcmp(found + 1, text + 1, textLength - 1) == 0)
+            return found;
+        at = found;
     }
+    return nullptr;
 }

@@ -4,17 +4,27 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Script/PScriptLimits.h"
+
 struct lua_State;
 
 // Lua 5.1's pattern matching for the string library, with the same
 // semantics (the pattern ends at its first zero byte) but bounded: items
 // nest at most kMaxDepth deep, and the work of every match is charged to
-// the script's count of steps, so a pattern that backtracks without end
+// the script's count of steps (a step per item tried and per match begun,
+// which counts every start position and capture, and the bytes of every
+// set walked and text compared), so a pattern that backtracks without end
 // stops the script as a runaway one instead of freezing the frame.
 class LuaPatternMatch {
 public:
     static constexpr int kMaxDepth = 200;
     static constexpr int kMaxCaptures = 32;
+    // Steps gathered before they are charged to the script.
+    static constexpr uint64_t kChargeBatch = 1 << 16;
+    // Steps of recording a capture (on top of the step of the match it
+    // starts), and of making one replacement.
+    static constexpr uint64_t kStepsPerCapture = 2;
+    static constexpr uint64_t kStepsPerReplacement = 4;
 
     // `function` names the library call in errors and in the stop message.
     LuaPatternMatch(lua_State* L, const char* subject, std::size_t length, const char* function);
@@ -33,6 +43,11 @@ public:
     // Charges a plain search's work and finds the text in the subject from
     // `from`, or null.
     const char* FindPlain(const char* from, const char* text, std::size_t textLength);
+    // Charges a replacement of a match of `bytes` bytes that the caller
+    // made: about the instructions of a Lua function making it.
+    void ChargeReplacement(std::size_t bytes) { Step(kStepsPerReplacement + ScriptByteSteps(bytes)); }
+    // Charges bytes the caller copied for the match.
+    void ChargeBytes(std::size_t bytes) { Step(ScriptByteSteps(bytes)); }
 
     const char* Begin() const { return begin; }
     const char* End() const { return end; }
@@ -55,11 +70,17 @@ private:
     const char* EndCapture(const char* s, const char* p);
     const char* MatchCapture(const char* s, int index);
     const char* MatchBalance(const char* s, const char* p);
-    const char* ClassEnd(const char* p) const;
+    const char* ClassEnd(const char* p);
     bool SingleMatch(const char* s, const char* p, const char* ep);
+    bool MatchSet(int c, const char* p, const char* ec);
     int CaptureToClose() const;
     int CheckCapture(int index) const;
-    void Step(uint64_t count = 1);
+    void Step(uint64_t count = 1) {
+        pending += count;
+        if (pending >= kChargeBatch)
+            ChargePending();
+    }
+    void ChargePending();
 
     lua_State* L;
     const char* begin;
