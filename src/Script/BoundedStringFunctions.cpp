@@ -96,9 +96,7 @@ int PushNotFound(lua_State* L) {
     return 1;
 }
 
-int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset) {
-    std::size_t length = 0;
-    const char* text = lua_tolstring(L, 2, &length);
+int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset, const char* text, std::size_t length) {
     const char* found = match.FindPlain(match.Begin() + offset, text, length);
     if (!found)
         return PushNotFound(L);
@@ -111,11 +109,12 @@ int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset) {
 int FindOrMatch(lua_State* L, bool find, const char* function) {
     std::size_t length = 0;
     const char* subject = luaL_checklstring(L, 1, &length);
-    const char* pattern = luaL_checkstring(L, 2);
+    std::size_t patternLength = 0;
+    const char* pattern = luaL_checklstring(L, 2, &patternLength);
     const std::size_t offset = StartOffset(L, 3, length);
     LuaPatternMatch match(L, subject, length, function);
     if (find && (lua_toboolean(L, 4) || std::strpbrk(pattern, kSpecials) == nullptr))
-        return PlainFind(L, match, offset);
+        return PlainFind(L, match, offset, pattern, patternLength);
     const bool anchored = *pattern == '^';
     if (anchored)
         ++pattern;

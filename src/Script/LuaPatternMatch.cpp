@@ -2,7 +2,8 @@
 
 #include "lua.hpp"
 
-#include <cctype>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,43 +16,77 @@ unsigned char Byte(const char* p) {
     return static_cast<unsigned char>(*p);
 }
 
-bool MatchClass(int c, int cl) {
-    bool result = false;
-    switch (std::tolower(cl)) {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The classes the pattern items %a, %c, %d, %l, %p, %s, %u, %w, %x and %z
+// name, as the C locale defines them, whatever the player's locale: a
+// script matches the same on every machine. Bit i of a byte's entry is the
+// i-th class; kNamed gives the bit a class letter names, with kComplement
+// for an upper-case letter.
+constexpr char kClassLetters[] = "acdlpsuwxz";
+constexpr uint16_t kComplement = 1 << 15;
+
+constexpr bool InClass(int c, char letter) {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool digit = c >= '0' && c <= '9';
+    const bool control = c < 32 || c == 127;
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    switch (letter) {
     case 'a':
-        result = std::isalpha(c);
-        break;
+        return lower || upper;
     case 'c':
-        result = std::iscntrl(c);
-        break;
+        return control;
     case 'd':
-        result = std::isdigit(c);
-        break;
+        return digit;
     case 'l':
-        result = std::islower(c);
-        break;
+        return lower;
     case 'p':
-        result = std::ispunct(c);
-        break;
+        return c > 32 && c < 127 && !lower && !upper && !digit;
     case 's':
-        result = std::isspace(c);
-        break;
+        return space;
     case 'u':
-        result = std::isupper(c);
-        break;
+        return upper;
     case 'w':
-        result = std::isalnum(c);
-        break;
+        return lower || upper || digit;
     case 'x':
-        result = std::isxdigit(c);
-        break;
-    case 'z':
-        result = c == 0;
-        break;
+        return digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     default:
-        return cl == c;
+        return c == 0;
     }
-    return std::isupper(cl) ? !result : result;
+}
+
+struct ByteClasses {
+    std::array<uint16_t, 256> of{};
+    std::array<uint16_t, 256> named{};
+};
+
+constexpr ByteClasses MakeByteClasses() {
+    ByteClasses classes;
+    for (int c = 0; c < 256; ++c) {
+        for (int index = 0; kClassLetters[index] != '\0'; ++index) {
+            const auto bit = static_cast<uint16_t>(1 << index);
+            const char letter = kClassLetters[index];
+            if (InClass(c, letter))
+                classes.of[c] |= bit;
+            if (c == letter)
+                classes.named[c] = bit;
+            if (c == letter - 'a' + 'A')
+                classes.named[c] = bit | kComplement;
+        }
+    }
+    return classes;
+}
+
+constexpr ByteClasses kByteClasses = MakeByteClasses();
+
+bool MatchClass(int c, int cl) {
+    const uint16_t bit = kByteClasses.named[cl];
+    if (bit == 0)
+        return cl == c;
+    return ((kByteClasses.of[c] & bit & ~kComplement) != 0) != ((bit & kComplement) != 0);
 }
 
 // p is the '[' of a set, ec its closing ']'.
@@ -112,95 +147,76 @@ const char* LuaPatternMatch::MatchAt(const char* at, const char* pattern) {
     return Match(at, pattern);
 }
 
+// One loop, as Lua's own: the items that match one way only move s and p
+// on; the rest (repetitions, captures, the end) decide the match.
 const char* LuaPatternMatch::Match(const char* s, const char* p) {
     Step();
     const DepthGuard guard(depth);
     if (depth > kMaxDepth)
         luaL_error(L, "%s: pattern too complex (items nested more than %d deep)", function, kMaxDepth);
-    // Items that match one way only move s and p on in this loop; the rest
-    // decide the match.
-    const char* result = nullptr;
-    while (!Decide(s, p, result))
-        Step();
-    return result;
-}
-
-bool LuaPatternMatch::Decide(const char*& s, const char*& p, const char*& result) {
-    switch (*p) {
-    case '(':
-        result = p[1] == ')' ? StartCapture(s, p + 2, kPosition) : StartCapture(s, p + 1, kUnfinished);
-        return true;
-    case ')':
-        result = EndCapture(s, p + 1);
-        return true;
-    case '\0':
-        result = s;
-        return true;
-    case '$':
-        if (p[1] != '\0')
-            return DecideItem(s, p, result);
-        result = s == end ? s : nullptr;
-        return true;
-    case kEscape:
-        return DecideEscape(s, p, result);
-    default:
-        return DecideItem(s, p, result);
-    }
-}
-
-// %b, %f and back references; any other escape is a single item.
-bool LuaPatternMatch::DecideEscape(const char*& s, const char*& p, const char*& result) {
-    switch (p[1]) {
-    case 'b':
-        s = MatchBalance(s, p + 2);
-        p += 4;
-        return s == nullptr;
-    case 'f': {
-        p += 2;
-        if (*p != '[')
-            luaL_error(L, "missing '[' after '%%f' in pattern");
+    for (;; Step()) {
+        switch (*p) {
+        case '(':
+            return p[1] == ')' ? StartCapture(s, p + 2, kPosition) : StartCapture(s, p + 1, kUnfinished);
+        case ')':
+            return EndCapture(s, p + 1);
+        case '\0':
+            return s;
+        case '$':
+            if (p[1] == '\0')
+                return s == end ? s : nullptr;
+            break;
+        case kEscape:
+            if (p[1] == 'b') {
+                s = MatchBalance(s, p + 2);
+                p += 4;
+            } else if (p[1] == 'f') {
+                p = PassFrontier(s, p + 2);
+            } else if (IsDigit(p[1])) {
+                s = MatchCapture(s, Byte(p + 1));
+                p += 2;
+            } else {
+                break;
+            }
+            if (s == nullptr || p == nullptr)
+                return nullptr;
+            continue;
+        default:
+            break;
+        }
         const char* ep = ClassEnd(p);
-        const int previous = s == begin ? 0 : Byte(s - 1);
-        if (MatchSet(previous, p, ep - 1) || !MatchSet(Byte(s), p, ep - 1))
-            return true;
-        p = ep;
-        return false;
-    }
-    default:
-        if (!std::isdigit(Byte(p + 1)))
-            return DecideItem(s, p, result);
-        s = MatchCapture(s, Byte(p + 1));
-        p += 2;
-        return s == nullptr;
+        const bool matched = s < end && SingleMatch(s, p, ep);
+        switch (*ep) {
+        case '?':
+            if (const char* result = matched ? Match(s + 1, ep + 1) : nullptr)
+                return result;
+            p = ep + 1;
+            break;
+        case '*':
+            return MaxExpand(s, p, ep);
+        case '+':
+            return matched ? MaxExpand(s + 1, p, ep) : nullptr;
+        case '-':
+            return MinExpand(s, p, ep);
+        default:
+            if (!matched)
+                return nullptr;
+            ++s;
+            p = ep;
+        }
     }
 }
 
-// A single item, perhaps with a repetition after it.
-bool LuaPatternMatch::DecideItem(const char*& s, const char*& p, const char*& result) {
+// The frontier %f[set] at s, p after the "%f": the pattern after it, or
+// null when s is not where the text passes into the set.
+const char* LuaPatternMatch::PassFrontier(const char* s, const char* p) {
+    if (*p != '[')
+        luaL_error(L, "missing '[' after '%%f' in pattern");
     const char* ep = ClassEnd(p);
-    const bool matched = s < end && SingleMatch(s, p, ep);
-    switch (*ep) {
-    case '?':
-        if (matched && (result = Match(s + 1, ep + 1)) != nullptr)
-            return true;
-        p = ep + 1;
-        return false;
-    case '*':
-        result = MaxExpand(s, p, ep);
-        return true;
-    case '+':
-        result = matched ? MaxExpand(s + 1, p, ep) : nullptr;
-        return true;
-    case '-':
-        result = MinExpand(s, p, ep);
-        return true;
-    default:
-        if (!matched)
-            return true;
-        ++s;
-        p = ep;
-        return false;
-    }
+    const int previous = s == begin ? 0 : Byte(s - 1);
+    if (MatchSet(previous, p, ep - 1) || !MatchSet(Byte(s), p, ep - 1))
+        return nullptr;
+    return ep;
 }
 
 const char* LuaPatternMatch::MaxExpand(const char* s, const char* p, const char* ep) {

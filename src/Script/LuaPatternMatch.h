@@ -59,11 +59,7 @@ private:
     };
 
     const char* Match(const char* s, const char* p);
-    // One step of Match: true with the result when the match is decided,
-    // false with s and p moved past an item that matched.
-    bool Decide(const char*& s, const char*& p, const char*& result);
-    bool DecideEscape(const char*& s, const char*& p, const char*& result);
-    bool DecideItem(const char*& s, const char*& p, const char*& result);
+    const char* PassFrontier(const char* s, const char* p);
     const char* MaxExpand(const char* s, const char* p, const char* ep);
     const char* MinExpand(const char* s, const char* p, const char* ep);
     const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what);
@@ -88,7 +84,8 @@ private:
     const char* function;
     int depth = 0;
     int level = 0;
-    std::array<Capture, kMaxCaptures> captures{};
+    // Only the first `level` are set.
+    std::array<Capture, kMaxCaptures> captures;
     // Steps counted but not yet charged to the script.
     uint64_t pending = 0;
 };
