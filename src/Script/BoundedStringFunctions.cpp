@@ -96,7 +96,8 @@ int PushNotFound(lua_State* L) {
     return 1;
 }
 
-int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset, const char* text, std::size_t length) {
+int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset, const char* text,
+              std::size_t length) {
     const char* found = match.FindPlain(match.Begin() + offset, text, length);
     if (!found)
         return PushNotFound(L);

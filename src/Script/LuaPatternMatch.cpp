@@ -23,7 +23,7 @@ bool IsDigit(char c) {
 // The classes the pattern items %a, %c, %d, %l, %p, %s, %u, %w, %x and %z
 // name, as the C locale defines them, whatever the player's locale: a
 // script matches the same on every machine. Bit i of a byte's entry is the
-// i-th class; kNamed gives the bit a class letter names, with kComplement
+// i-th class; `named` gives the bit a class letter names, with kComplement
 // for an upper-case letter.
 constexpr char kClassLetters[] = "acdlpsuwxz";
 constexpr uint16_t kComplement = 1 << 15;

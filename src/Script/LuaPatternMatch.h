@@ -1,20 +1,21 @@
 #pragma once
 
+#include "Script/PScriptLimits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "Script/PScriptLimits.h"
-
 struct lua_State;
 
 // Lua 5.1's pattern matching for the string library, with the same
-// semantics (the pattern ends at its first zero byte) but bounded: items
-// nest at most kMaxDepth deep, and the work of every match is charged to
-// the script's count of steps (a step per item tried and per match begun,
-// which counts every start position and capture, and the bytes of every
-// set walked and text compared), so a pattern that backtracks without end
-// stops the script as a runaway one instead of freezing the frame.
+// semantics (the pattern ends at its first zero byte; the classes are the
+// C locale's) but bounded: items nest at most kMaxDepth deep, and the work
+// of every match is charged to the script's count of steps (a step per
+// item tried and per match begun, which counts every start position and
+// capture, and the bytes of every set walked and text compared), so a
+// pattern that backtracks without end stops the script as a runaway one
+// instead of freezing the frame.
 class LuaPatternMatch {
 public:
     static constexpr int kMaxDepth = 200;

@@ -145,8 +145,9 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
         const char* logged;
     };
     const std::vector<Case> cases = {
-        {"allocates without end", "local t = {} while true do t[#t + 1] = string.rep('x', 1000) .. #t end", 1,
-         true, "not enough memory"},
+        {"allocates without end",
+         "local s, t = string.rep('x', 1000), {} while true do t[#t + 1] = s .. #t end", 1, true,
+         "not enough memory"},
         {"never yields", "step(1) while true do end", 1, true, "without calling Update and is stopped"},
         {"catches the stop with pcall", "while true do pcall(function() while true do end end) end", 1, true,
          "without calling Update and is stopped"},
