@@ -112,6 +112,26 @@ bool MatchBracketClass(int c, const char* p, const char* ec) {
     return !matched;
 }
 
+// Whether the byte matches the single item [p, ep).
+bool MatchesItem(int c, const char* p, const char* ep) {
+    switch (*p) {
+    case '.':
+        return true;
+    case kEscape:
+        return MatchClass(c, Byte(p + 1));
+    case '[':
+        return MatchBracketClass(c, p, ep - 1);
+    default:
+        return Byte(p) == c;
+    }
+}
+
+// The steps of matching a byte against the single item [p, ep): a set is
+// walked item by item, so its bytes count.
+uint64_t ItemSteps(const char* p, const char* ep) {
+    return *p == '[' ? 1 + ScriptByteSteps(static_cast<std::size_t>(ep - p)) : 1;
+}
+
 // Counts the nesting of Match calls.
 class DepthGuard {
 public:
@@ -219,10 +239,13 @@ const char* LuaPatternMatch::PassFrontier(const char* s, const char* p) {
     return ep;
 }
 
+// The run of bytes the item matches is charged once it is measured: it
+// ends at the end of the subject.
 const char* LuaPatternMatch::MaxExpand(const char* s, const char* p, const char* ep) {
     std::ptrdiff_t count = 0;
-    while (s + count < end && SingleMatch(s + count, p, ep))
+    while (s + count < end && MatchesItem(Byte(s + count), p, ep))
         ++count;
+    Step(static_cast<uint64_t>(count + 1) * ItemSteps(p, ep));
     // Tries the longest run first, one shorter each time.
     for (; count >= 0; --count) {
         if (const char* result = Match(s + count, ep + 1))
@@ -319,23 +342,12 @@ const char* LuaPatternMatch::ClassEnd(const char* p) {
 }
 
 bool LuaPatternMatch::SingleMatch(const char* s, const char* p, const char* ep) {
-    Step();
-    const int c = Byte(s);
-    switch (*p) {
-    case '.':
-        return true;
-    case kEscape:
-        return MatchClass(c, Byte(p + 1));
-    case '[':
-        return MatchSet(c, p, ep - 1);
-    default:
-        return Byte(p) == c;
-    }
+    Step(ItemSteps(p, ep));
+    return MatchesItem(Byte(s), p, ep);
 }
 
-// A set is walked item by item: its bytes are charged.
 bool LuaPatternMatch::MatchSet(int c, const char* p, const char* ec) {
-    Step(1 + ScriptByteSteps(static_cast<std::size_t>(ec - p)));
+    Step(ItemSteps(p, ec + 1));
     return MatchBracketClass(c, p, ec);
 }
 

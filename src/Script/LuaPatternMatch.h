@@ -69,6 +69,7 @@ private:
     const char* MatchBalance(const char* s, const char* p);
     const char* ClassEnd(const char* p);
     bool SingleMatch(const char* s, const char* p, const char* ep);
+    // The set [p, ec] of a frontier, charged.
     bool MatchSet(int c, const char* p, const char* ec);
     int CaptureToClose() const;
     int CheckCapture(int index) const;
