@@ -286,8 +286,11 @@ int Rep(lua_State* L) {
     ChargeScriptWork(L, ScriptByteSteps(size), "string.rep");
     const auto result = std::make_unique_for_overwrite<char[]>(size);
     std::memcpy(result.get(), text, length);
-    for (std::size_t filled = length; filled < size; filled += std::min(filled, size - filled))
-        std::memcpy(result.get() + filled, result.get(), std::min(filled, size - filled));
+    for (std::size_t filled = length; filled < size;) {
+        const std::size_t piece = std::min(filled, size - filled);
+        std::memcpy(result.get() + filled, result.get(), piece);
+        filled += piece;
+    }
     lua_pushlstring(L, result.get(), size);
     return 1;
 }
