@@ -1,26 +1,91 @@
 #include "Script/BoundedStringFunctions.h"
 
+#include "Script/ChargedLibraryFunctions.h"
 #include "Script/LuaPatternMatch.h"
 #include "Script/PScriptLimits.h"
 
 #include "lua.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <string>
+#include <memory>
 
 namespace {
 
 constexpr const char* kSpecials = "^$*+?.([%-";
-// Bytes string.rep copies per step.
-constexpr std::size_t kRepBytesPerStep = 64;
 
-// A position argument as Lua 5.1 reads it: negative counts from the end,
-// and the result is an offset clamped to [0, length].
-std::size_t StartOffset(lua_State* L, int index, std::size_t length) {
-    lua_Integer position = luaL_optinteger(L, index, 1);
+// A position of a string function as Lua 5.1 reads it: negative counts
+// from the end, and what lies before the start reads as 0.
+lua_Integer RelativePosition(lua_Integer position, std::size_t length) {
     if (position < 0)
         position += static_cast<lua_Integer>(length) + 1;
+    return std::max<lua_Integer>(position, 0);
+}
+
+// The length of the piece [first, last] (1-based, clamped to the text).
+uint64_t PieceLength(lua_Integer first, lua_Integer last, std::size_t length) {
+    first = std::max<lua_Integer>(first, 1);
+    last = std::min(last, static_cast<lua_Integer>(length));
+    return first <= last ? static_cast<uint64_t>(last - first + 1) : 0;
+}
+
+// string.byte: a step per value pushed.
+uint64_t ByteCost(lua_State* L) {
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    const lua_Integer first = RelativePosition(luaL_optinteger(L, 2, 1), length);
+    const lua_Integer last = RelativePosition(luaL_optinteger(L, 3, first), length);
+    return PieceLength(first, last, length);
+}
+
+// string.char: a step per value read.
+uint64_t CharCost(lua_State* L) {
+    return static_cast<uint64_t>(lua_gettop(L));
+}
+
+// string.sub: the bytes of the piece copied.
+uint64_t SubCost(lua_State* L) {
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    const lua_Integer first = RelativePosition(luaL_checkinteger(L, 2), length);
+    const lua_Integer last = RelativePosition(luaL_optinteger(L, 3, -1), length);
+    return ScriptByteSteps(PieceLength(first, last, length));
+}
+
+// string.lower, upper and reverse: the bytes of the text.
+uint64_t WholeTextCost(lua_State* L) {
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    return ScriptByteSteps(length);
+}
+
+// string.format: the bytes of the format and of every text it reads.
+uint64_t FormatCost(lua_State* L) {
+    std::size_t bytes = 0;
+    luaL_checkstring(L, 1);
+    for (int index = 1; index <= lua_gettop(L); ++index) {
+        if (lua_type(L, index) == LUA_TSTRING)
+            bytes += lua_objlen(L, index);
+    }
+    return ScriptByteSteps(bytes);
+}
+
+// string.dump: the bytes of the chunk it wrote.
+uint64_t DumpCost(lua_State* L, int) {
+    return ScriptByteSteps(lua_objlen(L, -1));
+}
+
+constexpr ChargedFunction kCharged[] = {
+    {"byte", ByteCost, nullptr},       {"char", CharCost, nullptr},       {"sub", SubCost, nullptr},
+    {"lower", WholeTextCost, nullptr}, {"upper", WholeTextCost, nullptr}, {"reverse", WholeTextCost, nullptr},
+    {"format", FormatCost, nullptr},   {"dump", nullptr, DumpCost},
+};
+
+// The start position of string.find and match as an offset clamped to
+// [0, length].
+std::size_t StartOffset(lua_State* L, int index, std::size_t length) {
+    const lua_Integer position = RelativePosition(luaL_optinteger(L, index, 1), length);
     if (position <= 0)
         return 0;
     return std::min(static_cast<std::size_t>(position - 1), length);
@@ -31,9 +96,8 @@ int PushNotFound(lua_State* L) {
     return 1;
 }
 
-int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset) {
-    std::size_t length = 0;
-    const char* text = lua_tolstring(L, 2, &length);
+int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset, const char* text,
+              std::size_t length) {
     const char* found = match.FindPlain(match.Begin() + offset, text, length);
     if (!found)
         return PushNotFound(L);
@@ -46,11 +110,12 @@ int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset) {
 int FindOrMatch(lua_State* L, bool find, const char* function) {
     std::size_t length = 0;
     const char* subject = luaL_checklstring(L, 1, &length);
-    const char* pattern = luaL_checkstring(L, 2);
+    std::size_t patternLength = 0;
+    const char* pattern = luaL_checklstring(L, 2, &patternLength);
     const std::size_t offset = StartOffset(L, 3, length);
     LuaPatternMatch match(L, subject, length, function);
     if (find && (lua_toboolean(L, 4) || std::strpbrk(pattern, kSpecials) == nullptr))
-        return PlainFind(L, match, offset);
+        return PlainFind(L, match, offset, pattern, patternLength);
     const bool anchored = *pattern == '^';
     if (anchored)
         ++pattern;
@@ -109,6 +174,7 @@ void AddReplacementText(lua_State* L, LuaPatternMatch& match, luaL_Buffer& buffe
                         const char* stop) {
     std::size_t length = 0;
     const char* text = lua_tolstring(L, 3, &length);
+    std::size_t added = length;
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] != '%') {
             luaL_addchar(&buffer, text[i]);
@@ -119,12 +185,15 @@ void AddReplacementText(lua_State* L, LuaPatternMatch& match, luaL_Buffer& buffe
         if (!std::isdigit(next)) {
             luaL_addchar(&buffer, text[i]);
         } else if (next == '0') {
+            added += static_cast<std::size_t>(stop - start);
             luaL_addlstring(&buffer, start, static_cast<std::size_t>(stop - start));
         } else {
             match.PushCapture(next - '1', start, stop);
+            added += lua_objlen(L, -1);
             luaL_addvalue(&buffer);
         }
     }
+    match.ChargeReplacement(added);
 }
 
 // The replacement of one match by a function's result or a table's value;
@@ -144,6 +213,7 @@ void AddReplacementValue(lua_State* L, LuaPatternMatch& match, luaL_Buffer& buff
     } else if (!lua_isstring(L, -1)) {
         luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
     }
+    match.ChargeReplacement(lua_objlen(L, -1));
     luaL_addvalue(&buffer);
 }
 
@@ -161,7 +231,8 @@ int GSub(lua_State* L) {
     const char* at = luaL_checklstring(L, 1, &length);
     const char* pattern = luaL_checkstring(L, 2);
     const int type = lua_type(L, 3);
-    const lua_Integer most = luaL_optinteger(L, 4, static_cast<lua_Integer>(length) + 1);
+    // The most replacements, read as Lua 5.1 reads it: as a C int.
+    const auto most = static_cast<int>(luaL_optinteger(L, 4, static_cast<lua_Integer>(length) + 1));
     luaL_argcheck(L,
                   type == LUA_TNUMBER || type == LUA_TSTRING || type == LUA_TFUNCTION || type == LUA_TTABLE,
                   3, "string/function/table expected");
@@ -171,7 +242,7 @@ int GSub(lua_State* L) {
     LuaPatternMatch match(L, at, length, "string.gsub");
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
-    lua_Integer count = 0;
+    int count = 0;
     while (count < most) {
         const char* stop = match.MatchAt(at, pattern);
         if (stop) {
@@ -187,34 +258,40 @@ int GSub(lua_State* L) {
         if (anchored)
             break;
     }
+    match.ChargeBytes(static_cast<std::size_t>(match.End() - at));
     luaL_addlstring(&buffer, at, static_cast<std::size_t>(match.End() - at));
     luaL_pushresult(&buffer);
     lua_pushinteger(L, count);
     return 2;
 }
 
-// The result's size is checked against what the script may still hold
-// before anything is copied: an empty text repeated without end, or a
-// count that could never fit, is refused at once.
+// The count is read as Lua 5.1 reads it, as a C int. The result's size is
+// checked against what the script may still hold before anything is
+// copied: an empty text repeated without end, or a count that could never
+// fit, is refused at once. The result is built once, by doubling what is
+// there, and handed to Lua.
 int Rep(lua_State* L) {
     std::size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
-    const lua_Number count = luaL_checknumber(L, 2);
-    if (length == 0 || !(count >= 1)) {
+    const auto count = static_cast<int>(luaL_checkinteger(L, 2));
+    if (length == 0 || count <= 0) {
         lua_pushliteral(L, "");
         return 1;
     }
-    const std::size_t most = ScriptMemoryLeft(L) / length;
-    if (count > static_cast<lua_Number>(most))
-        return luaL_error(L, "string.rep: not enough memory for %f copies of %f bytes", count,
-                          static_cast<lua_Number>(length));
     const auto copies = static_cast<std::size_t>(count);
-    ChargeScriptWork(L, copies * length / kRepBytesPerStep, "string.rep");
-    std::string result;
-    result.reserve(copies * length);
-    for (std::size_t i = 0; i < copies; ++i)
-        result.append(text, length);
-    lua_pushlstring(L, result.data(), result.size());
+    if (copies > ScriptMemoryLeft(L) / length)
+        return luaL_error(L, "string.rep: not enough memory for %f copies of %f bytes",
+                          static_cast<lua_Number>(copies), static_cast<lua_Number>(length));
+    const std::size_t size = copies * length;
+    ChargeScriptWork(L, ScriptByteSteps(size), "string.rep");
+    const auto result = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(result.get(), text, length);
+    for (std::size_t filled = length; filled < size;) {
+        const std::size_t piece = std::min(filled, size - filled);
+        std::memcpy(result.get() + filled, result.get(), piece);
+        filled += piece;
+    }
+    lua_pushlstring(L, result.get(), size);
     return 1;
 }
 
@@ -229,4 +306,5 @@ void BoundStringFunctions(lua_State* L) {
     lua_getglobal(L, LUA_STRLIBNAME);
     luaL_register(L, nullptr, kBoundedFunctions);
     lua_pop(L, 1);
+    ChargeLibraryFunctions(L, LUA_STRLIBNAME, kCharged);
 }

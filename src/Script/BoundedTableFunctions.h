@@ -2,10 +2,11 @@
 
 struct lua_State;
 
-// Wraps table.insert, remove, sort and foreachi of the state's table
-// library: each charges the work it is about to do (the slots it shifts,
-// the comparisons or calls it makes) to the script's count of steps before
-// doing it, so a table whose length reads as a huge border cannot hold one
-// instruction for minutes; and table.insert refuses a position below 1,
+// Bounds the state's table library: every function charges the work it
+// does to the script's count of steps, a step per slot it shifts, visits
+// or joins (and per comparison it makes, per key it walks), and the bytes
+// it joins; so a table whose length reads as a huge border cannot hold one
+// instruction for minutes. Positions and lengths are read as Lua's own
+// functions read them, as C ints. table.insert refuses a position below 1,
 // whose shifting would run down through billions of slots.
 void BoundTableFunctions(lua_State* L);

@@ -1,64 +1,92 @@
 #include "Script/LuaPatternMatch.h"
 
-#include "Script/PScriptLimits.h"
-
 #include "lua.hpp"
 
-#include <cctype>
+#include <array>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
 constexpr char kEscape = '%';
 constexpr std::ptrdiff_t kUnfinished = -1;
 constexpr std::ptrdiff_t kPosition = -2;
-// Steps gathered before they are charged to the script.
-constexpr uint64_t kChargeBatch = 1 << 16;
-// Bytes a plain search compares per step.
-constexpr uint64_t kBytesPerStep = 16;
 
 unsigned char Byte(const char* p) {
     return static_cast<unsigned char>(*p);
 }
 
-bool MatchClass(int c, int cl) {
-    bool result = false;
-    switch (std::tolower(cl)) {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The classes the pattern items %a, %c, %d, %l, %p, %s, %u, %w, %x and %z
+// name, as the C locale defines them, whatever the player's locale: a
+// script matches the same on every machine. Bit i of a byte's entry is the
+// i-th class; `named` gives the bit a class letter names, with kComplement
+// for an upper-case letter.
+constexpr char kClassLetters[] = "acdlpsuwxz";
+constexpr uint16_t kComplement = 1 << 15;
+
+constexpr bool InClass(int c, char letter) {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool digit = c >= '0' && c <= '9';
+    const bool control = c < 32 || c == 127;
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    switch (letter) {
     case 'a':
-        result = std::isalpha(c);
-        break;
+        return lower || upper;
     case 'c':
-        result = std::iscntrl(c);
-        break;
+        return control;
     case 'd':
-        result = std::isdigit(c);
-        break;
+        return digit;
     case 'l':
-        result = std::islower(c);
-        break;
+        return lower;
     case 'p':
-        result = std::ispunct(c);
-        break;
+        return c > 32 && c < 127 && !lower && !upper && !digit;
     case 's':
-        result = std::isspace(c);
-        break;
+        return space;
     case 'u':
-        result = std::isupper(c);
-        break;
+        return upper;
     case 'w':
-        result = std::isalnum(c);
-        break;
+        return lower || upper || digit;
     case 'x':
-        result = std::isxdigit(c);
-        break;
-    case 'z':
-        result = c == 0;
-        break;
+        return digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     default:
-        return cl == c;
+        return c == 0;
     }
-    return std::isupper(cl) ? !result : result;
+}
+
+struct ByteClasses {
+    std::array<uint16_t, 256> of{};
+    std::array<uint16_t, 256> named{};
+};
+
+constexpr ByteClasses MakeByteClasses() {
+    ByteClasses classes;
+    for (int c = 0; c < 256; ++c) {
+        for (int index = 0; kClassLetters[index] != '\0'; ++index) {
+            const auto bit = static_cast<uint16_t>(1 << index);
+            const char letter = kClassLetters[index];
+            if (InClass(c, letter))
+                classes.of[c] |= bit;
+            if (c == letter)
+                classes.named[c] = bit;
+            if (c == letter - 'a' + 'A')
+                classes.named[c] = bit | kComplement;
+        }
+    }
+    return classes;
+}
+
+constexpr ByteClasses kByteClasses = MakeByteClasses();
+
+bool MatchClass(int c, int cl) {
+    const uint16_t bit = kByteClasses.named[cl];
+    if (bit == 0)
+        return cl == c;
+    return ((kByteClasses.of[c] & bit & ~kComplement) != 0) != ((bit & kComplement) != 0);
 }
 
 // p is the '[' of a set, ec its closing ']'.
@@ -84,6 +112,26 @@ bool MatchBracketClass(int c, const char* p, const char* ec) {
     return !matched;
 }
 
+// Whether the byte matches the single item [p, ep).
+bool MatchesItem(int c, const char* p, const char* ep) {
+    switch (*p) {
+    case '.':
+        return true;
+    case kEscape:
+        return MatchClass(c, Byte(p + 1));
+    case '[':
+        return MatchBracketClass(c, p, ep - 1);
+    default:
+        return Byte(p) == c;
+    }
+}
+
+// The steps of matching a byte against the single item [p, ep): a set is
+// walked item by item, so its bytes count.
+uint64_t ItemSteps(const char* p, const char* ep) {
+    return *p == '[' ? 1 + ScriptByteSteps(static_cast<std::size_t>(ep - p)) : 1;
+}
+
 // Counts the nesting of Match calls.
 class DepthGuard {
 public:
@@ -102,17 +150,12 @@ LuaPatternMatch::LuaPatternMatch(lua_State* state, const char* subject, std::siz
                                  const char* called)
     : L(state), begin(subject), end(subject + length), function(called) {}
 
-// Charges what is left without raising: a destructor must not throw; the
-// count hook sees the total at its next look.
+// Charges what is left without raising: a destructor must not throw.
 LuaPatternMatch::~LuaPatternMatch() {
-    if (SPScriptLimits* limits = ScriptLimitsOf(L))
-        limits->steps += pending;
+    ChargeScriptWorkQuietly(L, pending, function);
 }
 
-void LuaPatternMatch::Step(uint64_t count) {
-    pending += count;
-    if (pending < kChargeBatch)
-        return;
+void LuaPatternMatch::ChargePending() {
     const uint64_t charged = pending;
     pending = 0;
     ChargeScriptWork(L, charged, function);
@@ -124,100 +167,85 @@ const char* LuaPatternMatch::MatchAt(const char* at, const char* pattern) {
     return Match(at, pattern);
 }
 
+// One loop, as Lua's own: the items that match one way only move s and p
+// on; the rest (repetitions, captures, the end) decide the match.
 const char* LuaPatternMatch::Match(const char* s, const char* p) {
+    Step();
     const DepthGuard guard(depth);
     if (depth > kMaxDepth)
         luaL_error(L, "%s: pattern too complex (items nested more than %d deep)", function, kMaxDepth);
-    // Items that match one way only move s and p on in this loop; the rest
-    // decide the match.
-    const char* result = nullptr;
-    while (!Decide(s, p, result))
-        Step();
-    return result;
-}
-
-bool LuaPatternMatch::Decide(const char*& s, const char*& p, const char*& result) {
-    switch (*p) {
-    case '(':
-        result = p[1] == ')' ? StartCapture(s, p + 2, kPosition) : StartCapture(s, p + 1, kUnfinished);
-        return true;
-    case ')':
-        result = EndCapture(s, p + 1);
-        return true;
-    case '\0':
-        result = s;
-        return true;
-    case '$':
-        if (p[1] != '\0')
-            return DecideItem(s, p, result);
-        result = s == end ? s : nullptr;
-        return true;
-    case kEscape:
-        return DecideEscape(s, p, result);
-    default:
-        return DecideItem(s, p, result);
-    }
-}
-
-// %b, %f and back references; any other escape is a single item.
-bool LuaPatternMatch::DecideEscape(const char*& s, const char*& p, const char*& result) {
-    switch (p[1]) {
-    case 'b':
-        s = MatchBalance(s, p + 2);
-        p += 4;
-        return s == nullptr;
-    case 'f': {
-        p += 2;
-        if (*p != '[')
-            luaL_error(L, "missing '[' after '%%f' in pattern");
+    for (;; Step()) {
+        switch (*p) {
+        case '(':
+            return p[1] == ')' ? StartCapture(s, p + 2, kPosition) : StartCapture(s, p + 1, kUnfinished);
+        case ')':
+            return EndCapture(s, p + 1);
+        case '\0':
+            return s;
+        case '$':
+            if (p[1] == '\0')
+                return s == end ? s : nullptr;
+            break;
+        case kEscape:
+            if (p[1] == 'b') {
+                s = MatchBalance(s, p + 2);
+                p += 4;
+            } else if (p[1] == 'f') {
+                p = PassFrontier(s, p + 2);
+            } else if (IsDigit(p[1])) {
+                s = MatchCapture(s, Byte(p + 1));
+                p += 2;
+            } else {
+                break;
+            }
+            if (s == nullptr || p == nullptr)
+                return nullptr;
+            continue;
+        default:
+            break;
+        }
         const char* ep = ClassEnd(p);
-        const int previous = s == begin ? 0 : Byte(s - 1);
-        if (MatchBracketClass(previous, p, ep - 1) || !MatchBracketClass(Byte(s), p, ep - 1))
-            return true;
-        p = ep;
-        return false;
-    }
-    default:
-        if (!std::isdigit(Byte(p + 1)))
-            return DecideItem(s, p, result);
-        s = MatchCapture(s, Byte(p + 1));
-        p += 2;
-        return s == nullptr;
+        const bool matched = s < end && SingleMatch(s, p, ep);
+        switch (*ep) {
+        case '?':
+            if (const char* result = matched ? Match(s + 1, ep + 1) : nullptr)
+                return result;
+            p = ep + 1;
+            break;
+        case '*':
+            return MaxExpand(s, p, ep);
+        case '+':
+            return matched ? MaxExpand(s + 1, p, ep) : nullptr;
+        case '-':
+            return MinExpand(s, p, ep);
+        default:
+            if (!matched)
+                return nullptr;
+            ++s;
+            p = ep;
+        }
     }
 }
 
-// A single item, perhaps with a repetition after it.
-bool LuaPatternMatch::DecideItem(const char*& s, const char*& p, const char*& result) {
+// The frontier %f[set] at s, p after the "%f": the pattern after it, or
+// null when s is not where the text passes into the set.
+const char* LuaPatternMatch::PassFrontier(const char* s, const char* p) {
+    if (*p != '[')
+        luaL_error(L, "missing '[' after '%%f' in pattern");
     const char* ep = ClassEnd(p);
-    const bool matched = s < end && SingleMatch(s, p, ep);
-    switch (*ep) {
-    case '?':
-        if (matched && (result = Match(s + 1, ep + 1)) != nullptr)
-            return true;
-        p = ep + 1;
-        return false;
-    case '*':
-        result = MaxExpand(s, p, ep);
-        return true;
-    case '+':
-        result = matched ? MaxExpand(s + 1, p, ep) : nullptr;
-        return true;
-    case '-':
-        result = MinExpand(s, p, ep);
-        return true;
-    default:
-        if (!matched)
-            return true;
-        ++s;
-        p = ep;
-        return false;
-    }
+    const int previous = s == begin ? 0 : Byte(s - 1);
+    if (MatchSet(previous, p, ep - 1) || !MatchSet(Byte(s), p, ep - 1))
+        return nullptr;
+    return ep;
 }
 
+// The run of bytes the item matches is charged once it is measured: it
+// ends at the end of the subject.
 const char* LuaPatternMatch::MaxExpand(const char* s, const char* p, const char* ep) {
     std::ptrdiff_t count = 0;
-    while (s + count < end && SingleMatch(s + count, p, ep))
+    while (s + count < end && MatchesItem(Byte(s + count), p, ep))
         ++count;
+    Step(static_cast<uint64_t>(count + 1) * ItemSteps(p, ep));
     // Tries the longest run first, one shorter each time.
     for (; count >= 0; --count) {
         if (const char* result = Match(s + count, ep + 1))
@@ -240,6 +268,7 @@ const char* LuaPatternMatch::MinExpand(const char* s, const char* p, const char*
 const char* LuaPatternMatch::StartCapture(const char* s, const char* p, std::ptrdiff_t what) {
     if (level >= kMaxCaptures)
         luaL_error(L, "too many captures");
+    Step(kStepsPerCapture);
     captures[level] = {s, what};
     ++level;
     const char* result = Match(s, p);
@@ -250,6 +279,7 @@ const char* LuaPatternMatch::StartCapture(const char* s, const char* p, std::ptr
 
 const char* LuaPatternMatch::EndCapture(const char* s, const char* p) {
     const int index = CaptureToClose();
+    Step(kStepsPerCapture);
     captures[index].length = s - captures[index].init;
     const char* result = Match(s, p);
     if (!result)
@@ -263,7 +293,7 @@ const char* LuaPatternMatch::MatchCapture(const char* s, int digit) {
     const auto length = static_cast<std::size_t>(captures[index].length);
     if (static_cast<std::size_t>(end - s) < length)
         return nullptr;
-    Step(length / kBytesPerStep);
+    ChargeBytes(length);
     return std::memcmp(captures[index].init, s, length) == 0 ? s + length : nullptr;
 }
 
@@ -287,7 +317,8 @@ const char* LuaPatternMatch::MatchBalance(const char* s, const char* p) {
     return nullptr;
 }
 
-const char* LuaPatternMatch::ClassEnd(const char* p) const {
+const char* LuaPatternMatch::ClassEnd(const char* p) {
+    const char* const start = p;
     switch (*p++) {
     case kEscape:
         if (*p == '\0')
@@ -303,6 +334,7 @@ const char* LuaPatternMatch::ClassEnd(const char* p) const {
             if (*(p++) == kEscape && *p != '\0')
                 ++p;
         } while (*p != ']');
+        ChargeBytes(static_cast<std::size_t>(p - start));
         return p + 1;
     default:
         return p;
@@ -310,18 +342,13 @@ const char* LuaPatternMatch::ClassEnd(const char* p) const {
 }
 
 bool LuaPatternMatch::SingleMatch(const char* s, const char* p, const char* ep) {
-    Step();
-    const int c = Byte(s);
-    switch (*p) {
-    case '.':
-        return true;
-    case kEscape:
-        return MatchClass(c, Byte(p + 1));
-    case '[':
-        return MatchBracketClass(c, p, ep - 1);
-    default:
-        return Byte(p) == c;
-    }
+    Step(ItemSteps(p, ep));
+    return MatchesItem(Byte(s), p, ep);
+}
+
+bool LuaPatternMatch::MatchSet(int c, const char* p, const char* ec) {
+    Step(ItemSteps(p, ec + 1));
+    return MatchBracketClass(c, p, ec);
 }
 
 int LuaPatternMatch::CaptureToClose() const {
@@ -364,19 +391,22 @@ void LuaPatternMatch::PushCapture(int index, const char* start, const char* stop
 }
 
 const char* LuaPatternMatch::FindPlain(const char* from, const char* text, std::size_t textLength) {
-    const std::string_view haystack(from, static_cast<std::size_t>(end - from));
-    const std::string_view needle(text, textLength);
-    // Each place the first byte occurs costs a comparison of the rest.
-    std::size_t at = 0;
-    for (;;) {
-        at = haystack.find(needle.empty() ? '\0' : needle[0], at);
-        if (needle.empty())
-            return from;
-        if (at == std::string_view::npos || haystack.size() - at < needle.size())
+    if (textLength == 0)
+        return from;
+    if (textLength > static_cast<std::size_t>(end - from))
+        return nullptr;
+    // The first byte is looked for where the text could still start; every
+    // byte passed and every comparison of the rest is charged.
+    const char* const last = end - textLength;
+    for (const char* at = from; at <= last; ++at) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(at, text[0], static_cast<std::size_t>(last - at) + 1));
+        Step(1 + ScriptByteSteps(static_cast<std::size_t>((found ? found : last) - at) + textLength));
+        if (!found)
             return nullptr;
-        Step(1 + needle.size() / kBytesPerStep);
-        if (haystack.compare(at, needle.size(), needle) == 0)
-            return from + at;
-        ++at;
+        if (std::memcmp(found + 1, text + 1, textLength - 1) == 0)
+            return found;
+        at = found;
     }
+    return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Script/PScriptLimits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,14 +9,23 @@
 struct lua_State;
 
 // Lua 5.1's pattern matching for the string library, with the same
-// semantics (the pattern ends at its first zero byte) but bounded: items
-// nest at most kMaxDepth deep, and the work of every match is charged to
-// the script's count of steps, so a pattern that backtracks without end
-// stops the script as a runaway one instead of freezing the frame.
+// semantics (the pattern ends at its first zero byte; the classes are the
+// C locale's) but bounded: items nest at most kMaxDepth deep, and the work
+// of every match is charged to the script's count of steps (a step per
+// item tried and per match begun, which counts every start position and
+// capture, and the bytes of every set walked and text compared), so a
+// pattern that backtracks without end stops the script as a runaway one
+// instead of freezing the frame.
 class LuaPatternMatch {
 public:
     static constexpr int kMaxDepth = 200;
     static constexpr int kMaxCaptures = 32;
+    // Steps gathered before they are charged to the script.
+    static constexpr uint64_t kChargeBatch = 1 << 16;
+    // Steps of recording a capture (on top of the step of the match it
+    // starts), and of making one replacement.
+    static constexpr uint64_t kStepsPerCapture = 2;
+    static constexpr uint64_t kStepsPerReplacement = 4;
 
     // `function` names the library call in errors and in the stop message.
     LuaPatternMatch(lua_State* L, const char* subject, std::size_t length, const char* function);
@@ -33,6 +44,11 @@ public:
     // Charges a plain search's work and finds the text in the subject from
     // `from`, or null.
     const char* FindPlain(const char* from, const char* text, std::size_t textLength);
+    // Charges a replacement of a match of `bytes` bytes that the caller
+    // made: about the instructions of a Lua function making it.
+    void ChargeReplacement(std::size_t bytes) { Step(kStepsPerReplacement + ScriptByteSteps(bytes)); }
+    // Charges bytes the caller copied for the match.
+    void ChargeBytes(std::size_t bytes) { Step(ScriptByteSteps(bytes)); }
 
     const char* Begin() const { return begin; }
     const char* End() const { return end; }
@@ -44,22 +60,25 @@ private:
     };
 
     const char* Match(const char* s, const char* p);
-    // One step of Match: true with the result when the match is decided,
-    // false with s and p moved past an item that matched.
-    bool Decide(const char*& s, const char*& p, const char*& result);
-    bool DecideEscape(const char*& s, const char*& p, const char*& result);
-    bool DecideItem(const char*& s, const char*& p, const char*& result);
+    const char* PassFrontier(const char* s, const char* p);
     const char* MaxExpand(const char* s, const char* p, const char* ep);
     const char* MinExpand(const char* s, const char* p, const char* ep);
     const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what);
     const char* EndCapture(const char* s, const char* p);
     const char* MatchCapture(const char* s, int index);
     const char* MatchBalance(const char* s, const char* p);
-    const char* ClassEnd(const char* p) const;
+    const char* ClassEnd(const char* p);
     bool SingleMatch(const char* s, const char* p, const char* ep);
+    // The set [p, ec] of a frontier, charged.
+    bool MatchSet(int c, const char* p, const char* ec);
     int CaptureToClose() const;
     int CheckCapture(int index) const;
-    void Step(uint64_t count = 1);
+    void Step(uint64_t count = 1) {
+        pending += count;
+        if (pending >= kChargeBatch)
+            ChargePending();
+    }
+    void ChargePending();
 
     lua_State* L;
     const char* begin;
@@ -67,7 +86,8 @@ private:
     const char* function;
     int depth = 0;
     int level = 0;
-    std::array<Capture, kMaxCaptures> captures{};
+    // Only the first `level` are set.
+    std::array<Capture, kMaxCaptures> captures;
     // Steps counted but not yet charged to the script.
     uint64_t pending = 0;
 };

@@ -7,8 +7,12 @@
 
 namespace {
 
-// How often the count hook looks at a running script, in VM instructions.
+// How often the count hook looks at the script's own thread, in VM
+// instructions. What runs after its last look is not charged, once a frame.
 constexpr int kHookInterval = 1000000;
+// The same for a coroutine, whose every resume is charged this many
+// instructions in advance: short, so that the advance stays small.
+constexpr int kCoroutineHookInterval = 1000;
 
 // Lua's allocator over the script's budget: a request that would take the
 // state past it fails, which Lua raises as "not enough memory".
@@ -27,15 +31,17 @@ void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
     return grown;
 }
 
-// Raises the stop again at every instruction from now on.
+// Raises the stop at every instruction from now on, on this thread and on
+// the threads waiting for it.
 void StopAtEveryInstruction(lua_State* L, SPScriptLimits& limits);
 
-// Stops a script that has run too long without giving the frame back.
+// Charges the instructions the thread ran since the hook last looked, and
+// stops a script that has run too long without giving the frame back.
 // Past the limit the hook fires at every instruction, so a script catching
 // the error with pcall meets it again as soon as it goes on.
 void CountHook(lua_State* L, lua_Debug*) {
     SPScriptLimits& limits = *ScriptLimitsOf(L);
-    limits.steps += limits.stepsPerHook;
+    limits.steps += static_cast<uint64_t>(lua_gethookcount(L));
     if (limits.steps < limits.stepLimit)
         return;
     if (limits.stopReason.empty())
@@ -44,12 +50,32 @@ void CountHook(lua_State* L, lua_Debug*) {
     StopAtEveryInstruction(L, limits);
 }
 
+void HookEveryInstruction(lua_State* thread) {
+    if (lua_gethookcount(thread) != 1)
+        lua_sethook(thread, CountHook, LUA_MASKCOUNT, 1);
+}
+
+void HookEveryThread(lua_State* L, const SPScriptLimits& limits) {
+    for (lua_State* resumer : limits.resumers)
+        HookEveryInstruction(resumer);
+    HookEveryInstruction(L);
+}
+
 void StopAtEveryInstruction(lua_State* L, SPScriptLimits& limits) {
-    if (limits.stepsPerHook != 1) {
-        limits.stepsPerHook = 1;
-        lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
-    }
+    HookEveryThread(L, limits);
     luaL_error(L, "%s", limits.stopReason.c_str());
+}
+
+// Adds the steps; true when they take the script past its limit, with the
+// reason of the stop naming the function.
+bool AddSteps(SPScriptLimits& limits, uint64_t steps, const char* function) {
+    limits.steps += steps;
+    if (limits.steps < limits.stepLimit)
+        return false;
+    if (limits.stopReason.empty())
+        limits.stopReason = std::string(function) + " worked past the script's limit of " +
+                            std::to_string(limits.stepLimit) + " steps in one frame and is stopped";
+    return true;
 }
 
 } // namespace
@@ -66,22 +92,35 @@ SPScriptLimits* ScriptLimitsOf(lua_State* L) {
 void StartScriptFrame(lua_State* thread, SPScriptLimits& limits) {
     // Setting the hook again restarts its count: every frame starts afresh.
     limits.steps = 0;
-    limits.stepsPerHook = kHookInterval;
     limits.stopReason.clear();
+    limits.resumers.clear();
     lua_sethook(thread, CountHook, LUA_MASKCOUNT, kHookInterval);
 }
 
 void ChargeScriptWork(lua_State* L, uint64_t steps, const char* function) {
     SPScriptLimits* limits = ScriptLimitsOf(L);
+    if (limits && AddSteps(*limits, steps, function))
+        StopAtEveryInstruction(L, *limits);
+}
+
+void ChargeScriptWorkQuietly(lua_State* L, uint64_t steps, const char* function) {
+    SPScriptLimits* limits = ScriptLimitsOf(L);
+    if (limits && AddSteps(*limits, steps, function))
+        HookEveryThread(L, *limits);
+}
+
+void StartCountedResume(lua_State* resumer, lua_State* coroutine) {
+    SPScriptLimits* limits = ScriptLimitsOf(resumer);
     if (!limits)
         return;
-    limits->steps += steps;
-    if (limits->steps < limits->stepLimit)
-        return;
-    if (limits->stopReason.empty())
-        limits->stopReason = std::string(function) + " worked past the script's limit of " +
-                             std::to_string(limits->stepLimit) + " steps in one frame and is stopped";
-    StopAtEveryInstruction(L, *limits);
+    ChargeScriptWork(resumer, kCoroutineHookInterval, "coroutine.resume");
+    lua_sethook(coroutine, CountHook, LUA_MASKCOUNT, kCoroutineHookInterval);
+    limits->resumers.push_back(resumer);
+}
+
+void EndCountedResume(lua_State* resumer) {
+    if (SPScriptLimits* limits = ScriptLimitsOf(resumer); limits && !limits->resumers.empty())
+        limits->resumers.pop_back();
 }
 
 std::size_t ScriptMemoryLeft(lua_State* L) {

@@ -3,22 +3,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
 // What one script's Lua state may take: memory through its allocator, and
-// work between two frames it gives back. Work is counted in VM
-// instructions; the bounded library functions charge theirs to the same
-// count.
+// work between two frames it gives back. Work is counted in steps: VM
+// instructions of every thread of the script, and the work the bounded
+// library functions charge to the same count.
 struct SPScriptLimits {
     std::size_t memoryBudget = std::size_t(256) << 20;
     std::size_t used = 0;
     uint64_t stepLimit = 200000000;
     uint64_t steps = 0;
-    int stepsPerHook = 0;
+    // The threads waiting for a coroutine they resumed, outermost first: a
+    // stop raised in the coroutine is raised on each of them as well.
+    std::vector<lua_State*> resumers;
     // Why the script was stopped this frame; empty while it may go on.
     std::string stopReason;
 };
+
+// Bytes a library function may copy, convert or compare for one step.
+inline constexpr uint64_t kScriptBytesPerStep = 4;
+
+// The steps of touching `bytes` bytes.
+inline uint64_t ScriptByteSteps(std::size_t bytes) {
+    return bytes / kScriptBytesPerStep;
+}
 
 // A new Lua state whose memory and work count against the limits, or null.
 lua_State* NewLimitedState(SPScriptLimits& limits);
@@ -33,8 +44,23 @@ void StartScriptFrame(lua_State* thread, SPScriptLimits& limits);
 // Charges work a library function did inside one instruction. Past the
 // frame's limit the script is stopped as a runaway script is, the message
 // naming the function: the error is raised at once and again at every
-// instruction after, so a pcall around the call cannot keep it running.
+// instruction after, on this thread and on every thread waiting for it, so
+// neither a pcall around the call nor a coroutine.resume can keep it
+// running.
 void ChargeScriptWork(lua_State* L, uint64_t steps, const char* function);
+
+// The same without raising, for a destructor: past the limit the stop
+// comes at the next instruction.
+void ChargeScriptWorkQuietly(lua_State* L, uint64_t steps, const char* function);
+
+// Around one resume of `coroutine` by `resumer` (coroutine.resume and the
+// functions coroutine.wrap makes): the resume is charged the instructions
+// the coroutine may run before its count first looks at it, its count
+// starts afresh, and the resumer waits in the limits' resumers until
+// EndCountedResume. A coroutine is counted like the script's own thread,
+// however short each of its runs.
+void StartCountedResume(lua_State* resumer, lua_State* coroutine);
+void EndCountedResume(lua_State* resumer);
 
 // The bytes the state may still allocate (unbounded for other states).
 std::size_t ScriptMemoryLeft(lua_State* L);

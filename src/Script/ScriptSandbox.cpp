@@ -2,12 +2,15 @@
 
 #include "Core/Log.h"
 #include "Core/PTaskManager.h"
+#include "Script/BoundedCoroutineFunctions.h"
 #include "Script/BoundedStringFunctions.h"
 #include "Script/BoundedTableFunctions.h"
 #include "Script/ChunkLoaders.h"
 #include "Script/PLuaScript.h"
 
 #include "lua.hpp"
+
+#include <string_view>
 
 namespace {
 
@@ -18,12 +21,37 @@ void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
     lua_call(L, 1, 0);
 }
 
+// Copies the fields of the table at `from` whose names do not start with
+// "__" into the table at the top.
+void CopyMethods(lua_State* L, int from) {
+    lua_pushnil(L);
+    while (lua_next(L, from) != 0) {
+        const char* name = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
+        if (name && std::string_view(name).starts_with("__")) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+}
+
+// Lua runs a finalizer with the instruction count off, so no script
+// function may become one: newproxy goes, and the file metatable, whose
+// __gc closes a handle, is out of reach. Lua's io library makes that
+// metatable its own __index, so every handle would hand it out; handles
+// find their methods in a table of their own instead.
 void HideFinalizers(lua_State* L) {
     lua_pushnil(L);
     lua_setglobal(L, "newproxy");
     luaL_getmetatable(L, LUA_FILEHANDLE);
+    const int metatable = lua_gettop(L);
+    lua_newtable(L);
+    CopyMethods(L, metatable);
+    lua_setfield(L, metatable, "__index");
     lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
+    lua_setfield(L, metatable, "__metatable");
     lua_pop(L, 1);
 }
 
@@ -65,6 +93,7 @@ void OpenScriptLibraries(lua_State* L) {
     HideFinalizers(L);
     SetLibraryFunction(L, LUA_IOLIBNAME, "popen", nullptr);
     SetLibraryFunction(L, LUA_OSLIBNAME, "exit", QuitGame);
+    BoundCoroutineFunctions(L);
     BoundStringFunctions(L);
     BoundTableFunctions(L);
     GuardChunkLoaders(L);

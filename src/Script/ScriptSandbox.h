@@ -6,13 +6,16 @@ struct lua_State;
 // string, math and table libraries, bounded where one call could crash or
 // freeze the game. Scripts run with the player's rights: they read and
 // write the player's files through io, as the game does.
-// - String patterns, repetitions and the table functions that shift or
-//   sort are bounded (BoundedStringFunctions.h, BoundedTableFunctions.h).
+// - Coroutines are counted like the script's own thread, and the string
+//   and table functions charge their work to the same count
+//   (BoundedCoroutineFunctions.h, BoundedStringFunctions.h,
+//   BoundedTableFunctions.h).
 // - Every loader refuses precompiled chunks (ChunkLoaders.h).
 // - io.popen is gone; os.exit quits the game the way its menu does, so the
 //   settings and the profile are saved.
 // - Scripts cannot make finalizers (newproxy), and the file metatable is
-//   hidden: Lua runs a finalizer with the instruction count off.
+//   out of reach, from getmetatable and from the handles alike: Lua runs a
+//   finalizer with the instruction count off.
 void OpenScriptLibraries(lua_State* L);
 
 // The global Update: hands the frame back.

@@ -9,6 +9,9 @@
 #   last frame and saves config.cfg
 #   a script that calls os.exit ends the game at once through its own
 #   shut-down: exit 0, config.cfg saved
+#   a script that cannot reach the file metatable to set a finalizer, then
+#   runs its work in coroutine after coroutine, is stopped within its limit;
+#   the game runs to its last frame and saves config.cfg
 set -euo pipefail
 game=$1 bindings=$2
 # shellcheck source=tests/Application/game-folder.sh
@@ -70,7 +73,25 @@ os_exit() {
   if grep -q never stdout.txt; then fail "the script ran on after os.exit"; fi
 }
 
+coroutines() {
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+local ok, message = pcall(function() io.stdout.__index.__gc = function() while true do end end end)
+print("finalizer: " .. tostring(ok) .. " " .. tostring(message))
+for _ = 1, 30 do Update() end
+while true do
+    coroutine.resume(coroutine.create(function() local x = 0 for i = 1, 300000 do x = x + i end end))
+end
+LUA
+  run 120 120
+  expect stdout.txt "finalizer: false"
+  expect stdout.txt "attempt to index field '__index' (a nil value)"
+  expect log.txt "Script Error!"
+  expect log.txt "200000000"
+}
+
 # Each in a subshell: its game folder goes when it ends.
 (library_calls)
 (os_exit)
+(coroutines)
 echo "hostile scripts: all cases passed"

@@ -1,11 +1,14 @@
 // The string functions of a script's state are bounded versions of Lua's
 // own; they must give what Lua's give, errors included.
 #include "LuaRunner.h"
+#include "Script/PatternCases/EmittedLines.h"
 
 #include "Script/PScriptLimits.h"
 #include "Script/ScriptSandbox.h"
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -36,7 +39,8 @@ std::string Evaluate(lua_State* L, const std::string& expression) {
     return text;
 }
 
-// The bounded string functions give what Lua's own give, errors included.
+// The bounded string, table and coroutine functions give what Lua's own
+// give, errors included.
 TEST(BoundedStringFunctions, MatchLikeLuasOwn) {
     LuaRunner stock;
     BoundedState bounded;
@@ -110,6 +114,36 @@ TEST(BoundedStringFunctions, MatchLikeLuasOwn) {
         "end)()",
         "(function() local t = {3, 1, 2} table.sort(t) return t[1], t[2], t[3] end)()",
         "loadstring('return 1 + 1')()",
+        "string.gsub('hello', 'l', 'L', 2^31)",
+        "string.gsub('hello', 'l', 'L', 2^32 + 1)",
+        "string.rep('ab', 2^32 + 2)",
+        "string.rep('ab', 1e12)",
+        "string.byte('hello', -3, 2^53)",
+        "string.sub('hello', -2^53, 2)",
+        "string.sub('hello', 2, -2^53)",
+        "string.upper(nil)",
+        "string.format('%q %s %5.1f', 'a\\0\"b', 12, 1.25)",
+        "(function() local t = {} table.insert(t, 2^32 + 1, 'x') return t[1] end)()",
+        "(function() local t = {1, 2, 3} return table.remove(t, 2^32 + 2), #t end)()",
+        "table.concat({1, 2, 3}, ', ', 2)",
+        "table.concat({1, 2, 3}, ', ', 2, 3)",
+        "table.concat({1, 2, 3}, nil, 3, 2)",
+        "table.concat({1, {}, 3})",
+        "table.concat({}, '', 1, 2^31)",
+        "table.maxn({1, 2, [7.5] = 1, x = 1})",
+        "table.foreach({10}, function(k, v) return k + v end)",
+        "table.foreach({}, 1)",
+        "coroutine.resume(coroutine.create(function(a, b) return a + b, coroutine.yield(a) end), 1, 2)",
+        "coroutine.resume(coroutine.create(function() error('x') end))",
+        "coroutine.resume(coroutine.create(function() error(7) end))",
+        "coroutine.resume(coroutine.create(function() end), 1) and coroutine.resume(coroutine.running())",
+        "coroutine.resume(1)",
+        "coroutine.wrap(function(a) return a, coroutine.yield(a + 1) end)(1)",
+        "pcall(coroutine.wrap(function() error('x') end))",
+        "pcall(coroutine.wrap(function() error(7) end))",
+        "(function() local f = coroutine.wrap(function() end) f() return pcall(f) end)()",
+        "coroutine.wrap(print)",
+        "coroutine.wrap()",
     };
     for (const char* expression : expressions)
         EXPECT_EQ(Evaluate(bounded.L, expression), Evaluate(stock.L, expression)) << expression;
@@ -167,6 +201,40 @@ TEST(BoundedStringFunctions, AgreeWithLuasOwnOnRandomPatterns) {
                           << expected;
     }
     EXPECT_EQ(differences, 0);
+}
+
+// The recorded answers of stock Lua 5.1 to the calls of pattern-cases.lua
+// (scripts/pattern-cases.sh writes them), for the matcher to give.
+TEST(BoundedStringFunctions, GiveStockLuasRecordedAnswers) {
+    const std::string cases = std::string(KV_SOURCE_DIR) + "/tests/Script/PatternCases/pattern-cases";
+    std::ifstream file(cases + ".txt", std::ios::binary);
+    std::stringstream recorded;
+    recorded << file.rdbuf();
+    ASSERT_TRUE(file) << cases << ".txt";
+    BoundedState bounded;
+    StartScriptFrame(bounded.L, bounded.limits);
+    std::istringstream expected(recorded.str());
+    std::istringstream actual(EmittedLines(bounded.L, cases + ".lua"));
+    int differences = 0;
+    int calls = 0;
+    for (std::string want, got; std::getline(expected, want);) {
+        ++calls;
+        if (!std::getline(actual, got))
+            got = "(nothing)";
+        if (got != want && ++differences <= 20)
+            ADD_FAILURE() << "stock Lua 5.1: " << want << "\nthe script's state: " << got;
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(calls, 5000);
+}
+
+// A finite pattern backtracks through a hundred thousand ways and more: each
+// is charged to the script's steps.
+TEST(BoundedStringFunctions, ChargeEveryStepOfBacktracking) {
+    BoundedState bounded;
+    StartScriptFrame(bounded.L, bounded.limits);
+    EXPECT_EQ(Evaluate(bounded.L, "string.find(string.rep('a', 24), string.rep('a*', 5) .. 'b')"), "nil nil");
+    EXPECT_GT(bounded.limits.steps, 100000u);
 }
 
 } // namespace

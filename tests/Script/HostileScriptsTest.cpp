@@ -1,5 +1,8 @@
 // Scripts written to crash or freeze the game through the Lua library: each
 // ends in a script error or a refused call, and the other scripts go on.
+// The work of each case is finite, and more than the limit of steps only
+// when it is all counted: a case whose work escapes the count runs to its
+// end, which fails it at once.
 #include "EndsInAChild.h"
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
@@ -10,12 +13,15 @@ using Texts = std::vector<std::string>;
 
 // Scripts report to the never-run script "rec" as "step|<text>". `sparse`
 // is a table whose length reads 2^29 although it holds 30 values: its keys
-// sit in the hash part, where Lua finds the border by doubling.
+// sit in the hash part, where Lua finds the border by doubling; `shorter`
+// reads 2^22, few enough slots to shift in a moment.
 const char* const kReport =
     "local function step(text) SendCommandByName('rec', 'step', '\"' .. tostring(text) .. '\"') end\n"
     "local dumped = string.dump(function() end)\n"
-    "local keys = {} for i = 0, 29 do keys[#keys + 1] = '[' .. 2 ^ i .. '] = 1' end\n"
-    "local sparse = loadstring('return {' .. table.concat(keys, ',') .. '}')()\n";
+    "local function sparseTo(top) local keys = {} for i = 0, top do keys[#keys + 1] = '[' .. 2 ^ i .. '] = "
+    "1' end\n"
+    "  return loadstring('return {' .. table.concat(keys, ',') .. '}')() end\n"
+    "local sparse, shorter = sparseTo(29), sparseTo(22)\n";
 
 class HostileScriptsTest : public ScriptFixture {
 protected:
@@ -39,7 +45,9 @@ protected:
 // Each case either stops the script with an error naming what it did, or
 // has the script go on and report the refusal it met.
 TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
-    const std::string manyA = "string.rep('a', 28), string.rep('a*', 28) .. 'b'";
+    // Finite backtracking, some millions of steps.
+    const std::string manyA = "string.rep('a', 28), string.rep('a*', 7) .. 'b'";
+    const std::string manyLazyA = "string.rep('a', 28), string.rep('a-', 7) .. 'b'";
     struct Case {
         std::string name;
         std::string body;
@@ -52,7 +60,7 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
         {"the same caught by pcall",
          "step(select(2, pcall(string.find, string.rep('a', 200000), string.rep('a?', 200000))))", false,
          "pattern too complex"},
-        {"find backtracking without end", "string.find(" + manyA + ")", true, "string.find worked past"},
+        {"find backtracking", "string.find(" + manyA + ")", true, "string.find worked past"},
         {"the same inside pcall", "pcall(string.find, " + manyA + ") step('after')", true,
          "string.find worked past"},
         {"match", "string.match(" + manyA + ")", true, "string.match worked past"},
@@ -61,18 +69,82 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
         {"gfind, gmatch's old name", "for _ in string.gfind(" + manyA + ") do end", true,
          "string.gmatch worked past"},
         {"gsub", "string.gsub(" + manyA + ", '')", true, "string.gsub worked past"},
-        {"lazy repetition", "string.find(string.rep('a', 28), string.rep('a-', 28) .. 'b')", true,
+        {"lazy repetition", "string.find(" + manyLazyA + ")", true, "string.find worked past"},
+        {"plain find", "string.find(string.rep('a', 1e5), string.rep('a', 5e4) .. 'b', 1, true)", true,
          "string.find worked past"},
-        {"plain find", "string.find(string.rep('a', 1e6), string.rep('a', 5e5) .. 'b', 1, true)", true,
+        {"plain find scanning past every byte",
+         "local s = string.rep('a', 4e6) for i = 1, 3 do s:find('b', 1, true) end", true,
          "string.find worked past"},
+        {"a set of 10,000 bytes", "string.find(string.rep('b', 2000), '[' .. string.rep('a', 1e4) .. ']')",
+         true, "string.find worked past"},
+        {"a failing %b at every start", "local s = string.rep('a', 1e6) for i = 1, 3 do s:find('%bxy') end",
+         true, "string.find worked past"},
+        {"position captures and a failing %b at every start",
+         "string.find(string.rep('a', 1e5), string.rep('()', 32) .. '%bxy')", true,
+         "string.find worked past"},
+        {"a replacement copied for every match",
+         "local s, b = string.rep('a', 1000), string.rep('b', 100) for i = 1, 100 do s:gsub('a', b) end",
+         true, "string.gsub worked past"},
         {"an empty text repeated without end", "step(#string.rep('', 1e15))", false, "0"},
-        {"a repetition no memory holds", "string.rep('x', 1e12)", true, "string.rep: not enough memory"},
+        {"a repetition no memory holds", "string.rep('x', 2^31 - 1)", true, "string.rep: not enough memory"},
+        {"repetitions of a megabyte", "for i = 1, 10 do string.rep('a', 1e6) end", true,
+         "string.rep worked past"},
+        {"upper", "local s = string.rep('a', 1e6) for i = 1, 10 do s:upper() end", true,
+         "string.upper worked past"},
+        {"lower", "local s = string.rep('a', 1e6) for i = 1, 10 do s:lower() end", true,
+         "string.lower worked past"},
+        {"reverse", "local s = string.rep('a', 1e6) for i = 1, 10 do s:reverse() end", true,
+         "string.reverse worked past"},
+        {"sub", "local s = string.rep('a', 1e6) for i = 1, 10 do s:sub(2) end", true,
+         "string.sub worked past"},
+        {"format %q", "local s = string.rep('a', 1e6) for i = 1, 10 do string.format('%q', s) end", true,
+         "string.format worked past"},
+        {"byte", "local s = string.rep('a', 7000) for i = 1, 400 do s:byte(1, -1) end", true,
+         "string.byte worked past"},
+        {"char", "local t = {} for i = 1, 7000 do t[i] = 65 end for i = 1, 400 do string.char(unpack(t)) end",
+         true, "string.char worked past"},
+        {"dump",
+         "local f = loadstring('local t = {' .. string.rep('1,', 2e5) .. '}') for i = 1, 20 do "
+         "string.dump(f) end",
+         true, "string.dump worked past"},
+        {"concat", "local t, s = {}, string.rep('a', 1e6) for i = 1, 10 do t[i] = s end table.concat(t)",
+         true, "table.concat worked past"},
+        {"maxn", "local t = {} for i = 1, 1e5 do t['k' .. i] = 10 end for i = 1, 30 do table.maxn(t) end",
+         true, "table.maxn worked past"},
+        {"foreach with a C function",
+         "local t = {} for i = 1, 1e5 do t['k' .. i] = 10 end for i = 1, 30 do table.foreach(t, tonumber) "
+         "end",
+         true, "table.foreach worked past"},
         {"insert below the first slot", "table.insert({}, -2^31, 1)", true, "position out of bounds"},
+        {"insert at 2^31, read as -2^31", "table.insert({}, 2^31, 1)", true, "position out of bounds"},
+        {"insert at 2^32 + 1, read as 1", "table.insert(shorter, 2^32 + 1, 0)", true,
+         "table.insert worked past"},
+        {"remove at 2^32 + 1, read as 1", "table.remove(shorter, 2^32 + 1)", true,
+         "table.remove worked past"},
         {"insert at a border of 2^29", "table.insert(sparse, 1, 0)", true, "table.insert worked past"},
         {"remove at a border of 2^29", "table.remove(sparse, 1)", true, "table.remove worked past"},
         {"sort up to a border of 2^29", "table.sort(sparse)", true, "table.sort worked past"},
         {"a C function for each slot", "table.foreachi(sparse, rawequal)", true,
          "table.foreachi worked past"},
+        {"many short coroutines",
+         "for i = 1, 3000 do coroutine.resume(coroutine.create(function() local x = 0 for j = 1, 400 do "
+         "x = x + j end end)) end",
+         true, "coroutine.resume worked past"},
+        {"many short wrapped coroutines",
+         "for i = 1, 3000 do coroutine.wrap(function() local x = 0 for j = 1, 400 do x = x + j end end)() "
+         "end",
+         true, "coroutine.resume worked past"},
+        {"a stop inside a coroutine",
+         "coroutine.resume(coroutine.create(function() while true do end end)) step('after')", true,
+         "instructions without calling Update"},
+        {"a library stop inside a wrapped coroutine under pcall",
+         "local s = string.rep('a', 4e6) pcall(coroutine.wrap(function() for i = 1, 3 do s:find('b', 1, "
+         "true) end "
+         "end)) step('after')",
+         true, "string.find worked past"},
+        {"a finalizer on the file metatable",
+         "io.stdout.__index.__gc = function() step('finalizer') end io.tmpfile() collectgarbage()", true,
+         "attempt to index field '__index' (a nil value)"},
         {"no io.popen", "step(type(io.popen))", false, "nil"},
         {"loadstring", "step(select(2, loadstring(dumped)))", false,
          "loadstring: precompiled chunks are refused"},

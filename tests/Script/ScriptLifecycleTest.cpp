@@ -145,18 +145,20 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
         const char* logged;
     };
     const std::vector<Case> cases = {
-        {"allocates without end", "local t = {} while true do t[#t + 1] = string.rep('x', 1000) .. #t end", 1,
-         true, "not enough memory"},
-        {"never yields", "step(1) while true do end", 1, true, "without calling Update and is stopped"},
-        {"catches the stop with pcall", "while true do pcall(function() while true do end end) end", 1, true,
+        {"allocates without end",
+         "local s, t = string.rep('x', 1000), {} while true do t[#t + 1] = s .. #t end", 1, true,
+         "not enough memory"},
+        {"never yields", "step(1) for i = 1, 1e7 do end step(2)", 1, true,
          "without calling Update and is stopped"},
-        {"an endless finalizer of its own",
-         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end p = nil "
-         "collectgarbage()",
-         1, true, "newproxy"},
-        {"an endless finalizer on files",
-         "getmetatable(io.stdout).__gc = function() while true do end end io.tmpfile() collectgarbage()", 1,
-         true, "attempt to index"},
+        {"catches the stop with pcall",
+         "for i = 1, 50 do pcall(function() for j = 1, 1e6 do end end) end step(2)", 1, true,
+         "without calling Update and is stopped"},
+        {"a finalizer of its own",
+         "local p = newproxy(true) getmetatable(p).__gc = function() step(2) end p = nil collectgarbage()", 1,
+         true, "newproxy"},
+        {"a finalizer on files",
+         "getmetatable(io.stdout).__gc = function() step(2) end io.tmpfile() collectgarbage()", 1, true,
+         "attempt to index"},
         {"works a while in every frame", "for i = 1, 3 do for j = 1, 600000 do end Update() end step(1)", 4,
          false, nullptr},
     };
@@ -174,8 +176,8 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // An endless finalizer runs with the instruction count off: where
-        // it is not kept out, the turn never returns.
+        // Each case is finite work that only the limits stop: where they
+        // fail, it runs to its end, which fails the case at once.
         if (!EndsInAChild(c.name, [&] { run(c); }))
             continue;
         CaptureLogAfresh();
