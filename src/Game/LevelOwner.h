@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/RaceStandings.h"
+
 #include <memory>
 #include <string>
 
@@ -27,11 +29,16 @@ public:
     // A started level is stopped first.
     void Delete();
     CPLevel* Get() const { return level.get(); }
+    // The standings of the level held; without one, those the last level
+    // left when it went (fresh ones before the first), so that the results
+    // shown after a race still read its laps.
+    RaceStandings& Standings();
 
 private:
     void Destroy();
 
     std::unique_ptr<CPLevel> level;
+    RaceStandings lastStandings;
 };
 
 // The owner of the game's level, which the scripts drive.

@@ -44,9 +44,7 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
     for (const DirectionRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "reverse " << row.reverse << ", clockwise " << row.clockwise);
         WriteRing("ring");
-        data.lapCount = 1;
         data.roundCount = 3;
-        data.progress = 0;
         const float sign = row.clockwise ? -1.0f : 1.0f;
         // 6 units before the posts, then 0.5 units a frame, facing the travel.
         const auto place = [&](float travelled) {
@@ -67,11 +65,11 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
         for (int frame = 1; frame <= 9800; ++frame) {
             const auto [at, turn] = place(0.5f * frame);
             MovePlayer(at, turn);
-            const int laps = data.lapCount;
+            const int laps = level->Standings().Player().lapCount;
             Frame();
-            if (data.lapCount != laps)
+            if (level->Standings().Player().lapCount != laps)
                 lapsAt.push_back(0.5f * frame);
-            negative = negative || data.progress < 0 || level->Laps().PlayerProgress() < 0;
+            negative = negative || level->Laps().PlayerProgress() < 0;
             everBackwards = everBackwards || level->IsPlayerMovingBackwards();
             alwaysBackwards = alwaysBackwards && level->IsPlayerMovingBackwards();
         }
@@ -109,21 +107,21 @@ protected:
         laps.SetPath(ring);
         laps.SetStartLine(D3DXVECTOR3(1, 0, 0), pieces[0]->centre);
         data.roundCount = 3;
-        data.progress = 0;
     }
 
     // The car starts afresh on the piece.
     void StartAt(int piece) {
         car.SetPosition(pieces[piece]->centre);
-        laps.Restart(&car, {});
+        laps.Restart(&car, {}, standings);
     }
     void Drive(int to) {
         car.SetPosition(pieces[to]->centre);
-        laps.Update(&car, {});
+        laps.Update(&car, {}, standings);
     }
 
     CPGameData data;
     LapCounter laps;
+    RaceStandings standings;
     CPPlayer car;
     std::vector<std::unique_ptr<CPLine>> pieces;
 };
@@ -144,18 +142,18 @@ TEST_F(LapWrap, AJumpAcrossTheRingsEndCountsTheShortWay) {
 TEST_F(LapWrap, ALapNeedsAllButTwentyPiecesOfProgress) {
     for (const auto& [progress, lap] : {std::pair(179, false), std::pair(180, true)}) {
         SCOPED_TRACE(progress);
-        data.lapCount = 1;
+        standings = RaceStandings();
         // Piece by piece to the ring's last piece, which is its first.
         StartAt(199 - progress);
         for (int piece = 200 - progress; piece <= 199; ++piece)
             Drive(piece);
         ASSERT_EQ(laps.PlayerProgress(), progress);
         Drive(0);
-        EXPECT_EQ(data.lapCount, lap ? 2 : 1);
+        EXPECT_EQ(standings.Player().lapCount, lap ? 2 : 1);
         EXPECT_EQ(laps.PlayerProgress(), lap ? 0 : progress);
-        if (lap) {
-            EXPECT_EQ(data.progress, 199);
-        }
+        // From its piece past the start round to the start: one whole ring
+        // from the start line, laps or not.
+        EXPECT_FLOAT_EQ(standings.Player().distance, 200);
     }
 }
 
@@ -179,9 +177,9 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
     for (const PlaceRow& row : rows) {
         SCOPED_TRACE(row.interface.front());
         level->Rules().Start();
-        level->Laps().ClearPlaces();
+        level->Standings().ClearFinished();
         for (const int racer : row.places)
-            level->Laps().TakePlace(racer);
+            level->Standings().Finish(racer);
         level->Rules().SetPlaceToFinish(row.placeToFinish);
         Frame();
         Frame();
@@ -202,11 +200,11 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
         Commands interface;
     };
     const Row rows[] = {
-        {"first place", {LapCounter::kPlayerPlace}, false, {"place(1st)", "show_message(finish!)"}},
+        {"first place", {RaceStandings::kPlayer}, false, {"place(1st)", "show_message(finish!)"}},
         {"three cars ahead", {0, 1, 2}, false, {"show_message(rivals_home!)"}},
         {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
         {"first place as the timer runs out",
-         {LapCounter::kPlayerPlace},
+         {RaceStandings::kPlayer},
          true,
          {"place(1st)", "show_message(finish!)"}},
     };
@@ -220,7 +218,7 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
         Take("game_interface");
         Take("jeep");
         for (const int racer : row.places)
-            level->Laps().TakePlace(racer);
+            level->Standings().Finish(racer);
         Frame(row.timerRunsOut ? 10.0f : kFrame);
         for (int frame = 0; frame < 3; ++frame)
             Frame();
@@ -281,7 +279,7 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "at x " << step.at.x << (step.facing ? " facing" : " turned round")
                                         << ", motion " << step.motion << ", lap " << step.lap);
-        data.lapCount = step.lap;
+        level->Standings().Player().lapCount = step.lap;
         const float clockwise = std::atan2(step.at.y, step.at.x);
         const float facing = step.facing ? clockwise : clockwise + kPi;
         MovePlayer(step.at, TurnZ(facing));
@@ -302,12 +300,12 @@ TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
     StartRace("ring", {250, 6, 1});
     level->Laps().SetLapTiming(true);
     Frame();
-    const float running = data.lapTimes[0];
+    const float running = level->Standings().LapTime(0);
     EXPECT_NEAR(running, kFrame, 1e-6f);
     level->Rules().EndRace("lost!");
     Frame();
     Frame();
-    EXPECT_EQ(data.lapTimes[0], running);
+    EXPECT_EQ(level->Standings().LapTime(0), running);
     EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
 }
 
@@ -394,11 +392,11 @@ TEST_F(RaceRules, TimedRunKeepsTheBestLapAndItsSamples) {
     for (const Row& row : {Row{50, "show_message(finish!)", 50}, Row{60, "show_message(lost!)", 50},
                            Row{40, "show_message(finish!)", 40}}) {
         SCOPED_TRACE(row.lap);
-        data.lapCount = 2;
-        data.lapTimes[0] = row.lap;
+        level->Standings().Player().lapCount = 2;
+        level->Standings().Player().lapTimes[0] = row.lap;
         level->Rules().Start();
-        level->Laps().ClearPlaces();
-        level->Laps().TakePlace(LapCounter::kPlayerPlace);
+        level->Standings().ClearFinished();
+        level->Standings().Finish(RaceStandings::kPlayer);
         Frame();
         EXPECT_EQ(Take("game_interface"), Commands{row.message});
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
@@ -432,9 +430,10 @@ TEST_F(RaceRules, ComputerDriversGetTheirCarsStateAndTheRadarTheirPlaces) {
     }
     Frame();
     EXPECT_EQ(fed, (std::vector<Fed>{{0, -5, 10, 20}, {1, 5, 10, 20}}));
-    EXPECT_FLOAT_EQ(data.racerTable["0"].y, 10);
-    EXPECT_FLOAT_EQ(data.racerTable["1"].y, 20);
-    EXPECT_FLOAT_EQ(data.racerTable["1"].x, 262);
+    const StringHashMap<RacerRecord>& positions = level->Standings().Positions();
+    EXPECT_FLOAT_EQ(positions.Find("0")->y, 10);
+    EXPECT_FLOAT_EQ(positions.Find("1")->y, 20);
+    EXPECT_FLOAT_EQ(positions.Find("1")->x, 262);
 }
 
 TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {

@@ -27,7 +27,6 @@ protected:
         LevelScene::SetUp();
         for (const char* name : {"game_interface", "jeep", "main", "gamemenu"})
             scripts[name].Start();
-        data.progress = 0;
     }
 
     // Loads and starts the level, with the player's car at the point.

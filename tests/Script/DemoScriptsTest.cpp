@@ -455,7 +455,9 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"});
     CPGameData data;
     data.roundCount = 2;
-    data.lapTimes[0] = 75.5f;
+    LevelOwner owner;
+    RacerRecord& player = owner.Create().Standings().Player();
+    player.lapTimes[0] = 75.5f;
     CPLuaScript& display = Script("gamemenu");
     ASSERT_TRUE(display.Start());
     const auto send = [&](const char* command, const char* params) {
@@ -473,9 +475,9 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     send("update_game_interface", "");
     EXPECT_EQ(text("place"), "Place 3/4");
     EXPECT_EQ(text("life"), "51%");
-    data.lapCount = 3;
-    data.lapTimes[1] = 40.25f;
-    data.lapTimes[2] = 3.5f;
+    player.lapCount = 3;
+    player.lapTimes[1] = 40.25f;
+    player.lapTimes[2] = 3.5f;
     send("update_game_interface", "");
     EXPECT_EQ(text("lap"), "Lap 2/2") << "the race counts a lap past the last at its end";
     EXPECT_EQ(text("laptime"), "Lap time 00:40:25") << "the last lap's clock, stopped at the finish";
