@@ -463,4 +463,48 @@ TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {
     EXPECT_FALSE(level->AreExtraCarsActive());
 }
 
+// On the ring the race runs clockwise: from the start posts at (250, 0) on,
+// y falls. The race starts ranked as the cars stand on the grid: the first
+// rival a piece ahead, the player abreast of the second, which it leads as
+// the tie goes to the player, the third rival behind; the ids without a
+// car come last.
+TEST_F(RaceRules, TheRaceStartsRankedByTheGrid) {
+    WriteRing("ring", {Record("enemy1", {250, -4, 1}), Record("enemy2", {246, 6, 1}),
+                       Record("enemy3", {250, 30, 1})});
+    StartRace("ring", {250, 6, 1});
+    const RaceStandings::Ranking grid = {0, RaceStandings::kPlayer, 1, 2, 4, 3};
+    EXPECT_EQ(level->Standings().Order(), grid) << "as the level starts";
+    Frame();
+    EXPECT_EQ(level->Standings().Order(), grid) << "after a frame on the grid";
+}
+
+// Two cars side by side swap the lead by a few units as they drive: the
+// ranking keeps its order until one leads by more than half a piece (the
+// ring's pieces are about 12.7 units long past the short one at the start).
+TEST_F(RaceRules, CarsSideBySideKeepTheirPlaces) {
+    WriteRing("ring", {Record("enemy1", {242, 6, 1})});
+    StartRace("ring", {250, 6, 1});
+    CPPlayer& rival = *level->Cars().front();
+    rival.Lock(true);
+    // Along the ring from the grid: the player `travelled` units, the rival
+    // `ahead` units further, 8 units to the inside.
+    const auto drive = [&](float travelled, float ahead) {
+        const float phi = -(travelled - 6.0f) / kRadius;
+        const float rivalPhi = phi - ahead / kRadius;
+        MovePlayer({kRadius * std::cos(phi), kRadius * std::sin(phi), 1});
+        rival.SetPosition({(kRadius - 8) * std::cos(rivalPhi), (kRadius - 8) * std::sin(rivalPhi), 1});
+        rival.UpdateHierarchy();
+        Frame();
+        return level->Standings().Order().front();
+    };
+    ASSERT_EQ(level->Standings().Order().front(), RaceStandings::kPlayer) << "the rival starts just behind";
+    for (int frame = 0; frame <= 300; ++frame) {
+        const float ahead = frame % 6 < 3 ? 3.0f : -3.0f;
+        ASSERT_EQ(drive(30 + 0.5f * static_cast<float>(frame), ahead), RaceStandings::kPlayer)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(drive(181, 8), 0) << "a clear lead passes";
+    EXPECT_EQ(drive(181.5f, -3), 0) << "and the new order holds as closely";
+}
+
 } // namespace

@@ -28,6 +28,13 @@ protected:
         for (const char* name : {"game_interface", "jeep", "main", "gamemenu"})
             scripts[name].Start();
     }
+    // A race a test left running (a failed assertion returns early) lets
+    // go of its drivers before the level goes.
+    void TearDown() override {
+        if (level && level->IsRunning())
+            level->Stop();
+        LevelScene::TearDown();
+    }
 
     // Loads and starts the level, with the player's car at the point.
     void StartRace(const std::string& name, const D3DXVECTOR3& at, bool time = false) {

@@ -225,13 +225,13 @@ TEST_F(GameDataFunctionsTest, PlayersPanelNamesTheRacersInTheStandingsOrder) {
     standings.SetDistance(2, -1.0f);
     standings.SetDistance(RaceStandings::kPlayer, 7.0f);
     standings.RankAfresh();
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "1 10 0 2 3 4");
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "1 10 0 2 4 3");
     // The display asks every frame: it gets its one table back, refilled
     // and cut to the six ids.
     EXPECT_EQ(lua.Values("rawequal(SetPlayersPanel(), SetPlayersPanel())"), "true");
     EXPECT_EQ(lua.Values("#SetPlayersPanel()"), "6");
     EXPECT_EQ(lua.Run("local t = SetPlayersPanel() t[1] = 'x' t[7] = 'extra'"), "");
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "1 10 0 2 3 4");
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "1 10 0 2 4 3");
 }
 
 } // namespace
