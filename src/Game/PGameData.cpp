@@ -79,7 +79,6 @@ void CPGameData::LoadStrings() {
         race.value = 4;
         race.carModel.clear();
     }
-    kills = 0;
     const bool read =
         ReadDataFile(kStringsFile, [this](const void* bytes, std::size_t size, TextProblems& problems) {
             ReadTextTable(bytes, size, textTable, problems);

@@ -45,8 +45,8 @@ public:
     CPGameData(const CPGameData&) = delete;
     CPGameData& operator=(const CPGameData&) = delete;
 
-    // Resets the best-run records (their samples stay) and the kill count,
-    // then adds the texts of Data\strings.txt; a missing file adds none.
+    // Resets the best-run records (their samples stay), then adds the texts
+    // of Data\strings.txt; a missing file adds none.
     void LoadStrings();
     // Replaces the catalogues and presets with those of Data\items.txt.
     void LoadItems();
@@ -138,7 +138,6 @@ public:
     // Drops the bonus-list entries of an object being destroyed: the list
     // never names a dead object.
     void ForgetHeldObject(const CPGameObject* object);
-    void ClearLevelTimer() { levelTime = 0; }
 
     std::vector<HeldObject> heldObjects;
     int extraCarCount = 0;
@@ -153,7 +152,6 @@ public:
     // Coefficient 2 scales bonus drops, 3 the damage to the player, 4 the
     // level time; 1 is kept for the scripts.
     std::array<float, 4> coefficients = {1, 1, 1, 1};
-    int kills = 0;
     bool difficultFlag = false;
     int currentSlot = -1;
     int racesPassed = 1;
@@ -162,8 +160,6 @@ public:
     int raceCounter = 0;
     int roundCount = 1;
     int playerType = 0;
-    float roundTime = 0;
-    float levelTime = 0;
     int maxAbilityCount = 0;
     int playerMana = 0;
     bool levelStarted = false;

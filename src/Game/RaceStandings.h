@@ -13,8 +13,9 @@ using RacerId = int;
 
 // The race's live counters and its order: each racer's laps and distance
 // along the racing line, the player's lap clocks, the computer cars'
-// positions for the radar, who finished in which order, and the ranking of
-// the racers, worked out once per frame.
+// positions for the radar, the kills and the lap time the scripts keep,
+// who finished in which order, and the ranking of the racers, worked out
+// once per frame.
 //
 // The ranking puts the racers that finished first, in the order they
 // finished; then the racers still running, the farthest along first; then
@@ -70,6 +71,14 @@ public:
     void SetPosition(int index, float x, float y);
     const StringHashMap<RacerRecord>& Positions() const { return positions; }
 
+    // The kills the display counts: enemies killed, or as the scripts set.
+    int Kills() const { return kills; }
+    void SetKills(int count) { kills = count; }
+    void CountKill() { ++kills; }
+    // A lap time the scripts keep for themselves.
+    float RoundTime() const { return roundTime; }
+    void SetRoundTime(float seconds) { roundTime = seconds; }
+
     // The racer takes the first free finishing place, unless it has one.
     void Finish(RacerId who);
     // The racers that finished, in order; -1 where none is.
@@ -107,6 +116,8 @@ private:
     std::array<RacerRecord, kCountedCars> cars;
     std::array<bool, kCountedCars> racing{};
     StringHashMap<RacerRecord> positions;
+    int kills = 0;
+    float roundTime = 0;
     Finishers finished = {-1, -1, -1};
     // The order of racers that stand equal.
     static constexpr Ranking kTieOrder = {kPlayer, 4, 3, 2, 1, 0};

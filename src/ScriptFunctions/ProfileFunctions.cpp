@@ -151,7 +151,7 @@ int SaveScore(lua_State*) {
 
 int GetScore(lua_State* L) {
     ScriptCall call(L);
-    call.PushNumber(g_GameData ? g_GameData->kills : 0);
+    call.PushNumber(CurrentStandings().Kills());
     return call.Results();
 }
 

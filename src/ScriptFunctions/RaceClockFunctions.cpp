@@ -58,13 +58,12 @@ int UpdateRoundsTime(lua_State* L) {
 }
 
 int SetRoundTime(lua_State* L) {
-    if (g_GameData)
-        g_GameData->roundTime = ScriptCall(L).Float(1);
+    CurrentStandings().SetRoundTime(ScriptCall(L).Float(1));
     return 0;
 }
 
 int GetRoundTime(lua_State* L) {
-    return g_GameData ? PushNumber(L, g_GameData->roundTime) : 0;
+    return PushNumber(L, CurrentStandings().RoundTime());
 }
 
 int SetLevelTime(lua_State* L) {
@@ -114,9 +113,9 @@ int GetNumRacesPassed(lua_State* L) {
     return g_GameData ? PushNumber(L, g_GameData->racesPassed) : 0;
 }
 
+// The race keeps no level timer (nothing ran or read one): kept for the
+// scripts that call it.
 int ClearLevelTimers(lua_State*) {
-    if (g_Level && g_GameData)
-        g_GameData->ClearLevelTimer();
     return 0;
 }
 

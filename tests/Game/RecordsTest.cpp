@@ -254,14 +254,10 @@ TEST_F(RecordsTest, ClearEmptiesTheBonusListAndReleasesHeldObjects) {
     data.heldObjects.emplace_back().object = &bonus;
     EXPECT_EQ(bonus.GetRefCount(), 1);
     data.raceCounter = 4;
-    data.levelTime = 12;
     data.Clear();
     EXPECT_EQ(data.raceCounter, 0);
     EXPECT_TRUE(data.heldObjects.empty());
     EXPECT_EQ(bonus.GetRefCount(), 0);
-    EXPECT_EQ(data.levelTime, 12.0f);
-    data.ClearLevelTimer();
-    EXPECT_EQ(data.levelTime, 0.0f);
 }
 
 } // namespace

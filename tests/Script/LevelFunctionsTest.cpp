@@ -82,24 +82,27 @@ TEST_F(RaceLevelFunctions, LapClocksReadTheLapList) {
     EXPECT_EQ(lua.Values("GetTimeAttack()"), "1,15,50");
 }
 
-// The results are shown once the level is gone: the clocks and the lap
-// count of the race it ran stand until the next race starts afresh.
-TEST_F(RaceLevelFunctions, TheLastRacesLapsOutliveItsLevel) {
+// The results are shown once the level is gone: the clocks, the lap count
+// and the counters the scripts keep of the race it ran stand until the
+// next race starts afresh.
+TEST_F(RaceLevelFunctions, TheLastRacesCountersOutliveItsLevel) {
     EXPECT_EQ(lua.Values("GetCurrentRound(), GetTimeAttack()"), "1,0,0,0") << "before any race";
     RacerRecord& player = InitRing().Standings().Player();
     player.lapCount = 3;
     player.lapTimes[0] = 75.5f;
     player.lapTimes[1] = 61.25f;
+    ASSERT_EQ(lua.Run("SetKills(4) SetRoundTime(12.5)"), "");
     ASSERT_EQ(lua.Run("DeleteLevel()"), "");
     ASSERT_EQ(g_Level, nullptr);
     EXPECT_EQ(lua.Values("GetCurrentRound(), GetTimeAttack()"), "3,1,15,50");
+    EXPECT_EQ(lua.Values("GetScore(), GetRoundTime()"), "4,12.5");
     EXPECT_EQ(lua.Values("GetTimeBest()"), "1,1,25");
     data.profileName = "P";
     data.roundCount = 2;
     EXPECT_EQ(lua.Eval("CheckPlayerRecords(1)"), "true");
     EXPECT_EQ(lua.Values("GetRecords(1)[1][2]"), "01:01:25");
     ASSERT_EQ(lua.Run("ClearGameData()"), "");
-    EXPECT_EQ(lua.Values("GetCurrentRound(), GetTimeAttack()"), "1,0,0,0");
+    EXPECT_EQ(lua.Values("GetCurrentRound(), GetScore(), GetRoundTime(), GetTimeAttack()"), "1,0,0,0,0,0");
     InitRing().Standings().Player().lapCount = 2;
     ASSERT_EQ(lua.Run("ClearGameData()"), "");
     EXPECT_EQ(lua.Values("GetCurrentRound()"), "1") << "the running race's counters start afresh too";
