@@ -8,7 +8,6 @@
 #include "Game/MissionInfo.h"
 #include "Game/PGameObject.h"
 #include "Game/RaceProgress.h"
-#include "Game/RacerRecord.h"
 #include "Game/ScoreFile.h"
 #include "Game/ScoreLine.h"
 #include "Game/TextTableReader.h"

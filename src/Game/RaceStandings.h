@@ -46,7 +46,8 @@ public:
     const RacerRecord* Car(int index) const;
 
     // The racer's distance along the racing line from the start line, in
-    // pieces, laps included; the racer now takes part in the ranking.
+    // pieces, laps included; the racer now takes part in the ranking. An id
+    // of no racer changes nothing.
     void SetDistance(RacerId who, float pieces);
     // The computer car left the race: it ranks behind every racer running.
     void Wreck(int index);
@@ -67,7 +68,8 @@ public:
     // The player's lap clocks, one entry a lap.
     const std::vector<float>& LapTimes() const { return player.lapTimes; }
 
-    // Where computer car 0 to 4 stands, for the radar and the scripts.
+    // Where the computer car of the index stands, for the radar and the
+    // scripts.
     void SetPosition(int index, float x, float y);
     const StringHashMap<RacerRecord>& Positions() const { return positions; }
 
