@@ -4,17 +4,13 @@
 -- weapon changes); the main script sends the player's place
 -- ("hud_place") and the player's car its life in percent ("hud_life"). Each
 -- frame it updates the clock, the lap texts and the nitro lamps, flashes a
--- low life and draws the page. Cars side by side swap places back and forth
--- as they pass the pieces of the racing line, so a new place shows once it
--- has held for half a second.
+-- low life and draws the page. The place shows as it comes: the engine's
+-- standings already keep two cars side by side from swapping it back and
+-- forth.
 
 local page = nil
 local shown = false
 local life = "100"
-local placeHold = 0.5
-local shownPlace = ""
-local heardPlace = ""
-local placeHeldFor = 0
 local handlers = {}
 
 -- The engine writes the car's life in its own points (a new car has
@@ -34,13 +30,11 @@ function handlers.delete_object()
 end
 
 local function ShowPlace(text)
-    shownPlace = text
     SetText(page, "place", text == "" and "" or "Place " .. text)
 end
 
 function handlers.init_game_interface()
     life = "100"
-    heardPlace = ""
     ShowPlace("")
     InitGameInterface(page)
     ShowEquipment()
@@ -50,21 +44,7 @@ function handlers.update_game_interface()
     ShowEquipment()
 end
 
--- The first place of a race shows at once.
-function handlers.hud_place(text)
-    heardPlace = text
-    placeHeldFor = 0
-    if shownPlace == "" then
-        ShowPlace(text)
-    end
-end
-
-local function SettlePlace()
-    placeHeldFor = placeHeldFor + GetDeltaTime()
-    if heardPlace ~= shownPlace and placeHeldFor >= placeHold then
-        ShowPlace(heardPlace)
-    end
-end
+handlers.hud_place = ShowPlace
 
 -- A car down to this share of its life is warned: the race message says so
 -- once as the life falls to it, and from then on the life figure flashes,
@@ -129,7 +109,6 @@ while true do
     end
     if shown then
         UpdateTime(page)
-        SettlePlace()
         ShowLaps()
         ShowNitro()
         FlashLowLife()

@@ -295,9 +295,10 @@ local function SendPlace(number)
 end
 
 -- The player's place in the running race: one more than the computer cars
--- the engine ranks ahead of the player (the ranking names the computer cars
--- by their order in the level, from "0", and the player "10"; a tie goes to
--- the player, so the place the race ends with comes from the race messages).
+-- the engine's standings rank ahead of the player (the ranking names the
+-- computer cars by their order in the level, from "0", and the player "10";
+-- it starts in the grid's order and changes only when a car clearly passes
+-- another). The place the race ends with comes from the race messages.
 local function ShowPlace()
     local cars = RivalCount()
     local ahead = 0

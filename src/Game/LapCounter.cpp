@@ -26,6 +26,11 @@ constexpr int kCarLapSlack = 50;
 constexpr int kGridProgress = 70;
 constexpr float kStartLineReach = 2.0f;
 
+// The laps of the race; one without game data.
+int RoundCount() {
+    return g_GameData ? g_GameData->roundCount : 1;
+}
+
 } // namespace
 
 void LapCounter::SetStartLine(const D3DXVECTOR3& line, const D3DXVECTOR3& point) {
@@ -37,27 +42,15 @@ void LapCounter::Clear() {
     pathLines.Clear();
     carLine.clear();
     carProgress.clear();
+    carTravel.clear();
     lapTiming = false;
 }
 
-void LapCounter::ClearPlaces() {
-    std::fill(std::begin(places), std::end(places), -1);
-}
-
-void LapCounter::UpdateTiming(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars) {
-    Update(target, cars);
-    if (!lapTiming || !g_GameData)
-        return;
-    const float dt = g_FrameTime;
-    const auto entry = static_cast<std::size_t>(std::max(g_GameData->lapCount - 1, 0));
-    if (g_GameData->lapTimes.size() <= entry)
-        g_GameData->lapTimes.resize(entry + 1, 0.0f);
-    g_GameData->lapTimes[entry] += dt;
-    // The time list has a fixed length; a car past its last entry keeps it.
-    g_GameData->racerStats.ForEach([dt](const std::string&, RacerRecord& record) {
-        if (record.lapCount >= 0 && record.lapCount < static_cast<int>(record.lapTimes.size()))
-            record.lapTimes[record.lapCount] -= dt;
-    });
+void LapCounter::UpdateTiming(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars,
+                              RaceStandings& standings) {
+    Update(target, cars, standings);
+    if (lapTiming)
+        standings.RunLapClocks(g_FrameTime);
 }
 
 int LapCounter::NearestPiece(const D3DXVECTOR3& point) const {
@@ -74,118 +67,109 @@ int LapCounter::ProgressStep(int from, int to) const {
     return d;
 }
 
-void LapCounter::Update(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars) {
+int LapCounter::RingStep(int from, int to) const {
+    const int n = static_cast<int>(pathLines.size());
+    if (n == 0)
+        return 0;
+    const int ahead = ((to - from) % n + n) % n;
+    return ahead > n / 2 ? ahead - n : ahead;
+}
+
+float LapCounter::Distance(int travel, int index, const CPPlayer& car) const {
+    return static_cast<float>(travel) + PastCentre(index, car.GetPosition());
+}
+
+float LapCounter::PastCentre(int index, const D3DXVECTOR3& point) const {
+    const std::size_t n = pathLines.size();
+    if (index < 0 || n < 2)
+        return 0;
+    const D3DXVECTOR3& centre = pathLines[static_cast<std::size_t>(index)]->centre;
+    const D3DXVECTOR3& following = pathLines[(static_cast<std::size_t>(index) + 1) % n]->centre;
+    const D3DXVECTOR2 along(following.x - centre.x, following.y - centre.y);
+    const float length = along.x * along.x + along.y * along.y;
+    if (!(length > 0))
+        return 0;
+    const float past = ((point.x - centre.x) * along.x + (point.y - centre.y) * along.y) / length;
+    return std::clamp(past, -0.5f, 0.5f);
+}
+
+void LapCounter::Update(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars,
+                        RaceStandings& standings) {
     if (pathLines.empty())
         return;
     if (target)
-        UpdatePlayerLaps(*target);
+        UpdatePlayerLaps(*target, standings);
     int slot = 0;
     int index = 0;
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (index >= kCountedCars)
             break;
         if ((car->GetFlags() & PLAYER_HUMAN) == 0)
-            UpdateCarLaps(slot++, index, *car);
+            UpdateCarLaps(slot++, index, *car, standings);
         ++index;
     }
 }
 
-void LapCounter::UpdatePlayerLaps(const CPPlayer& target) {
+void LapCounter::UpdatePlayerLaps(const CPPlayer& target, RaceStandings& standings) {
     const int n = static_cast<int>(pathLines.size());
     const int nearest = NearestPiece(target.GetPosition());
     if (nearest != -1 && nearest != playerLineIndex) {
-        const int d = ProgressStep(playerLineIndex, nearest);
-        playerProgress += d;
-        if (g_GameData)
-            g_GameData->progress += d;
+        playerProgress += ProgressStep(playerLineIndex, nearest);
+        playerTravel += RingStep(playerLineIndex, nearest);
         playerLineIndex = nearest;
     }
-    if (nearest != startLineIndex)
+    standings.SetDistance(RaceStandings::kPlayer, Distance(playerTravel, playerLineIndex, target));
+    if (nearest != startLineIndex || playerProgress < n - kPlayerLapSlack)
         return;
-    if (playerProgress >= n - kPlayerLapSlack) {
-        D3DXVECTOR3 along;
-        D3DXVec3Normalize(&along, &startLine);
-        const D3DXVECTOR3 toStart = startPoint - target.GetPosition();
-        D3DXVECTOR3 across;
-        D3DXVec3Cross(&across, &toStart, &along);
-        if (D3DXVec3Length(&across) > kStartLineReach)
-            return;
-        CompletePlayerLap();
-    }
-    if (g_GameData && playerProgress < kGridProgress && g_GameData->lapCount == 1)
-        g_GameData->progress = 0;
+    D3DXVECTOR3 along;
+    D3DXVec3Normalize(&along, &startLine);
+    const D3DXVECTOR3 toStart = startPoint - target.GetPosition();
+    D3DXVECTOR3 across;
+    D3DXVec3Cross(&across, &toStart, &along);
+    if (D3DXVec3Length(&across) <= kStartLineReach)
+        CompletePlayerLap(standings);
 }
 
-void LapCounter::CompletePlayerLap() {
-    const int n = static_cast<int>(pathLines.size());
+void LapCounter::CompletePlayerLap(RaceStandings& standings) {
     playerProgress = 0;
-    if (!g_GameData)
-        return;
-    CPGameData& data = *g_GameData;
-    data.lapCount += 1;
-    const auto entry = static_cast<std::size_t>(std::max(data.lapCount - 1, 0));
-    if (data.lapTimes.size() <= entry)
-        data.lapTimes.resize(entry + 1, 0.0f);
-    data.lapTimes[entry] = 0;
-    data.progress = (n - 1) * (data.lapCount - 1);
-    if (data.roundCount < data.lapCount)
-        TakePlace(kPlayerPlace);
-    else if (data.roundCount == data.lapCount)
+    RacerRecord& player = standings.Player();
+    player.lapCount += 1;
+    standings.RestartLapClock();
+    const int laps = RoundCount();
+    if (laps < player.lapCount)
+        standings.Finish(RaceStandings::kPlayer);
+    else if (laps == player.lapCount)
         SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "posledniy_krug!");
     else
         SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "krug_proiden!");
 }
 
-void LapCounter::TakePlace(int who) {
-    if (std::find(std::begin(places), std::end(places), who) != std::end(places))
-        return;
-    int* free = std::find(std::begin(places), std::end(places), -1);
-    if (free != std::end(places))
-        *free = who;
-}
-
-// The records are keyed by the car's position in the level's cars, the racer
-// id the heads-up display and the game data use.
-void LapCounter::UpdateCarLaps(int slot, int index, const CPPlayer& car) {
+// The standings know a computer car by its position in the level's cars,
+// the racer id the heads-up display uses too.
+void LapCounter::UpdateCarLaps(int slot, int index, const CPPlayer& car, RaceStandings& standings) {
     const int n = static_cast<int>(pathLines.size());
-    const std::string key = std::to_string(index);
     if (IsOutOfRace(car)) {
-        if (g_GameData)
-            g_GameData->racerStats[key].wrecked = true;
+        standings.Wreck(index);
         return;
     }
-    RacerRecord* record = g_GameData ? g_GameData->racerStats.Find(key) : nullptr;
     const int nearest = NearestPiece(car.GetPosition());
     if (nearest != -1 && nearest != carLine[slot]) {
-        const int d = ProgressStep(carLine[slot], nearest);
-        if (g_GameData) {
-            record = &g_GameData->racerStats[key];
-            record->progress += d;
-        }
-        carProgress[slot] += d;
+        carProgress[slot] += ProgressStep(carLine[slot], nearest);
+        carTravel[slot] += RingStep(carLine[slot], nearest);
         carLine[slot] = nearest;
     }
-    if (nearest != startLineIndex)
+    standings.SetDistance(index, Distance(carTravel[slot], carLine[slot], car));
+    if (nearest != startLineIndex || carProgress[slot] < n - kCarLapSlack)
         return;
-    if (carProgress[slot] >= n - kCarLapSlack) {
-        if (record) {
-            const int laps = record->lapCount;
-            record->lapCount += 1;
-            record->progress = laps * (n - 1);
-            if (g_GameData->roundCount < record->lapCount)
-                TakePlace(index);
-        }
-        carProgress[slot] = 0;
-    }
-    if (!g_GameData)
-        return;
-    RacerRecord& current = g_GameData->racerStats[key];
-    if (current.lapCount == 1 && current.progress < kGridProgress)
-        current.progress = 0;
+    RacerRecord& record = *standings.Car(index);
+    record.lapCount += 1;
+    if (RoundCount() < record.lapCount)
+        standings.Finish(index);
+    carProgress[slot] = 0;
 }
 
 void LapCounter::Reset(const CPSpline* centre, bool reverse, const CPPlayer* target,
-                       const std::list<CPRefPtr<CPPlayer>>& cars) {
+                       const std::list<CPRefPtr<CPPlayer>>& cars, RaceStandings& standings) {
     std::vector<CPLine*> inOrder;
     CPLine* first = centre ? centre->firstLine : nullptr;
     // The race runs against the sampling order of the line unless the level
@@ -198,25 +182,37 @@ void LapCounter::Reset(const CPSpline* centre, bool reverse, const CPPlayer* tar
             break;
     }
     SetPath(std::move(inOrder));
-    Restart(target, cars);
+    Restart(target, cars, standings);
 }
 
 void LapCounter::SetPath(std::vector<CPLine*> inOrder) {
     pathLines.Assign(std::move(inOrder));
 }
 
-void LapCounter::Restart(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars) {
+void LapCounter::Restart(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars,
+                         RaceStandings& standings) {
     playerProgress = 0;
     playerLineIndex = target ? std::max(NearestPiece(target->GetPosition()), 0) : 0;
     startLineIndex = NearestPiece(startPoint);
     startLine.z = 0;
+    playerTravel = RingStep(startLineIndex, playerLineIndex);
+    if (target)
+        standings.SetDistance(RaceStandings::kPlayer, Distance(playerTravel, playerLineIndex, *target));
     carLine.assign(kCountedCars, 0);
     carProgress.assign(kCountedCars, 0);
+    carTravel.assign(kCountedCars, 0);
     int slot = 0;
+    int index = 0;
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (slot >= kCountedCars)
             break;
-        if ((car->GetFlags() & PLAYER_ALL_SIDES) == 0)
-            carLine[slot++] = std::max(NearestPiece(car->GetPosition()), 0);
+        if ((car->GetFlags() & PLAYER_ALL_SIDES) == 0) {
+            carLine[slot] = std::max(NearestPiece(car->GetPosition()), 0);
+            carTravel[slot] = RingStep(startLineIndex, carLine[slot]);
+            if (index < kCountedCars)
+                standings.SetDistance(index, Distance(carTravel[slot], carLine[slot], *car));
+            ++slot;
+        }
+        ++index;
     }
 }

@@ -33,6 +33,8 @@ LevelOwner::~LevelOwner() {
 // ask for it.
 void LevelOwner::Destroy() {
     const bool published = level && g_Level == level.get();
+    if (level)
+        lastStandings = level->Standings();
     level.reset();
     if (published) {
         g_Level = nullptr;
@@ -58,6 +60,10 @@ bool LevelOwner::Init(const std::string& name, bool single, bool time) {
     GetLog().Print(0, "InitLevel: level %s could not be loaded\n", name.c_str());
     Delete();
     return false;
+}
+
+RaceStandings& LevelOwner::Standings() {
+    return level ? level->Standings() : lastStandings;
 }
 
 void LevelOwner::Start() {

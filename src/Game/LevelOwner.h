@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/RaceStandings.h"
+
 #include <memory>
 #include <string>
 
@@ -27,6 +29,10 @@ public:
     // A started level is stopped first.
     void Delete();
     CPLevel* Get() const { return level.get(); }
+    // The standings of the level held; without one, those the last level
+    // left when it went (fresh ones before the first), so that the results
+    // shown after a race still read its laps.
+    RaceStandings& Standings();
 
     // The level the command line asks the game to race, empty for none: the
     // main script starts it as its menu starts a race. False, with the
@@ -39,6 +45,7 @@ private:
 
     std::unique_ptr<CPLevel> level;
     std::string requested;
+    RaceStandings lastStandings;
 };
 
 // The owner of the game's level, which the scripts drive.

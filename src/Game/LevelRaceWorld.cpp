@@ -78,3 +78,7 @@ void LevelRaceWorld::HoldExtraCars(bool held) {
     else
         level.StartExtraVehicles();
 }
+
+void LevelRaceWorld::CountKill() {
+    level.Standings().CountKill();
+}

@@ -33,6 +33,7 @@ public:
     bool AreShotsBlocked() const override;
     bool IsLapTiming() const override;
     void HoldExtraCars(bool held) override;
+    void CountKill() override;
 
 private:
     CPLevel& level;

@@ -23,8 +23,6 @@ constexpr const char* kItemsFile = "Data\\items.txt";
 constexpr const char* kPlayerFile = "DATA\\player.dat";
 constexpr const char* kCoefficientsFile = "DATA\\coeff.dat";
 constexpr const char* kLevelsFolder = "Data\\Levels\\";
-// A lap of this time or longer is never the best.
-constexpr float kNoBestTime = 100000.0f;
 
 // A lap's time as a line of the record tables.
 ScoreLine LapLine(const std::string& name, float seconds) {
@@ -81,7 +79,6 @@ void CPGameData::LoadStrings() {
         race.value = 4;
         race.carModel.clear();
     }
-    kills = 0;
     const bool read =
         ReadDataFile(kStringsFile, [this](const void* bytes, std::size_t size, TextProblems& problems) {
             ReadTextTable(bytes, size, textTable, problems);
@@ -165,7 +162,7 @@ bool CPGameData::CheckRecord(int tableNumber, const ScoreLine& line) {
     return true;
 }
 
-bool CPGameData::CheckBestLapRecord(int tableNumber) {
+bool CPGameData::CheckBestLapRecord(int tableNumber, const std::vector<float>& lapTimes) {
     if (lapTimes.empty())
         return false;
     const std::size_t laps = std::min(lapTimes.size(), static_cast<std::size_t>(std::max(roundCount, 1)));
@@ -221,28 +218,7 @@ RaceProgress* CPGameData::GetRaceProgress(int raceNumber) {
     return raceNumber >= 1 && raceNumber <= kRaceCount ? &raceProgress[raceNumber - 1] : nullptr;
 }
 
-float CPGameData::LapTime(int index) const {
-    if (index < 0 || index >= static_cast<int>(lapTimes.size()))
-        return 0;
-    return lapTimes[static_cast<std::size_t>(index)];
-}
-
-float CPGameData::BestLapTime() const {
-    float best = kNoBestTime;
-    for (int lap = 0; lap < lapCount; ++lap) {
-        const float time = LapTime(lap);
-        if (time > 0 && time < best)
-            best = time;
-    }
-    return best == kNoBestTime ? 0.0f : best;
-}
-
 void CPGameData::Clear() {
-    lapCount = 1;
-    lapTimes.assign(kLapTimeCount, 0.0f);
-    progress = -1;
-    racerTable.Clear();
-    racerStats = StringHashMap<RacerRecord>(20);
     raceCounter = 0;
     heldObjects.clear();
 }

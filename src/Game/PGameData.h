@@ -8,7 +8,6 @@
 #include "Game/MissionInfo.h"
 #include "Game/PGameObject.h"
 #include "Game/RaceProgress.h"
-#include "Game/RacerRecord.h"
 #include "Game/ScoreFile.h"
 #include "Game/ScoreLine.h"
 #include "Game/TextTableReader.h"
@@ -30,25 +29,23 @@ struct HeldObject {
 // Everything about the player's game that outlives one race: the text
 // table, the shop's catalogues (inherited), the car's equipment being
 // edited and in use, money, the current race's missions and sources,
-// difficulty, record tables, the race counters of the heads-up display and
-// the best runs kept by the save games.
+// difficulty, record tables and the best runs kept by the save games. The
+// counters of a race under way are the race's own (RaceStandings).
 //
 // The race reads these fields under these names: the current car model is
-// `playerName`, the player's lap number `lapCount`, the lap list `lapTimes`,
-// the number of laps `roundCount`, the per-car records `racerStats`, the car
-// positions `racerTable`, the best-run records `raceProgress`.
+// `playerName`, the number of laps `roundCount`, the best-run records
+// `raceProgress`.
 class CPGameData : public ItemCatalogues {
 public:
     static constexpr int kRaceCount = 15;
-    static constexpr int kLapTimeCount = RacerRecord::kLapTimeCount;
 
     CPGameData();
     virtual ~CPGameData();
     CPGameData(const CPGameData&) = delete;
     CPGameData& operator=(const CPGameData&) = delete;
 
-    // Resets the best-run records (their samples stay) and the kill count,
-    // then adds the texts of Data\strings.txt; a missing file adds none.
+    // Resets the best-run records (their samples stay), then adds the texts
+    // of Data\strings.txt; a missing file adds none.
     void LoadStrings();
     // Replaces the catalogues and presets with those of Data\items.txt.
     void LoadItems();
@@ -77,10 +74,10 @@ public:
     // full table keeps seven lines; equal results keep the older line first.
     // Other table numbers take no line.
     bool CheckRecord(int tableNumber, const ScoreLine& line);
-    // Offers the best of the race's laps (the first roundCount, at least
-    // one; among equal laps the earlier), under the profile's name, to
+    // Offers the best of the race's lap times (the first roundCount, at
+    // least one; among equal laps the earlier), under the profile's name, to
     // record table 1 to 6: true when it took a place. False without laps.
-    bool CheckBestLapRecord(int tableNumber);
+    bool CheckBestLapRecord(int tableNumber, const std::vector<float>& lapTimes);
     // The lines of record table 1 to 6, best first; null for other numbers.
     const std::vector<ScoreLine>* ScoreTable(int tableNumber) const;
     // Writes the record tables to Data\scores.dat, scrambled. A damaged
@@ -133,20 +130,13 @@ public:
     // else -1.
     static int SlotOfSaveName(const std::string& fileName);
 
-    // Entry `index` of the lap list; an entry the list lacks reads as 0.
-    float LapTime(int index) const;
-    // The quickest of the laps driven so far (the first lapCount) that has a
-    // time; 0 when none has one.
-    float BestLapTime() const;
-
-    // Resets the race counters and empties the bonus list.
+    // Resets the bonus list and its counter.
     void Clear();
     // Drops the object's first entry of the bonus list.
     void EraseHeldObject(const CPGameObject* object);
     // Drops the bonus-list entries of an object being destroyed: the list
     // never names a dead object.
     void ForgetHeldObject(const CPGameObject* object);
-    void ClearLevelTimer() { levelTime = 0; }
 
     std::vector<HeldObject> heldObjects;
     int extraCarCount = 0;
@@ -161,22 +151,14 @@ public:
     // Coefficient 2 scales bonus drops, 3 the damage to the player, 4 the
     // level time; 1 is kept for the scripts.
     std::array<float, 4> coefficients = {1, 1, 1, 1};
-    int kills = 0;
     bool difficultFlag = false;
     int currentSlot = -1;
     int racesPassed = 1;
-    int lapCount = 1;
-    std::vector<float> lapTimes = std::vector<float>(kLapTimeCount, 0.0f);
-    int progress = -1;
     std::string playerName;
     std::string profileName;
-    StringHashMap<RacerRecord> racerTable;
-    StringHashMap<RacerRecord> racerStats{20};
     int raceCounter = 0;
     int roundCount = 1;
     int playerType = 0;
-    float roundTime = 0;
-    float levelTime = 0;
     int maxAbilityCount = 0;
     int playerMana = 0;
     bool levelStarted = false;

@@ -9,6 +9,7 @@
 #include "Game/PGameObject.h"
 #include "Game/PSpline.h"
 #include "Game/RaceRules.h"
+#include "Game/RaceStandings.h"
 #include "Game/RayQuery.h"
 #include "Game/RoadVerge.h"
 #include "Game/Scenery.h"
@@ -36,8 +37,8 @@ extern CPLevel* g_Level;
 
 // The current race: the track with its static scenery, the terrain, the three
 // track lines, the player's car and the computer cars, and the parts that
-// run the race: the race rules, the lap counter, the chase camera, the time
-// trial and the scenery's queries. One exists at a time; LevelOwner holds it
+// run the race: the race rules, the lap counter, the standings, the chase
+// camera, the time trial and the scenery's queries. One exists at a time; LevelOwner holds it
 // and publishes it in g_Level.
 //
 // Counted references never delete: the level keeps every model, car, line and
@@ -176,6 +177,8 @@ public:
     const RaceRules& Rules() const { return rules; }
     LapCounter& Laps() { return laps; }
     const LapCounter& Laps() const { return laps; }
+    RaceStandings& Standings() { return standings; }
+    const RaceStandings& Standings() const { return standings; }
     TimeTrial& Trial() { return trial; }
     const TimeTrial& Trial() const { return trial; }
     Scenery& GetScenery() { return scenery; }
@@ -240,7 +243,6 @@ private:
     void ReleaseDrivers();
     void StopSounds();
     void SendStartCommands();
-    void ResetLapRecords();
 
     // Lets go of every counted member, then deletes what the level made.
     void ReleaseMembers();
@@ -298,6 +300,7 @@ private:
     RaceRules rules;
     ChaseCamera chase{rules};
     LapCounter laps;
+    RaceStandings standings;
     TimeTrial trial;
     Scenery scenery;
     LevelRaceWorld raceWorld{*this};

@@ -487,13 +487,8 @@ bool CPLevel::AddCarToPhysics(const CPRefPtr<CPPlayer>& car, bool playerCar) {
 
 void CPLevel::FinishLoad(const Starts& starts) {
     chase.Follow(player.Get());
-    if (g_GameData) {
+    if (g_GameData)
         player->SetFlags(g_GameData->playerType);
-        const int entry = g_GameData->lapCount - 1;
-        if (entry >= 0 && entry < static_cast<int>(g_GameData->lapTimes.size()))
-            g_GameData->lapTimes[entry] = 0;
-        g_GameData->lapCount = 1;
-    }
     playerLine = FirstPiece(centrePath);
     if (starts.leftPostFound && starts.rightPostFound) {
         laps.SetStartLine(starts.leftPost - starts.rightPost, (starts.leftPost + starts.rightPost) * 0.5f);

@@ -30,8 +30,6 @@ namespace {
 constexpr int kShadowLevel = 16;
 constexpr int kTerrainLevel = 17;
 constexpr int kBlurLevel = 120;
-// Per-car lap times cleared at the start.
-constexpr int kClearedCarTimes = 5;
 constexpr float kExtraCarDropHeight = 3.0f;
 
 void AddToKernel(CPTask* task, int priority) {
@@ -49,7 +47,7 @@ void CPLevel::Start() {
         GetLog().Print(0, "The level has no player car: it cannot start\n");
         return;
     }
-    laps.ClearPlaces();
+    standings.ClearFinished();
     stepBacklog = 0;
     g_FrameTime = 0;
     if (g_AITask)
@@ -82,7 +80,7 @@ void CPLevel::Start() {
         levelModel->Activate(PRIORITY_OBJECTS);
     rules.Start();
     SendStartCommands();
-    ResetLapRecords();
+    standings.ResetLapClocks();
     ResetProgress();
 }
 
@@ -103,19 +101,6 @@ void CPLevel::SendStartCommands() {
     std::snprintf(money, sizeof(money), "%.2f", g_GameData ? g_GameData->money : 0.0f);
     g_ScriptManager->SendCommandByName(kGameMenuScript, "set_money", money);
     g_ScriptManager->SendCommandByName(kGameMenuScript, "init_game_interface", "");
-}
-
-void CPLevel::ResetLapRecords() {
-    if (!g_GameData)
-        return;
-    const auto entry = static_cast<std::size_t>(std::max(g_GameData->lapCount - 1, 0));
-    if (g_GameData->lapTimes.size() <= entry)
-        g_GameData->lapTimes.resize(entry + 1, 0.0f);
-    g_GameData->lapTimes[entry] = 0;
-    g_GameData->racerStats.ForEach([](const std::string&, RacerRecord& record) {
-        const std::size_t count = std::min<std::size_t>(kClearedCarTimes, record.lapTimes.size());
-        std::fill_n(record.lapTimes.begin(), count, 0.0f);
-    });
 }
 
 void CPLevel::Stop() {

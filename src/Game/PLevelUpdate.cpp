@@ -6,7 +6,6 @@
 #include "Core/PSettings.h"
 #include "Game/ForwardAxis.h"
 #include "Game/LensFlareView.h"
-#include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PPlayer.h"
@@ -66,7 +65,8 @@ void CPLevel::Update() {
     // chase camera's heading of the car is only brought up to date below.
     if (!singleMode && player)
         rules.UpdateCheckpoints(
-            *player, ChaseCamera::IsAgainstTrack(chase.GetTrackAngle(), WayHeading(*player), reverse));
+            *player, ChaseCamera::IsAgainstTrack(chase.GetTrackAngle(), WayHeading(*player), reverse),
+            standings.Player().lapCount);
     chase.Aim();
     if (timeMode)
         trial.Update(rules.RaceTime(), player.Get(), levelNumber);
@@ -75,11 +75,11 @@ void CPLevel::Update() {
 
 // First place in a time trial ends the run: it is judged against the best.
 void CPLevel::UpdateRaceResult() {
-    if (timeMode && laps.Places()[0] == LapCounter::kPlayerPlace) {
-        rules.EndRace(trial.FinishRun(levelNumber) ? "finish!" : "lost!");
+    if (timeMode && standings.Finished()[0] == RaceStandings::kPlayer) {
+        rules.EndRace(trial.FinishRun(levelNumber, standings.LastLapTime()) ? "finish!" : "lost!");
         return;
     }
-    rules.JudgePlaces(laps.Places());
+    rules.JudgePlaces(standings.Finished());
 }
 
 // The lap bookkeeping runs between the race clocks and the real clock's
@@ -92,16 +92,19 @@ void CPLevel::UpdateClocks(float dt) {
 }
 
 // The lap clocks stand once the race is over, however it ended, so that the
-// display and the results read the times the race ended with.
+// display and the results read the times the race ended with. The ranking
+// follows the laps of the pass.
 void CPLevel::UpdateTiming() {
     if (IsRaceOver())
-        laps.Update(chase.Target(), cars);
+        laps.Update(chase.Target(), cars, standings);
     else
-        laps.UpdateTiming(chase.Target(), cars);
+        laps.UpdateTiming(chase.Target(), cars, standings);
+    standings.Rank();
 }
 
 void CPLevel::ResetProgress() {
-    laps.Reset(centrePath.Get(), reverse, chase.Target(), cars);
+    laps.Reset(centrePath.Get(), reverse, chase.Target(), cars, standings);
+    standings.RankAfresh();
 }
 
 // The player's car was added to the physics after the computer cars; in the
@@ -140,11 +143,8 @@ void CPLevel::FeedComputerCars(float dt) {
                 feedDriver(index, *car, forward, speed, pace.first, pace.second);
             car->Update(dt);
         }
-        if (index < kMainCars && g_GameData) {
-            RacerRecord& position = g_GameData->racerTable[std::to_string(index)];
-            position.x = car->GetPosition().x;
-            position.y = car->GetPosition().y;
-        }
+        if (index < kMainCars)
+            standings.SetPosition(index, car->GetPosition().x, car->GetPosition().y);
         ++index;
     }
 }

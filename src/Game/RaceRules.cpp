@@ -1,7 +1,6 @@
 #include "Game/RaceRules.h"
 
 #include "Game/CheckpointMarker.h"
-#include "Game/LapCounter.h"
 #include "Game/PGameData.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PPlayer.h"
@@ -103,8 +102,8 @@ void RaceRules::AddRefillPad(const CPRefPtr<CPGameObject>& pad) {
     refillPads.push_back(pad);
 }
 
-void RaceRules::JudgePlaces(const int (&places)[3]) {
-    constexpr int player = LapCounter::kPlayerPlace;
+void RaceRules::JudgePlaces(const RaceStandings::Finishers& places) {
+    constexpr RacerId player = RaceStandings::kPlayer;
     if (places[0] == player) {
         SendToInterface("place", "1st");
         // Without a place to finish, first place ends the race with no
@@ -120,8 +119,8 @@ void RaceRules::JudgePlaces(const int (&places)[3]) {
         SendToInterface("place", "3rd");
         EndRace(placeToFinish >= 2 ? "finish!" : "lost!");
     }
-    const bool slotFree = std::count(std::begin(places), std::end(places), -1) > 0;
-    const bool playerPlaced = std::count(std::begin(places), std::end(places), player) > 0;
+    const bool slotFree = std::count(places.begin(), places.end(), -1) > 0;
+    const bool playerPlaced = std::count(places.begin(), places.end(), player) > 0;
     // Three computer cars finished first: the race is over, and the message
     // says why rather than just that the player lost.
     if (!slotFree && !playerPlaced)
@@ -191,20 +190,20 @@ void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player,
     }
 }
 
-void RaceRules::UpdateCheckpoints(const CPPlayer& player, bool againstRace) {
+void RaceRules::UpdateCheckpoints(const CPPlayer& player, bool againstRace, int playerLap) {
     if (resultSent || againstRace)
         return;
     int index = 0;
     for (const auto& [object, allowance] : checkpoints) {
         if (object->partsBounds.Contains(player.GetPosition()) && index != lastCheckpoint) {
-            ReachCheckpoint(index, allowance);
+            ReachCheckpoint(index, allowance, playerLap);
             return;
         }
         ++index;
     }
 }
 
-void RaceRules::ReachCheckpoint(int index, float allowance) {
+void RaceRules::ReachCheckpoint(int index, float allowance, int playerLap) {
     ++checkpointsPassed;
     const float left = static_cast<float>(static_cast<int>(clock.checkpointTimer * 10)) * 0.1f;
     // The seconds left on the gate's timer are the bonus: the level's clock
@@ -218,7 +217,7 @@ void RaceRules::ReachCheckpoint(int index, float allowance) {
     clock.checkpointTimer = allowance;
     const int count = static_cast<int>(checkpoints.size());
     // The third lap's closing checkpoint is not announced.
-    const bool lastOfThirdLap = g_GameData && g_GameData->lapCount == 3 && checkpointsPassed == count + 1;
+    const bool lastOfThirdLap = playerLap == 3 && checkpointsPassed == count + 1;
     if (!lastOfThirdLap)
         SendToInterface("checkpoint", lastCheckpoint != -1 ? "checkpoint!,1" : "checkpoint!,0");
     lastCheckpoint = index;

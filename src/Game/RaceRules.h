@@ -3,6 +3,7 @@
 #include "Core/PRefPtr.h"
 #include "Game/PGameObject.h"
 #include "Game/RaceClock.h"
+#include "Game/RaceStandings.h"
 
 #include <list>
 #include <map>
@@ -67,9 +68,9 @@ public:
     bool IsRaceOver() const { return raceOver; }
     bool IsResultSent() const { return resultSent; }
 
-    // The player's place among the first three, or three computer cars
-    // ahead of the player, ends the race.
-    void JudgePlaces(const int (&places)[3]);
+    // The player's place among the first three to finish, or three
+    // computer cars finished ahead of the player, ends the race.
+    void JudgePlaces(const RaceStandings::Finishers& places);
     // The race ends: the message shows, the jeep hears the game is over and
     // the result counts as sent.
     void EndRace(const char* message);
@@ -82,8 +83,9 @@ public:
     void CheckCountdown();
     void UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
     // A checkpoint counts when the player reaches it going the race's way;
-    // one reached against it is passed by.
-    void UpdateCheckpoints(const CPPlayer& player, bool againstRace);
+    // one reached against it is passed by. The player's lap under way (1
+    // first) decides which passes are announced.
+    void UpdateCheckpoints(const CPPlayer& player, bool againstRace, int playerLap);
 
     // The marker goes with the stopped race.
     void Stop();
@@ -92,7 +94,7 @@ public:
 
 private:
     void RefillAt(const AxisAlignedBox& pad, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
-    void ReachCheckpoint(int index, float allowance);
+    void ReachCheckpoint(int index, float allowance, int playerLap);
 
     float raceTime = 0;
     float countdown = 0;

@@ -57,12 +57,11 @@ void TimeTrial::MoveGhost(const std::vector<RunSample>& best, float raceTime) {
 }
 
 // Levels outside the record table keep no best run.
-bool TimeTrial::FinishRun(int levelNumber) {
+bool TimeTrial::FinishRun(int levelNumber, std::optional<float> lapTime) {
     bool best = true;
     RaceProgress* record = g_GameData ? g_GameData->GetRaceProgress(levelNumber) : nullptr;
-    const int entry = g_GameData ? g_GameData->lapCount - 2 : -1;
-    if (record && entry >= 0 && entry < static_cast<int>(g_GameData->lapTimes.size())) {
-        const float time = g_GameData->lapTimes[entry];
+    if (record && lapTime) {
+        const float time = *lapTime;
         best = record->bestTime == 0 || time < record->bestTime;
         if (best) {
             record->bestTime = time;

@@ -5,6 +5,7 @@
 #include "Game/RunSample.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ public:
     // Records the player's car every twentieth of a second of race time and
     // moves the ghost (drawn in the frame) along the best run.
     void Update(float raceTime, const CPPlayer* player, int levelNumber);
-    // The lap just completed is the run; it replaces the level's best run
-    // when it is faster or there was none. True when the run is the best.
-    bool FinishRun(int levelNumber);
+    // The lap just completed, of the time given (none before a lap is
+    // complete), is the run; it replaces the level's best run when it is
+    // faster or there was none. True when the run is the best.
+    bool FinishRun(int levelNumber, std::optional<float> lapTime);
     void Release() { ghost = nullptr; }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "Core/PSettings.h"
 #include "Game/PCamera.h"
-#include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/RaceSides.h"
@@ -44,10 +43,10 @@ std::string RacerModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::str
 bool RadarBlips(const CPPlayer& player, std::vector<RadarBlip>& blips) {
     const float scale =
         g_Level ? std::max(g_Level->GetScenery().ExtentX(), g_Level->GetScenery().ExtentY()) : 0.0f;
-    if (!g_GameData || !(scale > 0) || !g_Level->Chase().GetCamera())
+    if (!(scale > 0) || !g_Level->Chase().GetCamera())
         return false;
     const float heading = g_Level->Chase().GetCamera()->heading;
-    g_GameData->racerTable.ForEach([&](const std::string& name, const RacerRecord& racer) {
+    g_Level->Standings().Positions().ForEach([&](const std::string& name, const RacerRecord& racer) {
         blips.push_back({RadarPoint(player.GetPosition(), racer.x, racer.y, scale, heading),
                          IsAllyModel(player, RacerModel(g_Level->Cars(), name))});
     });

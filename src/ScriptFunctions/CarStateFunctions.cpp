@@ -3,6 +3,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/RaceStandings.h"
 #include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/CarNames.h"
 #include "Game/Vehicles/PPlayer.h"
@@ -107,7 +108,8 @@ int SetPlayerMana(lua_State* L) {
 }
 
 int SetKills(lua_State* L) {
-    return SetGameDataInt(L, &CPGameData::kills);
+    CurrentStandings().SetKills(ScriptCall(L).Int(1));
+    return 0;
 }
 
 // 9 for the light side, 10 for the dark side.

@@ -37,7 +37,7 @@ int UpdateTime(lua_State* L) {
     const CPPlayer* player = PlayerCar();
     if (page && player && g_GameData)
         ShowClock(*page, g_Level->Rules().Countdown(), player->Effects().EngineTemperature(),
-                  g_GameData->kills);
+                  g_Level->Standings().Kills());
     return 0;
 }
 

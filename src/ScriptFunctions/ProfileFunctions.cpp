@@ -1,11 +1,13 @@
 #include "Core/PSettings.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
-#include "Game/RaceRanking.h"
+#include "Game/RaceStandings.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
+#include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -70,9 +72,11 @@ int LoadMissionInfo(lua_State* L) {
     return 0;
 }
 
+// The race's counters start afresh with the bonus list.
 int ClearGameData(lua_State*) {
     if (g_GameData)
         g_GameData->Clear();
+    CurrentStandings() = RaceStandings();
     return 0;
 }
 
@@ -135,7 +139,7 @@ int GetRecords(lua_State* L) {
 int CheckPlayerRecords(lua_State* L) {
     ScriptCall call(L);
     const int table = call.Int(1);
-    call.PushBool(g_GameData && g_GameData->CheckBestLapRecord(table));
+    call.PushBool(g_GameData && g_GameData->CheckBestLapRecord(table, CurrentStandings().LapTimes()));
     return call.Results();
 }
 
@@ -147,7 +151,7 @@ int SaveScore(lua_State*) {
 
 int GetScore(lua_State* L) {
     ScriptCall call(L);
-    call.PushNumber(g_GameData ? g_GameData->kills : 0);
+    call.PushNumber(CurrentStandings().Kills());
     return call.Results();
 }
 
@@ -173,12 +177,19 @@ int GetScoreLine(lua_State* L) {
     return call.Results();
 }
 
-// The race's ids from the best to the worst score. The display asks every
+// The race's ids from the first to the last as the standings rank them:
+// the computer cars' "0" to "4", the player's "10". The display asks every
 // frame, so the table is the script's kept one, refilled.
 int SetPlayersPanel(lua_State* L) {
-    if (!g_Level || !g_GameData)
+    if (!g_Level)
         return 0;
-    const std::array<const char*, kRankedRacers> ids = RaceRanking(*g_GameData);
+    static constexpr std::array<const char*, RaceStandings::kCountedCars> kCarIds = {"0", "1", "2", "3", "4"};
+    std::array<const char*, RaceStandings::kRacers> ids;
+    std::transform(g_Level->Standings().Order().begin(), g_Level->Standings().Order().end(), ids.begin(),
+                   [](RacerId racer) {
+                       return racer == RaceStandings::kPlayer ? "10"
+                                                              : kCarIds[static_cast<std::size_t>(racer)];
+                   });
     static const char kPanelKey = 0;
     ScriptCall call(L);
     call.PushKeptTextTable(&kPanelKey, ids);

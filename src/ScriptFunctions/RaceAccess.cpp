@@ -1,5 +1,6 @@
 #include "ScriptFunctions/RaceAccess.h"
 
+#include "Game/LevelOwner.h"
 #include "Game/PLevel.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
@@ -10,6 +11,10 @@ CPPlayer* PlayerCar() {
 
 RaceWorld* LevelWorld() {
     return g_Level ? &g_Level->World() : nullptr;
+}
+
+RaceStandings& CurrentStandings() {
+    return g_Level ? g_Level->Standings() : GameLevel().Standings();
 }
 
 const std::list<CPRefPtr<CPPlayer>>& LevelCars() {

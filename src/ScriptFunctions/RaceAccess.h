@@ -9,6 +9,7 @@
 #include <list>
 
 class CPPlayer;
+class RaceStandings;
 class RaceWorld;
 class ScriptCall;
 
@@ -20,6 +21,9 @@ class ScriptCall;
 CPPlayer* PlayerCar();
 // The race the level runs as its vehicles see it; null without a level.
 RaceWorld* LevelWorld();
+// The standings of the level; without one, those the last race left (fresh
+// ones before the first race).
+RaceStandings& CurrentStandings();
 // The computer cars of the level; none without a level.
 const std::list<CPRefPtr<CPPlayer>>& LevelCars();
 // A vehicle argument: a live CPPlayer (the player's or a computer's), else

@@ -2,6 +2,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
+#include "Game/RaceStandings.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
@@ -13,11 +14,6 @@ namespace {
 
 // Lap times the scripts read as a table.
 constexpr int kShownLaps = 10;
-
-// 0 without game data.
-float LapTime(int index) {
-    return g_GameData ? g_GameData->LapTime(index) : 0.0f;
-}
 
 int PushClock(lua_State* L, float seconds) {
     ScriptCall call(L);
@@ -36,7 +32,7 @@ int GetRoundsNumber(lua_State* L) {
 }
 
 int GetCurrentRound(lua_State* L) {
-    return g_GameData ? PushNumber(L, g_GameData->lapCount) : 0;
+    return PushNumber(L, CurrentStandings().Player().lapCount);
 }
 
 // 40 and a table of the first ten laps: minutes, seconds, hundredths and
@@ -46,9 +42,10 @@ int UpdateRoundsTime(lua_State* L) {
     ScriptCall call(L);
     call.PushNumber(4 * kShownLaps);
     lua_createtable(L, 4 * kShownLaps, 0);
-    const int lapCount = g_GameData ? g_GameData->lapCount : 0;
+    const RaceStandings& standings = CurrentStandings();
+    const int lapCount = standings.Player().lapCount;
     for (int lap = 1; lap <= kShownLaps; ++lap) {
-        const ScriptClock clock = ToScriptClock(LapTime(lap - 1));
+        const ScriptClock clock = ToScriptClock(standings.LapTime(lap - 1));
         const int values[3] = {clock.minutes, clock.seconds, clock.hundredths};
         for (int part = 0; part < 3; ++part) {
             lua_pushnumber(L, values[part]);
@@ -61,13 +58,12 @@ int UpdateRoundsTime(lua_State* L) {
 }
 
 int SetRoundTime(lua_State* L) {
-    if (g_GameData)
-        g_GameData->roundTime = ScriptCall(L).Float(1);
+    CurrentStandings().SetRoundTime(ScriptCall(L).Float(1));
     return 0;
 }
 
 int GetRoundTime(lua_State* L) {
-    return g_GameData ? PushNumber(L, g_GameData->roundTime) : 0;
+    return PushNumber(L, CurrentStandings().RoundTime());
 }
 
 int SetLevelTime(lua_State* L) {
@@ -77,15 +73,16 @@ int SetLevelTime(lua_State* L) {
 }
 
 int GetTime(lua_State* L) {
-    return PushClock(L, g_GameData ? g_GameData->LapTime(g_GameData->lapCount - 1) : 0.0f);
+    const RaceStandings& standings = CurrentStandings();
+    return PushClock(L, standings.LapTime(standings.Player().lapCount - 1));
 }
 
 int GetTimeAttack(lua_State* L) {
-    return PushClock(L, LapTime(0));
+    return PushClock(L, CurrentStandings().LapTime(0));
 }
 
 int GetTimeBest(lua_State* L) {
-    return PushClock(L, g_GameData ? g_GameData->BestLapTime() : 0.0f);
+    return PushClock(L, CurrentStandings().BestLapTime());
 }
 
 int GetBestTimeAttack(lua_State* L) {
@@ -116,9 +113,9 @@ int GetNumRacesPassed(lua_State* L) {
     return g_GameData ? PushNumber(L, g_GameData->racesPassed) : 0;
 }
 
+// The race keeps no level timer (nothing ran or read one): kept for the
+// scripts that call it.
 int ClearLevelTimers(lua_State*) {
-    if (g_Level && g_GameData)
-        g_GameData->ClearLevelTimer();
     return 0;
 }
 

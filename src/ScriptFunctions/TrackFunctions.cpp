@@ -115,7 +115,7 @@ int IsLightLeft(lua_State* L) {
     return PushNumber(L, IsSideLeft(LevelCars(), PLAYER_AURINE) ? 1 : 0);
 }
 
-// Three values per racer of the game data's position table: the radar's
+// Three values per racer of the race's position table: the radar's
 // screen x and y and whether the racer is on the player's side.
 int GetAIPositions(lua_State* L) {
     ScriptCall call(L);

@@ -110,7 +110,7 @@ TEST_F(DemoRace, EveryRivalLapsByItsRaceRecordAndNoneStandsStill) {
         lastMoved.push_back(car->GetPosition());
     std::vector<int> movedAt(lastMoved.size(), 0);
     const auto laps = [this](std::size_t index) {
-        const RacerRecord* record = data.racerStats.Find(std::to_string(index));
+        const RacerRecord* record = level.Standings().Car(static_cast<int>(index));
         return record ? record->lapCount : 0;
     };
     const auto stoodStill = [&](std::size_t index, const CPPlayer& car, int frame) {
@@ -148,7 +148,7 @@ TEST_F(DemoRace, ThePlayersCarNeverRollsOver) {
         return steepest < kRolledOver;
     });
     EXPECT_LT(steepest, kRolledOver) << "rolled over at frame " << frames;
-    EXPECT_GE(data.lapCount, 2) << "the car went round";
+    EXPECT_GE(level.Standings().Player().lapCount, 2) << "the car went round";
 }
 
 } // namespace

@@ -46,11 +46,10 @@ TEST_F(GameDataTextTest, LookupOfAMissingKeyAddsItEmpty) {
     EXPECT_EQ(data.textTable.Size(), 1u);
 }
 
-TEST_F(GameDataTextTest, LoadStringsResetsBestRunsKeepingTheirSamplesAndClearsKills) {
+TEST_F(GameDataTextTest, LoadStringsResetsBestRunsKeepingTheirSamples) {
     for (RaceProgress& race : data.raceProgress) {
         race = {12.5f, 9, "buggy", {RunSample{}}};
     }
-    data.kills = 7;
     data.textTable["kept"] = "old";
     data.LoadStrings(); // no strings.txt: the table stays as it was
     for (const RaceProgress& race : data.raceProgress) {
@@ -59,7 +58,6 @@ TEST_F(GameDataTextTest, LoadStringsResetsBestRunsKeepingTheirSamplesAndClearsKi
         EXPECT_EQ(race.carModel, "");
         EXPECT_EQ(race.samples.size(), 1u);
     }
-    EXPECT_EQ(data.kills, 0);
     EXPECT_EQ(data.GetText("kept"), "old");
 }
 

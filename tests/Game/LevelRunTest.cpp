@@ -28,8 +28,6 @@ protected:
         LevelScene::SetUp();
         SetCallRecorder([this](const std::string& call) { calls.push_back(call); });
         data.money = 12.5f;
-        data.lapCount = 3;
-        data.racerStats["roadster1"].lapTimes.assign(20, 7.0f);
         WriteLevel("race", RaceLevel());
     }
     void TearDown() override {
@@ -59,6 +57,9 @@ using Tasks = std::vector<std::pair<std::string, int>>;
 TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     ASSERT_TRUE(Load("race"));
     scripts["gamemenu"].Start();
+    RaceStandings& standings = level->Standings();
+    standings.Player().lapTimes[0] = 9.0f;
+    standings.Car(0)->lapTimes.assign(20, 7.0f);
     level->Start();
 
     EXPECT_EQ(Kernel(), (Tasks{{"AI_Task", 100}, {"CPPhysics", 400}, {"CPObjUpdater", 500}}));
@@ -75,9 +76,9 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     level->Rules().ShowCurrentCheckpoint();
     EXPECT_EQ(level->Rules().ShownCheckpoint(), level->Rules().SequenceCheckpoint(1))
         << "the first is current";
-    EXPECT_FLOAT_EQ(data.lapTimes[0], 0.0f);
-    EXPECT_FLOAT_EQ(data.racerStats["roadster1"].lapTimes[4], 0.0f);
-    EXPECT_FLOAT_EQ(data.racerStats["roadster1"].lapTimes[5], 7.0f);
+    EXPECT_FLOAT_EQ(standings.LapTime(0), 0.0f);
+    EXPECT_FLOAT_EQ(standings.Car(0)->lapTimes[4], 0.0f);
+    EXPECT_FLOAT_EQ(standings.Car(0)->lapTimes[5], 7.0f);
     EXPECT_FALSE(level->AreShotsBlocked());
 
     calls.clear();

@@ -46,9 +46,7 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
     for (const DirectionRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "reverse " << row.reverse << ", clockwise " << row.clockwise);
         WriteRing("ring");
-        data.lapCount = 1;
         data.roundCount = 3;
-        data.progress = 0;
         const float sign = row.clockwise ? -1.0f : 1.0f;
         // 6 units before the posts, then 0.5 units a frame, facing the travel.
         const auto place = [&](float travelled) {
@@ -69,11 +67,11 @@ TEST_F(RaceRules, LapsCountOnlyInTheRaceDirection) {
         for (int frame = 1; frame <= 9800; ++frame) {
             const auto [at, turn] = place(0.5f * frame);
             MovePlayer(at, turn);
-            const int laps = data.lapCount;
+            const int laps = level->Standings().Player().lapCount;
             Frame();
-            if (data.lapCount != laps)
+            if (level->Standings().Player().lapCount != laps)
                 lapsAt.push_back(0.5f * frame);
-            negative = negative || data.progress < 0 || level->Laps().PlayerProgress() < 0;
+            negative = negative || level->Laps().PlayerProgress() < 0;
             everBackwards = everBackwards || level->IsPlayerMovingBackwards();
             alwaysBackwards = alwaysBackwards && level->IsPlayerMovingBackwards();
         }
@@ -111,21 +109,21 @@ protected:
         laps.SetPath(ring);
         laps.SetStartLine(D3DXVECTOR3(1, 0, 0), pieces[0]->centre);
         data.roundCount = 3;
-        data.progress = 0;
     }
 
     // The car starts afresh on the piece.
     void StartAt(int piece) {
         car.SetPosition(pieces[piece]->centre);
-        laps.Restart(&car, {});
+        laps.Restart(&car, {}, standings);
     }
     void Drive(int to) {
         car.SetPosition(pieces[to]->centre);
-        laps.Update(&car, {});
+        laps.Update(&car, {}, standings);
     }
 
     CPGameData data;
     LapCounter laps;
+    RaceStandings standings;
     CPPlayer car;
     std::vector<std::unique_ptr<CPLine>> pieces;
 };
@@ -146,18 +144,18 @@ TEST_F(LapWrap, AJumpAcrossTheRingsEndCountsTheShortWay) {
 TEST_F(LapWrap, ALapNeedsAllButTwentyPiecesOfProgress) {
     for (const auto& [progress, lap] : {std::pair(179, false), std::pair(180, true)}) {
         SCOPED_TRACE(progress);
-        data.lapCount = 1;
+        standings = RaceStandings();
         // Piece by piece to the ring's last piece, which is its first.
         StartAt(199 - progress);
         for (int piece = 200 - progress; piece <= 199; ++piece)
             Drive(piece);
         ASSERT_EQ(laps.PlayerProgress(), progress);
         Drive(0);
-        EXPECT_EQ(data.lapCount, lap ? 2 : 1);
+        EXPECT_EQ(standings.Player().lapCount, lap ? 2 : 1);
         EXPECT_EQ(laps.PlayerProgress(), lap ? 0 : progress);
-        if (lap) {
-            EXPECT_EQ(data.progress, 199);
-        }
+        // From its piece past the start round to the start: one whole ring
+        // from the start line, laps or not.
+        EXPECT_FLOAT_EQ(standings.Player().distance, 200);
     }
 }
 
@@ -181,9 +179,9 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
     for (const PlaceRow& row : rows) {
         SCOPED_TRACE(row.interface.front());
         level->Rules().Start();
-        level->Laps().ClearPlaces();
+        level->Standings().ClearFinished();
         for (const int racer : row.places)
-            level->Laps().TakePlace(racer);
+            level->Standings().Finish(racer);
         level->Rules().SetPlaceToFinish(row.placeToFinish);
         Frame();
         Frame();
@@ -204,11 +202,11 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
         Commands interface;
     };
     const Row rows[] = {
-        {"first place", {LapCounter::kPlayerPlace}, false, {"place(1st)", "show_message(finish!)"}},
+        {"first place", {RaceStandings::kPlayer}, false, {"place(1st)", "show_message(finish!)"}},
         {"three cars ahead", {0, 1, 2}, false, {"show_message(rivals_home!)"}},
         {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
         {"first place as the timer runs out",
-         {LapCounter::kPlayerPlace},
+         {RaceStandings::kPlayer},
          true,
          {"place(1st)", "show_message(finish!)"}},
     };
@@ -222,7 +220,7 @@ TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
         Take("game_interface");
         Take("jeep");
         for (const int racer : row.places)
-            level->Laps().TakePlace(racer);
+            level->Standings().Finish(racer);
         Frame(row.timerRunsOut ? 10.0f : kFrame);
         for (int frame = 0; frame < 3; ++frame)
             Frame();
@@ -288,7 +286,7 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "at x " << step.at.x << (step.facing ? " facing" : " turned round")
                                         << ", motion " << step.motion << ", lap " << step.lap);
-        data.lapCount = step.lap;
+        level->Standings().Player().lapCount = step.lap;
         const float clockwise = std::atan2(step.at.y, step.at.x);
         const float facing = step.facing ? clockwise : clockwise + kPi;
         MovePlayer(step.at, TurnZ(facing));
@@ -326,7 +324,7 @@ TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
         StartRace("ring", {250, 6, 1});
         level->Laps().SetLapTiming(true);
         Frame();
-        const float running = data.lapTimes[0];
+        const float running = level->Standings().LapTime(0);
         EXPECT_NEAR(running, kFrame, 1e-6f);
         Take("game_interface");
         Take("jeep");
@@ -334,14 +332,13 @@ TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
         Frame();
         EXPECT_EQ(Take("game_interface"), row.interface);
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
-        const float ended = data.lapTimes[0];
+        const float ended = level->Standings().LapTime(0);
         EXPECT_LE(ended, running + kFrame * 1.01f) << "the clock ran on past the end's frame";
         Frame();
         Frame();
-        EXPECT_EQ(data.lapTimes[0], ended);
+        EXPECT_EQ(level->Standings().LapTime(0), ended);
         EXPECT_TRUE(level->IsRaceOver());
         EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
-        data.lapTimes.assign(data.lapTimes.size(), 0.0f);
     }
 }
 
@@ -428,11 +425,11 @@ TEST_F(RaceRules, TimedRunKeepsTheBestLapAndItsSamples) {
     for (const Row& row : {Row{50, "show_message(finish!)", 50}, Row{60, "show_message(lost!)", 50},
                            Row{40, "show_message(finish!)", 40}}) {
         SCOPED_TRACE(row.lap);
-        data.lapCount = 2;
-        data.lapTimes[0] = row.lap;
+        level->Standings().Player().lapCount = 2;
+        level->Standings().Player().lapTimes[0] = row.lap;
         level->Rules().Start();
-        level->Laps().ClearPlaces();
-        level->Laps().TakePlace(LapCounter::kPlayerPlace);
+        level->Standings().ClearFinished();
+        level->Standings().Finish(RaceStandings::kPlayer);
         Frame();
         EXPECT_EQ(Take("game_interface"), Commands{row.message});
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
@@ -466,9 +463,10 @@ TEST_F(RaceRules, ComputerDriversGetTheirCarsStateAndTheRadarTheirPlaces) {
     }
     Frame();
     EXPECT_EQ(fed, (std::vector<Fed>{{0, -5, 10, 20}, {1, 5, 10, 20}}));
-    EXPECT_FLOAT_EQ(data.racerTable["0"].y, 10);
-    EXPECT_FLOAT_EQ(data.racerTable["1"].y, 20);
-    EXPECT_FLOAT_EQ(data.racerTable["1"].x, 262);
+    const StringHashMap<RacerRecord>& positions = level->Standings().Positions();
+    EXPECT_FLOAT_EQ(positions.Find("0")->y, 10);
+    EXPECT_FLOAT_EQ(positions.Find("1")->y, 20);
+    EXPECT_FLOAT_EQ(positions.Find("1")->x, 262);
 }
 
 TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {
@@ -496,6 +494,50 @@ TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {
     EXPECT_FLOAT_EQ(first.GetPosition().z, firstHeight) << "the first five stay";
     level->StopExtraVehicles();
     EXPECT_FALSE(level->AreExtraCarsActive());
+}
+
+// On the ring the race runs clockwise: from the start posts at (250, 0) on,
+// y falls. The race starts ranked as the cars stand on the grid: the first
+// rival a piece ahead, the player abreast of the second, which it leads as
+// the tie goes to the player, the third rival behind; the ids without a
+// car come last.
+TEST_F(RaceRules, TheRaceStartsRankedByTheGrid) {
+    WriteRing("ring", {Record("enemy1", {250, -4, 1}), Record("enemy2", {246, 6, 1}),
+                       Record("enemy3", {250, 30, 1})});
+    StartRace("ring", {250, 6, 1});
+    const RaceStandings::Ranking grid = {0, RaceStandings::kPlayer, 1, 2, 4, 3};
+    EXPECT_EQ(level->Standings().Order(), grid) << "as the level starts";
+    Frame();
+    EXPECT_EQ(level->Standings().Order(), grid) << "after a frame on the grid";
+}
+
+// Two cars side by side swap the lead by a few units as they drive: the
+// ranking keeps its order until one leads by more than half a piece (the
+// ring's pieces are about 12.7 units long past the short one at the start).
+TEST_F(RaceRules, CarsSideBySideKeepTheirPlaces) {
+    WriteRing("ring", {Record("enemy1", {242, 6, 1})});
+    StartRace("ring", {250, 6, 1});
+    CPPlayer& rival = *level->Cars().front();
+    rival.Lock(true);
+    // Along the ring from the grid: the player `travelled` units, the rival
+    // `ahead` units further, 8 units to the inside.
+    const auto drive = [&](float travelled, float ahead) {
+        const float phi = -(travelled - 6.0f) / kRadius;
+        const float rivalPhi = phi - ahead / kRadius;
+        MovePlayer({kRadius * std::cos(phi), kRadius * std::sin(phi), 1});
+        rival.SetPosition({(kRadius - 8) * std::cos(rivalPhi), (kRadius - 8) * std::sin(rivalPhi), 1});
+        rival.UpdateHierarchy();
+        Frame();
+        return level->Standings().Order().front();
+    };
+    ASSERT_EQ(level->Standings().Order().front(), RaceStandings::kPlayer) << "the rival starts just behind";
+    for (int frame = 0; frame <= 300; ++frame) {
+        const float ahead = frame % 6 < 3 ? 3.0f : -3.0f;
+        ASSERT_EQ(drive(30 + 0.5f * static_cast<float>(frame), ahead), RaceStandings::kPlayer)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(drive(181, 8), 0) << "a clear lead passes";
+    EXPECT_EQ(drive(181.5f, -3), 0) << "and the new order holds as closely";
 }
 
 } // namespace

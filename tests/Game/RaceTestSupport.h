@@ -27,7 +27,13 @@ protected:
         LevelScene::SetUp();
         for (const char* name : {"game_interface", "jeep", "main", "gamemenu"})
             scripts[name].Start();
-        data.progress = 0;
+    }
+    // A race a test left running (a failed assertion returns early) lets
+    // go of its drivers before the level goes.
+    void TearDown() override {
+        if (level && level->IsRunning())
+            level->Stop();
+        LevelScene::TearDown();
     }
 
     // Loads and starts the level, with the player's car at the point.

@@ -34,8 +34,6 @@ TEST_F(RecordsTest, TheConstructorSetsEveryDefault) {
     EXPECT_EQ(data.currentMission, 1);
     EXPECT_EQ(data.currentSlot, -1);
     EXPECT_EQ(data.racesPassed, 1);
-    EXPECT_EQ(data.lapTimes, std::vector<float>(20, 0.0f));
-    EXPECT_EQ(data.progress, -1);
     EXPECT_FALSE(data.checkpointMode);
     for (const RaceProgress& race : data.raceProgress) {
         EXPECT_EQ(race.bestTime, 0.0f);
@@ -251,30 +249,15 @@ TEST(ScoreFileTest, RecordsWithABadTableOrLengthAreRefused) {
     }
 }
 
-TEST_F(RecordsTest, ClearResetsTheRaceStateAndReleasesHeldObjects) {
+TEST_F(RecordsTest, ClearEmptiesTheBonusListAndReleasesHeldObjects) {
     CPGameObject bonus("bonus");
     data.heldObjects.emplace_back().object = &bonus;
     EXPECT_EQ(bonus.GetRefCount(), 1);
-    data.lapCount = 3;
-    data.lapTimes = {1, 2};
-    data.progress = 40;
-    data.racerTable["0"].x = 5;
-    data.racerStats["buggy0"].lapCount = 2;
     data.raceCounter = 4;
-    data.levelTime = 12;
     data.Clear();
-    EXPECT_EQ(data.lapCount, 1);
-    EXPECT_EQ(data.lapTimes, std::vector<float>(20, 0.0f));
-    EXPECT_EQ(data.progress, -1);
-    EXPECT_EQ(data.racerTable.Size(), 0u);
-    EXPECT_EQ(data.racerStats.Size(), 0u);
-    EXPECT_EQ(data.racerStats.BucketCount(), StringHashMap<RacerRecord>(20).BucketCount());
     EXPECT_EQ(data.raceCounter, 0);
     EXPECT_TRUE(data.heldObjects.empty());
     EXPECT_EQ(bonus.GetRefCount(), 0);
-    EXPECT_EQ(data.levelTime, 12.0f);
-    data.ClearLevelTimer();
-    EXPECT_EQ(data.levelTime, 0.0f);
 }
 
 } // namespace

@@ -475,7 +475,9 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"});
     CPGameData data;
     data.roundCount = 2;
-    data.lapTimes[0] = 75.5f;
+    LevelOwner owner;
+    RacerRecord& player = owner.Create().Standings().Player();
+    player.lapTimes[0] = 75.5f;
     CPLuaScript& display = Script("gamemenu");
     ASSERT_TRUE(display.Start());
     const auto send = [&](const char* command, const char* params) {
@@ -493,9 +495,9 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     send("update_game_interface", "");
     EXPECT_EQ(text("place"), "Place 3/4");
     EXPECT_EQ(text("life"), "51%");
-    data.lapCount = 3;
-    data.lapTimes[1] = 40.25f;
-    data.lapTimes[2] = 3.5f;
+    player.lapCount = 3;
+    player.lapTimes[1] = 40.25f;
+    player.lapTimes[2] = 3.5f;
     send("update_game_interface", "");
     EXPECT_EQ(text("lap"), "Lap 2/2") << "the race counts a lap past the last at its end";
     EXPECT_EQ(text("laptime"), "Lap time 00:40:25") << "the last lap's clock, stopped at the finish";
@@ -547,10 +549,10 @@ TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
-// The place on the display: the first of a race shows at once; later ones
-// show only once they have held for half a second, so that two cars side by
-// side swapping places frame by frame leave the display steady.
-TEST_F(DemoScriptsTest, DisplayShowsANewPlaceOnceItHolds) {
+// The place on the display shows in the frame it comes: the engine's
+// standings hold it steady, so the display adds no delay of its own to a
+// car passing, and a new race starts with no place.
+TEST_F(DemoScriptsTest, DisplayShowsEachPlaceAsItComes) {
     TextPage hud("gamemenu", "hud", {"place"});
     CPGameData data;
     CPLuaScript& display = Script("gamemenu");
@@ -565,13 +567,12 @@ TEST_F(DemoScriptsTest, DisplayShowsANewPlaceOnceItHolds) {
     manager->SendCommandByName("gamemenu", "add_object", PointerToString(&hud.page));
     manager->SendCommandByName("gamemenu", "init_game_interface", "");
     EXPECT_EQ(frame(0.1f, "2/4"), "Place 2/4");
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(frame(0.1f, i % 2 == 0 ? "1/4" : "2/4"), "Place 2/4") << "flickering, frame " << i;
-    EXPECT_EQ(frame(0.2f, "1/4"), "Place 2/4");
-    EXPECT_EQ(frame(0.2f), "Place 2/4");
-    EXPECT_EQ(frame(0.2f), "Place 1/4") << "held for 0.6 s";
+    EXPECT_EQ(frame(0.01f, "1/4"), "Place 1/4") << "a car passed";
+    EXPECT_EQ(frame(0.01f), "Place 1/4");
+    EXPECT_EQ(frame(0.01f, "3/4"), "Place 3/4") << "two cars passed";
     manager->SendCommandByName("gamemenu", "init_game_interface", "");
-    EXPECT_EQ(frame(0.1f, "4/4"), "Place 4/4") << "a new race shows its first place at once";
+    EXPECT_EQ(frame(0.1f), "") << "a new race";
+    EXPECT_EQ(frame(0.1f, "4/4"), "Place 4/4");
     EXPECT_FALSE(display.IsFinished());
     EXPECT_EQ(log, "");
 }

@@ -195,7 +195,8 @@ TEST_F(GameDataFunctionsTest, ProfileNamesAndSwitches) {
 
 TEST_F(GameDataFunctionsTest, BestLapGoesIntoTheRecordTable) {
     data.profileName = "P";
-    data.lapTimes = {80.5f, 75.25f, 75.25f, 60.0f};
+    LevelOwner owner;
+    owner.Create().Standings().Player().lapTimes = {80.5f, 75.25f, 75.25f, 60.0f};
     const struct {
         int rounds;
         const char* record;
@@ -211,29 +212,26 @@ TEST_F(GameDataFunctionsTest, BestLapGoesIntoTheRecordTable) {
               "7,,0,false");
 }
 
-TEST_F(GameDataFunctionsTest, PlayersPanelRanksByLapsTimesProgress) {
+// The panel names the racers in the order of the race's standings: the
+// computer cars by their index, "0" to "4", the player "10".
+TEST_F(GameDataFunctionsTest, PlayersPanelNamesTheRacersInTheStandingsOrder) {
     EXPECT_EQ(lua.Values("select('#', SetPlayersPanel())"), "0");
     LevelOwner owner;
-    owner.Create();
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 4 3 2 1 0");
-    data.racerStats["2"].lapCount = 2;
-    data.racerStats["2"].progress = 5;
-    data.racerStats["0"].progress = 10;
-    data.lapCount = 2;
-    data.progress = 5;
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 2 0 4 3 1");
+    RaceStandings& standings = owner.Create().Standings();
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 4 3 2 1 0")
+        << "before the first ranking";
+    standings.SetDistance(0, 3.0f);
+    standings.SetDistance(1, 12.5f);
+    standings.SetDistance(2, -1.0f);
+    standings.SetDistance(RaceStandings::kPlayer, 7.0f);
+    standings.RankAfresh();
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "1 10 0 2 4 3");
     // The display asks every frame: it gets its one table back, refilled
     // and cut to the six ids.
     EXPECT_EQ(lua.Values("rawequal(SetPlayersPanel(), SetPlayersPanel())"), "true");
     EXPECT_EQ(lua.Values("#SetPlayersPanel()"), "6");
     EXPECT_EQ(lua.Run("local t = SetPlayersPanel() t[1] = 'x' t[7] = 'extra'"), "");
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 2 0 4 3 1");
-    // A wrecked car drops behind every racer still running, however far it
-    // had come; among the wrecked the usual order holds.
-    data.racerStats["2"].wrecked = true;
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 0 4 3 1 2");
-    data.racerStats["1"].wrecked = true;
-    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "10 0 4 3 2 1");
+    EXPECT_EQ(lua.Values("table.concat(SetPlayersPanel(), ' ')"), "1 10 0 2 4 3");
 }
 
 } // namespace

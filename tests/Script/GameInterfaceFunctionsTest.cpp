@@ -70,12 +70,11 @@ TEST_F(RaceDisplay, TheDisplayShowsThePlayersCarAndTheRaceClock) {
     EXPECT_EQ(Text("life"), "") << "no level yet";
     EXPECT_EQ(Text("time"), "");
 
-    InitRing();
+    InitRing().Standings().SetKills(3);
     data.realCarInfo.weapon1 = "lgun";
     data.realCarInfo.weapon2 = "gauss";
     data.realCarInfo.weapon3 = "rlauncher";
     data.realCarInfo.superWeaponCount = 2;
-    data.kills = 3;
     CPPlayer& car = Player();
     WeaponInfo gauss;
     gauss.name = "gauss";

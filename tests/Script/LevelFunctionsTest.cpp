@@ -69,22 +69,50 @@ TEST_F(RaceLevelFunctions, LapClocksReadTheLapList) {
         {{75.5f, 0, 59.999f}, 3, "0,59,99", "0,59,99"},
         {{30, 20}, 40, "0,20,0", "0,0,0"},
     };
+    RacerRecord& player = InitRing().Standings().Player();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.best + " at lap " + std::to_string(c.lapCount));
-        data.lapTimes.assign(20, 0.0f);
-        std::copy(c.times.begin(), c.times.end(), data.lapTimes.begin());
-        data.lapCount = c.lapCount;
+        player.lapTimes.assign(20, 0.0f);
+        std::copy(c.times.begin(), c.times.end(), player.lapTimes.begin());
+        player.lapCount = c.lapCount;
         EXPECT_EQ(lua.Values("GetTimeBest()"), c.best);
         EXPECT_EQ(lua.Values("GetTime()"), c.current);
     }
-    data.lapTimes[0] = 75.5f;
+    player.lapTimes[0] = 75.5f;
     EXPECT_EQ(lua.Values("GetTimeAttack()"), "1,15,50");
 }
 
+// The results are shown once the level is gone: the clocks, the lap count
+// and the counters the scripts keep of the race it ran stand until the
+// next race starts afresh.
+TEST_F(RaceLevelFunctions, TheLastRacesCountersOutliveItsLevel) {
+    EXPECT_EQ(lua.Values("GetCurrentRound(), GetTimeAttack()"), "1,0,0,0") << "before any race";
+    RacerRecord& player = InitRing().Standings().Player();
+    player.lapCount = 3;
+    player.lapTimes[0] = 75.5f;
+    player.lapTimes[1] = 61.25f;
+    ASSERT_EQ(lua.Run("SetKills(4) SetRoundTime(12.5)"), "");
+    ASSERT_EQ(lua.Run("DeleteLevel()"), "");
+    ASSERT_EQ(g_Level, nullptr);
+    EXPECT_EQ(lua.Values("GetCurrentRound(), GetTimeAttack()"), "3,1,15,50");
+    EXPECT_EQ(lua.Values("GetScore(), GetRoundTime()"), "4,12.5");
+    EXPECT_EQ(lua.Values("GetTimeBest()"), "1,1,25");
+    data.profileName = "P";
+    data.roundCount = 2;
+    EXPECT_EQ(lua.Eval("CheckPlayerRecords(1)"), "true");
+    EXPECT_EQ(lua.Values("GetRecords(1)[1][2]"), "01:01:25");
+    ASSERT_EQ(lua.Run("ClearGameData()"), "");
+    EXPECT_EQ(lua.Values("GetCurrentRound(), GetScore(), GetRoundTime(), GetTimeAttack()"), "1,0,0,0,0,0");
+    InitRing().Standings().Player().lapCount = 2;
+    ASSERT_EQ(lua.Run("ClearGameData()"), "");
+    EXPECT_EQ(lua.Values("GetCurrentRound()"), "1") << "the running race's counters start afresh too";
+}
+
 TEST_F(RaceLevelFunctions, RoundsTimeFillsItsOwnTableWhateverTheArguments) {
-    data.lapTimes[0] = 75.5f;
-    data.lapTimes[9] = 60.0f;
-    data.lapCount = 2;
+    RacerRecord& player = GameLevel().Standings().Player();
+    player.lapTimes[0] = 75.5f;
+    player.lapTimes[9] = 60.0f;
+    player.lapCount = 2;
     ASSERT_EQ(lua.Run("n, t = UpdateRoundsTime('an argument', {})"), "");
     EXPECT_EQ(lua.Values("n, #t, t[1], t[2], t[3], t[4], t[8], t[12], t[37], t[40]"),
               "40,40,1,15,50,true,true,false,1,false");
@@ -370,9 +398,10 @@ TEST_F(RaceLevelFunctions, RadarPlacesRacersAroundThePlayer) {
     // side's coupe, the second the light side's scout, the sixth missing.
     Car(0).SetModelName("coupe_tt");
     Car(1).SetModelName("scout");
-    data.racerTable["0"] = {.x = 197, .y = 0};
-    data.racerTable["1"] = {.x = 97, .y = 50};
-    data.racerTable["5"] = {.x = -203, .y = 0};
+    RaceStandings& standings = g_Level->Standings();
+    standings.SetPosition(0, 197, 0);
+    standings.SetPosition(1, 97, 50);
+    standings.SetPosition(5, -203, 0);
     const auto radar = [&] {
         EXPECT_EQ(lua.Run("n, t = GetAIPositions('x')"), "");
         std::vector<std::string> entries;

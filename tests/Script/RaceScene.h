@@ -80,6 +80,7 @@ protected:
         if (g_Level && g_Level->IsRunning())
             g_Level->Stop();
         GameLevel().Delete();
+        GameLevel().Standings() = RaceStandings();
         LevelScene::TearDown();
     }
 

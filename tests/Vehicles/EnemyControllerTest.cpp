@@ -289,7 +289,7 @@ TEST_F(EnemyController, KilledTwiceItPaysAndReportsOnce) {
     enemy.TakeDamage({1, 2, 4}, {0, 1, 0}, 6, false);
     EXPECT_EQ(launched.size(), 1u) << "silent, then dead";
     EXPECT_FLOAT_EQ(data.money, 25);
-    EXPECT_EQ(data.kills, 1);
+    EXPECT_EQ(level.Standings().Kills(), 1);
     EXPECT_TRUE(Controller().dead);
     EXPECT_EQ(Body().animationName, "death1");
     EXPECT_EQ(scripts.Received(scripts["gamemenu"]),

@@ -63,6 +63,7 @@ public:
     bool AreShotsBlocked() const override { return shotsBlocked; }
     bool IsLapTiming() const override { return lapTiming; }
     void HoldExtraCars(bool held) override { extraCarsHeld = held; }
+    void CountKill() override { ++kills; }
 
     // What the fake answers.
     CPSpline* line = nullptr;
@@ -78,6 +79,8 @@ public:
     D3DXVECTOR2 halfExtent{0, 0};
     bool shotsBlocked = false;
     bool lapTiming = true;
+    // The kills the vehicles counted.
+    int kills = 0;
 
     // What the vehicles asked and told it.
     std::vector<RayQuery> rays;

@@ -6,6 +6,7 @@
 #include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Game/Vehicles/PShotSpawner.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Physics/PPhysicData.h"
 #include "Platform/Random.h"
 #include "Script/PScriptManager.h"
@@ -112,8 +113,9 @@ void CPEnemyController::TakeDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& 
         std::snprintf(money, sizeof(money), "%.2f", g_GameData->money);
         if (g_ScriptManager)
             g_ScriptManager->SendCommandByName(kGameMenuScript, kChangeMoneyCommand, money);
-        ++g_GameData->kills;
     }
+    if (RaceWorld* world = findWorld ? findWorld() : nullptr)
+        world->CountKill();
     if (gibs && damageEffect == "blood1")
         BurstIntoGibs();
     ReportDeath();

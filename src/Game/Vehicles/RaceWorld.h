@@ -57,4 +57,6 @@ public:
     // The computer cars after the first five sit out while the player's car
     // is in the shadow world's screen.
     virtual void HoldExtraCars(bool held) = 0;
+    // An enemy was killed: the race counts it.
+    virtual void CountKill() = 0;
 };
