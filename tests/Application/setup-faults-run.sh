@@ -5,10 +5,13 @@
 #             (SIGPIPE at its default action, as from a shell): the game
 #             runs to its last frame, ends with status 0 and writes
 #             config.cfg and its whole log
-#   flood     a main script that makes 100,000 refused calls a frame: the
-#             repeats are folded into one line and log.txt stays small; two
-#             refused calls in turn cannot be folded: log.txt stops at its
-#             limit with its start kept and a line saying it was cut
+#   flood     a main script that makes 100,000 refused calls a frame, of
+#             one function or of two in turn: each kind is logged at its
+#             1st, 10th, 100th ... call and log.txt and stderr stay small;
+#             20,000 reports a frame that all differ: log.txt and stderr
+#             stay within 4 MiB with their start, a line saying where they
+#             were cut and their end, the script error that ended the
+#             script and the game's last line
 #   screen    a screen size the device refuses: the game says so, goes on
 #             at 640 x 480 and saves that size, and the next start runs
 #             without falling back
@@ -32,6 +35,17 @@ ended_after() {
   grep -q "Kernel ended after $1 frames" log.txt || fail "the game did not run to frame $1"
 }
 
+# small FILE: FILE must hold less than 64 KiB; a log that was cut is named
+# as such, before any check of what the cut may have dropped.
+small() {
+  local size
+  size=$(stat -c %s "$1")
+  if grep -q "The log reached [0-9]* bytes" "$1"; then
+    fail "$1 was cut, at $size bytes: its reports were not folded"
+  fi
+  [ "$size" -lt 65536 ] || fail "$1 holds $size bytes"
+}
+
 fail() {
   echo "FAILED: $case: $*" >&2
   head -c 20000 log.txt >&2 || true
@@ -46,8 +60,10 @@ closed_pipe() (
   # was started with it ignored.
   exec 3> >(true)
   wait $!
-  SDL_VIDEODRIVER=offscreen timeout 600 env --default-signal=PIPE "$game" --headless --windowed \
-    --frame-time 0.0166667 --frames 60 >&3 2>&3 || fail "exit status $?"
+  # The null sound driver: the JACK driver's probe blocks SIGPIPE in the
+  # main thread, which would hide a game that does not ignore it.
+  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 600 env --default-signal=PIPE "$game" --headless \
+    --windowed --frame-time 0.0166667 --frames 60 >&3 2>&3 || fail "exit status $?"
   exec 3>&-
   ended_after 60
   [ -s config.cfg ] || fail "config.cfg was not written"
@@ -64,11 +80,12 @@ end
 while true do Update() end
 LUA
   run 30 2> stderr.txt
+  small log.txt
+  small stderr.txt
   ended_after 30
-  [ "$(grep -c "SetMusicVolume" log.txt)" -le 20 ] || fail "the repeated line is not folded"
-  grep -Eq "The last message was repeated [0-9]{5,} more times" log.txt || fail "no folding line"
-  [ "$(stat -c %s log.txt)" -lt 65536 ] || fail "log.txt holds $(stat -c %s log.txt) bytes"
-  [ "$(stat -c %s stderr.txt)" -lt 65536 ] || fail "stderr took $(stat -c %s stderr.txt) bytes"
+  [ "$(grep -c "SetMusicVolume" log.txt)" = 7 ] || fail "the refusals are not folded to 7 lines"
+  grep -q "SetMusicVolume: argument 1 is not a finite number; the call is refused (1000000 such calls so far)" \
+    log.txt || fail "no line counting the refusals"
 )
 
 two_refused_calls_in_turn() (
@@ -81,13 +98,38 @@ for _ = 1, 20 do
 end
 while true do Update() end
 LUA
-  run 30 2> /dev/null
-  local size
-  size=$(stat -c %s log.txt)
-  [ "$size" -le $((4 * 1024 * 1024)) ] || fail "log.txt holds $size bytes"
-  [ "$size" -gt $((4 * 1024 * 1024 - 2048)) ] || fail "log.txt was cut early, at $size bytes"
-  grep -q "Инициализация рендеринга" log.txt || fail "the log's start was not kept"
-  tail -n 1 log.txt | grep -q "was cut here" || fail "no line saying the log was cut"
+  run 30 2> stderr.txt
+  small log.txt
+  small stderr.txt
+  ended_after 30
+  for function in SetMusicVolume SetSoundVolume; do
+    [ "$(grep -c "$function" log.txt)" = 7 ] || fail "the refusals of $function are not folded to 7 lines"
+  done
+)
+
+# Reports that cannot be folded, each naming another save, then the error
+# that ends the script: a mod author opens the log for that error.
+reports_that_all_differ() (
+  case="reports that all differ"
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+for frame = 1, 20 do
+    for i = 1, 20000 do LoadGame("no/" .. frame .. "-" .. i) end
+    Update()
+end
+error("the flood is over", 0)
+LUA
+  run 30 2> stderr.txt
+  local file size
+  for file in log.txt stderr.txt; do
+    size=$(stat -c %s "$file")
+    [ "$size" -le $((4 * 1024 * 1024)) ] || fail "$file holds $size bytes"
+    [ "$size" -gt $((2 * 1024 * 1024)) ] || fail "$file was cut early, at $size bytes"
+    grep -q "Инициализация рендеринга" "$file" || fail "the start of $file was not kept"
+    grep -q "The log reached [0-9]* bytes" "$file" || fail "no line in $file saying the log was cut"
+    tail -n 20 "$file" | grep -q "^the flood is over$" || fail "the script error is not at the end of $file"
+    tail -n 1 "$file" | grep -q "Kernel ended after 30 frames" || fail "the game's last line is not in $file"
+  done
 )
 
 # refused_screen_size WIDTH HEIGHT
@@ -130,6 +172,7 @@ pipe) closed_pipe ;;
 flood)
   one_refused_call
   two_refused_calls_in_turn
+  reports_that_all_differ
   ;;
 screen)
   refused_screen_size 16384 480
