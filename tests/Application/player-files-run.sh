@@ -54,7 +54,7 @@ expect_refused() {
   SDL_VIDEODRIVER=offscreen timeout 600 "$@" "$game" --windowed --frame-time 0.0166667 --frames 5 \
     2> second.txt || status=$?
   [ "$status" != 0 ] || fail "a second game ran ($why)"
-  grep -q "$why" second.txt || fail "no message \"$why\" for the second game"
+  grep -q "$why" second.txt || fail "no message \"$why\" for the second game: $(head -c 300 second.txt)"
 }
 
 # share_progress KIND: the first and second game folders share their saves

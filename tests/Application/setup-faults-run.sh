@@ -35,6 +35,11 @@ ended_after() {
   grep -q "Kernel ended after $1 frames" log.txt || fail "the game did not run to frame $1"
 }
 
+# call FUNCTION: a row of a table of cases, each a function.
+call() {
+  "$1"
+}
+
 # small FILE: FILE must hold less than 64 KiB; a log that was cut is named
 # as such, before any check of what the cut may have dropped.
 small() {
@@ -170,9 +175,7 @@ bindings_that_bind_nothing() (
 case $what in
 pipe) closed_pipe ;;
 flood)
-  one_refused_call
-  two_refused_calls_in_turn
-  reports_that_all_differ
+  printf '%s\n' one_refused_call two_refused_calls_in_turn reports_that_all_differ | for_each_row call
   ;;
 screen)
   refused_screen_size 16384 480
