@@ -17,7 +17,11 @@
 #             without falling back
 #   bindings  an Actions.cfg that binds no key (empty, zero bytes, UTF-16):
 #             the default bindings drive the car, the file is kept as
-#             Actions.cfg.damaged and the defaults are written in its place
+#             Actions.cfg.damaged and the defaults are written in its place;
+#             one whose throttle line names a key the game does not know
+#             ("Upp"): a race started from the menu with Up held drives the
+#             car as the default binding does, the line is logged and the
+#             file kept
 # Each case runs in a subshell of its own, in its own game folder.
 set -euo pipefail
 game=$1 bindings=$2 what=$3
@@ -172,6 +176,26 @@ bindings_that_bind_nothing() (
   cmp Actions.cfg "$bindings" || fail "the defaults were not written in its place"
 )
 
+# The throttle bound to "Upp": Up falls back to it, as Data/Actions.cfg has
+# it, and the car drives to the very place it drives to with the defaults.
+unknown_key_name() (
+  case="a key name the game does not know"
+  enter_game_folder "$game" "$bindings"
+  printf '5 Esc down\n6 Esc up\n30 Enter down\n31 Enter up\n400 Up down\n' > race.txt
+  run 900 --input race.txt --trace defaults.txt
+  sed 's/^up;Accelerate;Up;false/up;Accelerate;Upp;false/' "$bindings" > Actions.cfg
+  cp Actions.cfg player.cfg
+  run 900 --input race.txt --trace misspelt.txt
+  ended_after 900
+  grep -q '^[0-9]* jeep key_action "up,1"$' misspelt.txt || fail "Up drives nothing"
+  grep -q ' position player ' defaults.txt || fail "the race did not run to the end"
+  cmp <(grep ' position ' defaults.txt) <(grep ' position ' misspelt.txt) ||
+    fail "the car did not drive as with the default binding"
+  grep -q 'Actions.cfg line 1: the action up is bound to the key "Upp", which the game does not know: it uses its default key "Up"' \
+    log.txt || fail "the line is not logged"
+  cmp Actions.cfg player.cfg || fail "the player's file was changed"
+)
+
 case $what in
 pipe) closed_pipe ;;
 flood)
@@ -186,6 +210,7 @@ bindings)
   for kind in empty zeros utf-16; do
     bindings_that_bind_nothing "$kind"
   done
+  unknown_key_name
   ;;
 *)
   echo "unknown group $what" >&2
