@@ -30,11 +30,10 @@ struct PlayerFileFolder {
 
 // Every folder the game writes the player's files in, each once, as
 // absolute paths with every link followed: the game folder (always first),
-// Data, the
-// saves folder, and the folder of each player file that is a link to
-// another (config.cfg, Actions.cfg, the scores, a save). Two games that
-// share any of them would write over each other's files. Folders that do
-// not exist yet are left out: the files made there later are made in a
+// Data, the saves folder, and the folder of each player file that is a
+// link to another (config.cfg, Actions.cfg, the scores, a save). Two games
+// that share any of them would write over each other's files. Folders that
+// do not exist yet are left out: the files made there later are made in a
 // folder listed.
 std::vector<PlayerFileFolder> PlayerFileFolders();
 

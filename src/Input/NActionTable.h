@@ -47,11 +47,11 @@ public:
     void SaveAndReloadActions(const std::string& fileName);
     // For a player's file that binds no key (empty, zero bytes, another
     // encoding), which would leave a game that cannot be played: loads the
-    // default bindings (`defaultsFile`) instead, moves the player's file aside as
-    // "<file>.damaged" (numbered after an earlier copy: "<file>.damaged2"
-    // and so on) and writes the defaults in its place. A file that
-    // cannot be moved aside, or replaced, stays as it was. False (logged)
-    // when the defaults cannot be loaded either.
+    // default bindings (`defaultsFile`) instead, moves the player's file
+    // aside as "<file>.damaged" (numbered after an earlier copy:
+    // "<file>.damaged2" and so on) and writes the defaults in its place. A
+    // file that cannot be moved aside, or replaced, stays as it was. False
+    // (logged) when the defaults cannot be loaded either.
     bool LoadDefaultsInstead(const std::string& fileName);
     // The text SaveActions writes.
     std::string FormatActions() const;
