@@ -52,12 +52,14 @@ std::string CappedReport(std::string_view text) {
 
 } // namespace
 
-CPLog::CPLog(std::size_t fileLimit)
-    : fileLimit(fileLimit), cutLine("The log reached " + std::to_string(fileLimit) +
-                                    " bytes and was cut here; later messages go to stderr only\n") {}
+CPLog::CPLog(std::size_t limit) : limit(limit) {
+    StartStream();
+}
 
 CPLog::~CPLog() {
-    CloseFile();
+    const std::lock_guard lock(mutex);
+    CloseFileLocked();
+    streamOutput->Close();
 }
 
 void CPLog::Print(int /*level*/, const char* format, ...) {
@@ -73,9 +75,16 @@ bool CPLog::OpenFile(const char* path) {
     const std::lock_guard lock(mutex);
     CloseFileLocked();
     file = PlatCreateLogFile(path).release();
-    fileBytes = 0;
-    fileCut = false;
-    return file != nullptr;
+    if (!file)
+        return false;
+    fileOutput.emplace(
+        limit,
+        [this](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fflush(file);
+        },
+        [this](std::size_t length) { return PlatTruncateFile(file, static_cast<int64_t>(length)); });
+    return true;
 }
 
 void CPLog::CloseFile() {
@@ -86,6 +95,7 @@ void CPLog::CloseFile() {
 void CPLog::CloseFileLocked() {
     TellRepeats();
     if (file) {
+        fileOutput.reset();
         std::fclose(file);
         file = nullptr;
     }
@@ -94,7 +104,13 @@ void CPLog::CloseFileLocked() {
 void CPLog::SetSink(Sink newSink) {
     const std::lock_guard lock(mutex);
     TellRepeats();
+    streamOutput->Close();
     sink = std::move(newSink);
+    StartStream();
+}
+
+void CPLog::StartStream() {
+    streamOutput.emplace(limit, [this](std::string_view text) { WriteToStream(text); });
 }
 
 void CPLog::Write(std::string_view report) {
@@ -116,25 +132,18 @@ void CPLog::TellRepeats() {
 }
 
 void CPLog::Emit(std::string_view text) {
-    // A reader that has gone (SIGPIPE is ignored) fails the write: the
-    // report still reaches log.txt.
+    streamOutput->Write(text);
+    if (fileOutput)
+        fileOutput->Write(text);
+}
+
+// A reader that has gone (SIGPIPE is ignored) fails the write: the report
+// still reaches log.txt.
+void CPLog::WriteToStream(std::string_view text) const {
     if (sink)
         sink(text);
     else
         std::fwrite(text.data(), 1, text.size(), stderr);
-    if (file)
-        WriteToFile(text);
-}
-
-void CPLog::WriteToFile(std::string_view text) {
-    if (fileCut)
-        return;
-    const bool fits = fileBytes + text.size() + cutLine.size() <= fileLimit;
-    const std::string_view written = fits ? text : std::string_view(cutLine);
-    std::fwrite(written.data(), 1, written.size(), file);
-    std::fflush(file);
-    fileBytes += written.size();
-    fileCut = !fits;
 }
 
 CPLog& GetLog() {

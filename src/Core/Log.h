@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Core/LogOutput.h"
 #include "Platform/Win32Types.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,15 +18,17 @@
 // A fault that repeats every frame must not fill the disk: a report equal
 // to the one before is only counted, and the count is told in one line
 // when a different report comes, the output changes or the file closes;
-// and the file stops growing at its limit, its start kept, with one line
-// saying it was cut. A failed write to stderr (a closed pipe) is dropped.
+// and the file and stderr each keep within the limit, holding their start
+// and their latest reports (LogOutput). A failed write to stderr (a closed
+// pipe) is dropped.
 class CPLog {
 public:
     using Sink = std::function<void(std::string_view text)>;
 
     static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
-    explicit CPLog(std::size_t fileLimit = kMaxFileBytes);
+    // Each output (the file, stderr) takes at most `limit` bytes.
+    explicit CPLog(std::size_t limit = kMaxFileBytes);
     ~CPLog();
     CPLog(const CPLog&) = delete;
     CPLog& operator=(const CPLog&) = delete;
@@ -41,7 +45,8 @@ public:
     bool OpenFile(const char* path);
     void CloseFile();
 
-    // Replaces the stderr sink; an empty sink restores stderr.
+    // Replaces the stderr sink, which starts a new output within the limit;
+    // an empty sink restores stderr.
     void SetSink(Sink sink);
 
 private:
@@ -49,16 +54,16 @@ private:
     // Tells how often the last report repeated, if it did, and forgets it.
     void TellRepeats();
     void Emit(std::string_view text);
-    void WriteToFile(std::string_view text);
+    void WriteToStream(std::string_view text) const;
+    void StartStream();
     void CloseFileLocked();
 
     std::mutex mutex;
+    const std::size_t limit;
     std::FILE* file = nullptr;
-    const std::size_t fileLimit;
-    // The file's last line once it reached its limit.
-    const std::string cutLine;
-    std::size_t fileBytes = 0;
-    bool fileCut = false;
+    std::optional<LogOutput> fileOutput;
+    // stderr, or the sink that replaces it.
+    std::optional<LogOutput> streamOutput;
     Sink sink;
     std::string lastReport;
     std::size_t repeats = 0;

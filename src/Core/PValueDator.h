@@ -2,6 +2,7 @@
 
 #include "Core/PDator.h"
 
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <type_traits>
@@ -9,7 +10,9 @@
 // A dator over one number. Text is parsed by stream extraction (leading
 // white space skipped, reading stops at the first character that cannot
 // continue the number; no number gives 0) and written by stream insertion
-// with the default format. Both use the C locale, whatever the user's.
+// with the default format. Both use the C locale, whatever the user's. A
+// whole number is read as any number is, then truncated toward zero (the
+// ends of its range for one beyond them), so that "1e3" reads as 1000.
 template <class T>
 class CPValueDator : public CPDator {
 public:
@@ -28,11 +31,33 @@ public:
 
 private:
     static T Parse(const std::string& text) {
+        if constexpr (std::is_integral_v<T>) {
+            double number = 0;
+            if (Extract(text, number) || number != 0)
+                return Truncate(number);
+        }
+        T value{};
+        Extract(text, value);
+        return value;
+    }
+
+    // False when the text starts with no number the type reads (also one
+    // whose exponent has no digits, "1e": a whole number then reads as
+    // the digits before it).
+    template <class U>
+    static bool Extract(const std::string& text, U& value) {
         std::istringstream stream(text);
         stream.imbue(std::locale::classic());
-        T value{};
         stream >> value;
-        return value;
+        return !stream.fail();
+    }
+
+    static T Truncate(double number) {
+        if (number <= static_cast<double>(std::numeric_limits<T>::min()))
+            return std::numeric_limits<T>::min();
+        if (number >= static_cast<double>(std::numeric_limits<T>::max()))
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(number);
     }
 
     // Integers wrap around instead of overflowing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The files the game writes for the player, as engine paths. Besides its log
 // these are the only files the game writes: the writers name them from here,
@@ -20,7 +21,29 @@ inline constexpr const char* kPlayerDataFolder = "Data";
 // running stay.
 void RemoveStalePlayerFileTemporaries();
 
-// Moves a damaged player file aside as "<path>.damaged" (replacing an older
-// one), so that the fresh file written in its place loses nothing of it.
-// `kind` names the file in the log line ("save", "score table").
+// A folder the player's files resolve to, and how a refusal to start
+// names it ("with this Data folder").
+struct PlayerFileFolder {
+    std::string path;
+    std::string what;
+};
+
+// Every folder the game writes the player's files in, each once, as
+// absolute paths with every link followed: the game folder (always first),
+// Data, the saves folder, and the folder of each player file that is a
+// link to another (config.cfg, Actions.cfg, the scores, a save). Two games
+// that share any of them would write over each other's files. Folders that
+// do not exist yet are left out: the files made there later are made in a
+// folder listed.
+std::vector<PlayerFileFolder> PlayerFileFolders();
+
+// Moves a damaged player file aside without ever replacing an earlier
+// damaged copy: as "<path>.damaged", or when that is taken
+// "<path>.damaged2", "<path>.damaged3" and so on. The path it was moved to;
+// "" when it could not be moved.
+std::string MoveAsideAsDamaged(const std::string& path);
+
+// MoveAsideAsDamaged, logged, so that the fresh file written in its place
+// loses nothing of it. `kind` names the file in the log line ("save",
+// "score table").
 void MoveDamagedFileAside(const std::string& path, const char* kind);

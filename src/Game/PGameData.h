@@ -81,7 +81,8 @@ public:
     // The lines of record table 1 to 6, best first; null for other numbers.
     const std::vector<ScoreLine>* ScoreTable(int tableNumber) const;
     // Writes the record tables to Data\scores.dat, scrambled. A damaged
-    // file there is first moved aside as "scores.dat.damaged" (logged).
+    // file there is first moved aside as "scores.dat.damaged" (logged;
+    // numbered after an earlier copy, MoveAsideAsDamaged).
     HRESULT SaveScores() const;
     // Reads the record tables back from Data\scores.dat, so that records
     // outlive the run: each table the file holds replaces the fresh one (at
@@ -109,7 +110,7 @@ public:
     // Writes the profile, player, local time and progress to the named file
     // of the saves folder (created when missing). The old file stays whole
     // when the write fails (logged); a damaged one is first moved aside as
-    // "<name>.damaged" (logged).
+    // "<name>.damaged" (logged; numbered after an earlier copy).
     HRESULT SaveGameWrite(const std::string& fileName);
     // Reads the named save. A file that is missing, empty or damaged changes
     // nothing (a damaged one is logged with the field and byte at fault);

@@ -76,8 +76,8 @@ int ChooseFreeOrOldestSlot() {
     return oldest;
 }
 
-// A damaged save is kept beside the new one as "<name>.damaged" (replacing
-// an older one) rather than written over.
+// A damaged save is kept beside the new one as "<name>.damaged" (or a
+// numbered copy after an earlier one) rather than written over.
 void MoveDamagedSaveAside(const std::string& fileName) {
     const std::vector<uint8_t> bytes = ReadSaveFile(fileName);
     SaveSlot save;

@@ -5,11 +5,13 @@
 #include "Core/PFileWriter.h"
 #include "Core/PLineReader.h"
 #include "Core/PTokenizer.h"
+#include "Core/PlayerFiles.h"
 #include "Input/FieldQuoting.h"
 #include "Input/KeyNames.h"
 #include "Platform/FileSystem.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -25,6 +27,18 @@ CNActionTable::ActionLine ParseActionLine(const std::string& text) {
     fields.NextToken(flag);
     line.numeric = flag == "true";
     return line;
+}
+
+// The lines of a bindings file, numbered.
+std::vector<CNActionTable::ActionLine> ParseActionLines(std::string_view text) {
+    std::vector<CNActionTable::ActionLine> parsed;
+    CPLineReader lines(text);
+    std::string line;
+    while (lines.ReadLine(line)) {
+        parsed.push_back(ParseActionLine(line));
+        parsed.back().number = lines.LineNumber();
+    }
+    return parsed;
 }
 
 bool BindsAKey(const CNActionTable::ActionLine& line) {
@@ -44,6 +58,24 @@ bool KeepsAKeyWhenWritten(const std::vector<CNActionTable::ActionLine>& lines) {
     return std::any_of(last.begin(), last.end(), [](const auto& entry) { return BindsAKey(*entry.second); });
 }
 
+// The key each action of the file binds, by its last line that binds one;
+// nothing when the file cannot be read.
+std::unordered_map<std::string, CNActionTable::ActionLine> KeysOfFile(const std::string& fileName) {
+    std::unordered_map<std::string, CNActionTable::ActionLine> keys;
+    CPFileReader reader(fileName, false);
+    if (fileName.empty() || FAILED(reader.Load()))
+        return keys;
+    for (CNActionTable::ActionLine& line : ParseActionLines(reader.GetText())) {
+        if (BindsAKey(line))
+            keys[line.action] = std::move(line);
+    }
+    return keys;
+}
+
+std::string KeyText(const CNActionTable::ActionLine& line) {
+    return line.numeric ? "code " + line.key : "key \"" + line.key + "\"";
+}
+
 } // namespace
 
 int CNActionTable::LoadActions(const std::string& fileName) {
@@ -51,11 +83,7 @@ int CNActionTable::LoadActions(const std::string& fileName) {
     const HRESULT result = reader.Load();
     if (FAILED(result))
         return result;
-    std::vector<ActionLine> parsed;
-    CPLineReader lines(reader.GetText());
-    std::string line;
-    while (lines.ReadLine(line))
-        parsed.push_back(ParseActionLine(line));
+    std::vector<ActionLine> parsed = ParseActionLines(reader.GetText());
     if (!KeepsAKeyWhenWritten(parsed)) {
         GetLog().Print(0,
                        "%s holds no line that binds a key (of an action given on several lines, the last): "
@@ -63,6 +91,7 @@ int CNActionTable::LoadActions(const std::string& fileName) {
                        fileName.c_str());
         return S_FALSE;
     }
+    FallBackToDefaultKeys(fileName, parsed);
     keyBindings.fill(ActionBinding());
     actionMap.Clear();
     actionNames.clear();
@@ -71,6 +100,31 @@ int CNActionTable::LoadActions(const std::string& fileName) {
     actionsLoaded = true;
     loadedActions = FormatActions();
     return 0;
+}
+
+void CNActionTable::FallBackToDefaultKeys(const std::string& fileName, std::vector<ActionLine>& lines) const {
+    std::optional<std::unordered_map<std::string, ActionLine>> defaults;
+    for (ActionLine& line : lines) {
+        if (BindsAKey(line))
+            continue;
+        if (!defaults)
+            defaults = KeysOfFile(defaultsFile);
+        const auto found = defaults->find(line.action);
+        if (found == defaults->end()) {
+            GetLog().Print(0,
+                           "%s line %d: the action %s is bound to the %s, which the game does not know, and "
+                           "has no default key: it is not bound\n",
+                           fileName.c_str(), line.number, line.action.c_str(), KeyText(line).c_str());
+            continue;
+        }
+        GetLog().Print(0,
+                       "%s line %d: the action %s is bound to the %s, which the game does not know: it uses "
+                       "its default %s\n",
+                       fileName.c_str(), line.number, line.action.c_str(), KeyText(line).c_str(),
+                       KeyText(found->second).c_str());
+        line.key = found->second.key;
+        line.numeric = found->second.numeric;
+    }
 }
 
 void CNActionTable::AddActionLine(const ActionLine& line) {
@@ -144,15 +198,15 @@ void CNActionTable::SaveAndReloadActions(const std::string& fileName) {
         LoadActions(fileName);
 }
 
-bool CNActionTable::LoadDefaultsInstead(const std::string& fileName, const std::string& defaultsFile) {
+bool CNActionTable::LoadDefaultsInstead(const std::string& fileName) {
     if (LoadActions(defaultsFile) != 0) {
         GetLog().Print(
             0, "%s binds no key, and the default bindings %s cannot be read: the game has no key bindings\n",
             fileName.c_str(), defaultsFile.c_str());
         return false;
     }
-    const std::string aside = fileName + ".damaged";
-    if (ReplaceFileKeepingItAside(fileName, aside))
+    const std::string aside = ReplaceFileKeepingItAside(fileName);
+    if (!aside.empty())
         GetLog().Print(0,
                        "%s binds no key: the game uses the default bindings, written in its place; the file "
                        "was moved aside as %s\n",
@@ -165,13 +219,12 @@ bool CNActionTable::LoadDefaultsInstead(const std::string& fileName, const std::
     return true;
 }
 
-bool CNActionTable::ReplaceFileKeepingItAside(const std::string& fileName, const std::string& aside) const {
-    if (!PlatMoveFile(fileName, aside))
-        return false;
-    if (SUCCEEDED(SaveActions(fileName)))
-        return true;
+std::string CNActionTable::ReplaceFileKeepingItAside(const std::string& fileName) const {
+    const std::string aside = MoveAsideAsDamaged(fileName);
+    if (aside.empty() || SUCCEEDED(SaveActions(fileName)))
+        return aside;
     PlatMoveFile(aside, fileName);
-    return false;
+    return {};
 }
 
 void CNActionTable::ListActions(std::vector<std::string>& keys, std::vector<std::string>& labels) const {

@@ -17,6 +17,8 @@ public:
     struct ActionLine {
         std::string action, label, key;
         bool numeric = false;
+        // The line's number in its file, from 1.
+        int number = 0;
     };
 
     // Rebuilds the bindings from the file: 0, or the file reader's negative
@@ -26,7 +28,10 @@ public:
     // 128) is refused with a log line: S_FALSE, every table as it was. Of an
     // action given on several lines only the last counts, as only its
     // record is written back: what loads is what a save writes, and that
-    // loads again.
+    // loads again. A line whose key is no key name or whose code is 128 or
+    // more takes its action's key from `defaultsFile` (the last line there
+    // that binds the action), with one log line naming the line and the
+    // action; without a default the action stays unbound, logged too.
     int LoadActions(const std::string& fileName);
     // Takes the key from the first record (in the map's order) that has it,
     // leaving it "undefined key", and gives it to the first record with the
@@ -42,11 +47,12 @@ public:
     void SaveAndReloadActions(const std::string& fileName);
     // For a player's file that binds no key (empty, zero bytes, another
     // encoding), which would leave a game that cannot be played: loads the
-    // default bindings instead, moves the player's file aside as
-    // "<file>.damaged" and writes the defaults in its place. A file that
-    // cannot be moved aside, or replaced, stays as it was. False (logged)
-    // when the defaults cannot be loaded either.
-    bool LoadDefaultsInstead(const std::string& fileName, const std::string& defaultsFile);
+    // default bindings (`defaultsFile`) instead, moves the player's file
+    // aside as "<file>.damaged" (numbered after an earlier copy:
+    // "<file>.damaged2" and so on) and writes the defaults in its place. A
+    // file that cannot be moved aside, or replaced, stays as it was. False
+    // (logged) when the defaults cannot be loaded either.
+    bool LoadDefaultsInstead(const std::string& fileName);
     // The text SaveActions writes.
     std::string FormatActions() const;
     // True when the bindings differ from what LoadActions last read, so
@@ -64,12 +70,17 @@ public:
     // Set once LoadActions has read a file, so that bindings never read are
     // not written over the player's file.
     bool actionsLoaded = false;
+    // The bindings the game ships with; none when empty.
+    std::string defaultsFile;
 
 private:
     void AddActionLine(const ActionLine& line);
-    // Moves the file aside and writes the bindings in its place; false,
+    // Gives each line that binds no key its action's default key (logged).
+    void FallBackToDefaultKeys(const std::string& fileName, std::vector<ActionLine>& lines) const;
+    // Moves the file aside as a damaged copy (never over an earlier one)
+    // and writes the bindings in its place: the name it was moved to; "",
     // with the file where it was, when either step fails.
-    bool ReplaceFileKeepingItAside(const std::string& fileName, const std::string& aside) const;
+    std::string ReplaceFileKeepingItAside(const std::string& fileName) const;
 
     // FormatActions of the bindings as LoadActions left them.
     std::string loadedActions;

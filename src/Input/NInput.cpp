@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kSource = "Input\\NInput";
 constexpr const char* kActionsFile = "Actions.cfg";
-// The bindings the game ships with, for a player's file that binds no key.
+// The bindings the game ships with, for a player's file that binds no key
+// and for a line whose key the game does not know.
 constexpr const char* kDefaultActionsFile = "Data\\Actions.cfg";
 
 using PageBroadcast = std::function<void()> PageInputServices::*;
@@ -106,6 +107,7 @@ float MoveAxis(float position, float delta, int limit) {
 
 CNInput::CNInput() {
     g_Input = this;
+    defaultsFile = kDefaultActionsFile;
     RecordCall("CNInput()");
 }
 
@@ -126,7 +128,7 @@ bool CNInput::Start() {
         GetLog().Print(0, "%s could not be read: the game has no key bindings\n", kActionsFile);
         return false;
     }
-    if (loaded == S_FALSE && !LoadDefaultsInstead(kActionsFile, kDefaultActionsFile))
+    if (loaded == S_FALSE && !LoadDefaultsInstead(kActionsFile))
         return false;
     // Starting again (a stopped task is restarted in place) opens the
     // devices afresh instead of leaking the old ones.

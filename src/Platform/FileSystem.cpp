@@ -227,6 +227,11 @@ PlatFile PlatCreateLogFile(std::string_view path) {
     return file;
 }
 
+bool PlatTruncateFile(std::FILE* file, int64_t length) {
+    return std::fflush(file) == 0 && ::ftruncate(::fileno(file), length) == 0 &&
+           ::fseeko(file, length, SEEK_SET) == 0;
+}
+
 bool PlatFileLength(std::FILE* file, int64_t& length) {
     if (::fseeko(file, 0, SEEK_END) != 0)
         return false;
@@ -275,6 +280,33 @@ bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size) 
 
 bool PlatMoveFile(std::string_view from, std::string_view to) {
     return ::rename(PlatResolvePath(from).c_str(), PlatResolvePath(to).c_str()) == 0;
+}
+
+bool PlatMoveFileNoReplace(std::string_view from, std::string_view to) {
+    const std::string source = PlatResolvePath(from);
+    const std::string target = PlatResolvePath(to);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing: a second name,
+    // which is never made over an existing one, then the old name goes.
+    return ::link(source.c_str(), target.c_str()) == 0 && ::unlink(source.c_str()) == 0;
+}
+
+std::string PlatRealPath(std::string_view path) {
+    char* real = ::realpath(PlatResolvePath(path).c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+void PlatForEachEntry(std::string_view folder, const std::function<void(const std::string& name)>& visit) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(PlatResolvePath(folder), error))
+        visit(entry.path().filename().string());
 }
 
 void PlatRemoveStaleTemporaries(std::string_view path) {

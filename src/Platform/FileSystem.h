@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ bool PlatIsRegularFile(std::string_view path);
 // the path is not a regular file or cannot be created.
 PlatFile PlatCreateLogFile(std::string_view path);
 
+// Cuts the file open for writing back to its first `length` bytes and
+// moves its position there, so that the next write follows them. False
+// when the file cannot be cut.
+bool PlatTruncateFile(std::FILE* file, int64_t length);
+
 // The file's length in bytes, found by seeking to its end; false when the
 // seek fails.
 bool PlatFileLength(std::FILE* file, int64_t& length);
@@ -71,6 +77,17 @@ bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size);
 // resolved in the same way as the old. False, with errno telling why, when
 // it fails.
 bool PlatMoveFile(std::string_view from, std::string_view to);
+
+// Renames the file unless a file of the new name exists: false then, with
+// errno EEXIST, and nothing moved.
+bool PlatMoveFileNoReplace(std::string_view from, std::string_view to);
+
+// The absolute path of what the engine path names, every link followed and
+// "." and ".." resolved; "" when it does not exist.
+std::string PlatRealPath(std::string_view path);
+
+// Calls visit(name) for each entry of the folder but "." and "..".
+void PlatForEachEntry(std::string_view folder, const std::function<void(const std::string& name)>& visit);
 
 // Removes the temporary files PlatReplaceFile left beside the path when the
 // process writing them was killed before it could rename them.

@@ -3,78 +3,71 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+using FolderId = std::pair<dev_t, ino_t>;
+
+// The folders this process holds a lock on, with how many locks hold each:
+// a second flock of the same folder through another descriptor would find
+// the process's own lock taken. A child made by fork starts with none.
+std::map<FolderId, int>& HeldFolders() {
+    static std::map<FolderId, int> held;
+    static pid_t holder = ::getpid();
+    if (holder != ::getpid()) {
+        held.clear();
+        holder = ::getpid();
+    }
+    return held;
 }
 
-// The lock file, opened for reading only (enough for the lock, and open to
-// every player who may read the folder); -1 with errno set when it is not a
-// regular file or cannot be opened. A link or a pipe is never followed or
-// waited on.
-int OpenLockFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
+FolderId IdOf(int fd) {
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        return fd;
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
+    return ::fstat(fd, &info) == 0 ? FolderId(info.st_dev, info.st_ino) : FolderId();
 }
 
 } // namespace
 
-PlatFolderLock::PlatFolderLock(const std::string& folder) : filePath(folder + "/game.lock") {
-    if (!IsFolder(folder)) {
+PlatFolderLock::PlatFolderLock(const std::string& folder) : folder(folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        Take(fd);
+        return;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
         state = State::Absent;
         return;
     }
-    const int fd = OpenLockFile(filePath);
-    if (fd < 0)
-        problem = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
-    else if (TryLock(fd))
-        return;
-    LockFolderItself(folder);
+    problem = std::strerror(errno);
 }
 
 PlatFolderLock::~PlatFolderLock() {
-    if (descriptor >= 0)
-        ::close(descriptor);
+    if (descriptor < 0)
+        return;
+    const auto held = HeldFolders().find(IdOf(descriptor));
+    if (held != HeldFolders().end() && --held->second == 0)
+        HeldFolders().erase(held);
+    ::close(descriptor);
 }
 
-bool PlatFolderLock::TryLock(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+void PlatFolderLock::Take(int fd) {
+    const FolderId id = IdOf(fd);
+    const auto held = HeldFolders().find(id);
+    if (held != HeldFolders().end() || ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ++HeldFolders()[id];
         descriptor = fd;
         state = State::Held;
-        return true;
+        return;
     }
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) {
+    if (error == EWOULDBLOCK)
         state = State::TakenByAnother;
-        return true;
-    }
-    problem = std::strerror(error);
-    return false;
-}
-
-void PlatFolderLock::LockFolderItself(const std::string& folder) {
-    const std::string fileProblem = problem;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-    } else if (TryLock(fd)) {
-        problem = fileProblem;
-        return;
-    }
-    state = State::Failed;
-    problem = fileProblem + "; the folder itself could not be locked either (" + problem + ")";
+    else
+        problem = std::strerror(error);
 }

@@ -7,11 +7,10 @@
 // finds the lock of a folder it uses taken must not start: both would write
 // the same files there.
 //
-// The lock is taken on the file "game.lock" in the folder (created when
-// missing). When that file cannot be used (a folder, a pipe or a looping
-// link in its place, or a folder the process may not create it in), the
-// folder itself is locked instead: a second game meets the same obstacle
-// and so the same lock.
+// The folder itself is locked, not a file in it: any player who may read
+// the folder can open it, whatever another player's umask made of the files
+// there, so every game meets the same lock. A folder this process already
+// holds through another lock (reached by another path) counts as held.
 class PlatFolderLock {
 public:
     // Tries to take the lock without waiting. A folder that does not exist
@@ -23,22 +22,15 @@ public:
 
     enum class State { Held, TakenByAnother, Failed, Absent };
     State GetState() const { return state; }
-    // Why the lock file could not be used, when it could not ("" otherwise):
-    // with State::Held the folder itself is locked instead.
+    // Why the lock could not be taken, with State::Failed ("" otherwise).
     const std::string& Problem() const { return problem; }
-    // The lock file's path, for messages.
-    const std::string& FilePath() const { return filePath; }
+    const std::string& Folder() const { return folder; }
 
 private:
-    // Takes the lock on the open descriptor, which is kept while the lock is
-    // held and closed otherwise. True when the attempt was answered (held,
-    // or taken by another); false, with `problem` set, when the system
-    // refused it for another reason.
-    bool TryLock(int fd);
-    void LockFolderItself(const std::string& folder);
+    void Take(int fd);
 
     int descriptor = -1;
     State state = State::Failed;
-    std::string filePath;
+    std::string folder;
     std::string problem;
 };

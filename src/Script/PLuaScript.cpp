@@ -158,12 +158,11 @@ void CPLuaScript::End() {
 bool CPLuaScript::Receive(const ScriptCommand& command) {
     if (!running || !resumable)
         return false;
-    commandQueue.PushNewest() = command;
-    return true;
+    return commandQueue.Push(command, scriptName);
 }
 
 void CPLuaScript::SendReleaseAll() {
-    commandQueue.PushNewest().Assign("release_all", "");
+    commandQueue.Push(ScriptCommand("release_all", ""), scriptName);
 }
 
 bool CPLuaScript::SetNextCommand() {

@@ -37,10 +37,12 @@ public:
     size_t GetSize() const override { return sizeof(CPLuaScript); }
     std::string GetClassName() const override { return "CPLuaScript-" + scriptName; }
 
-    // Queues the command unless the script is not running or its coroutine
-    // can never run again (it would never read it); true when queued.
+    // Queues the command unless the script is not running, its coroutine
+    // can never run again (it would never read it) or its queue is full;
+    // true when queued.
     bool Receive(const ScriptCommand& command);
-    // Queues "release_all" whatever the script's state.
+    // Queues "release_all" whatever the script's state (unless its queue
+    // is full).
     void SendReleaseAll();
     // Drops the current command and makes the next one current; false when
     // none is left.

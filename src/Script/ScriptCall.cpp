@@ -29,12 +29,6 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-const char* CalledFunctionName(lua_State* L) {
-    lua_Debug call{};
-    const bool named = lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) && call.name;
-    return named ? call.name : "a script function";
-}
-
 bool IsScriptNumberInRange(double value) {
     return std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
 }

@@ -37,9 +37,6 @@ struct RefusedScriptArgument {
 // its nearest end.
 int TruncateToInt(double value);
 
-// The name the running script function was called by, for log lines.
-const char* CalledFunctionName(lua_State* L);
-
 // One call of a script function: reads the arguments by the rules every
 // script function follows and pushes its results.
 // - Numbers: missing or not numeric reads as 0. A number argument out of

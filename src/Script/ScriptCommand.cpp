@@ -10,3 +10,10 @@ void ScriptCommand::Assign(std::string_view command, const std::string& paramete
     name.assign(command);
     SplitFieldsInto(parameterText, ",", params);
 }
+
+std::size_t ScriptCommand::Bytes() const {
+    std::size_t total = sizeof(ScriptCommand) + name.size();
+    for (const std::string& param : params)
+        total += sizeof(std::string) + param.size();
+    return total;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ struct ScriptCommand {
 
     // The same, written over this command's texts and storage.
     void Assign(std::string_view command, const std::string& parameterText);
+
+    // What the command holds in memory, counted by its texts' lengths.
+    std::size_t Bytes() const;
 
     std::string name;
     std::vector<std::string> params;

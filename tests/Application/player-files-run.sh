@@ -9,8 +9,17 @@
 #             is refused while a game runs in the first, with a message and
 #             a status other than 0, and starts once that game has ended
 #   obstacles a folder in place of game.lock and a looping link in place of
-#             Data/game.lock: the game logs both, locks the folders
-#             themselves, and a second game is still refused
+#             Data/game.lock, as older games kept their locks there: the
+#             game locks the folders themselves, and a second game is still
+#             refused
+#   linked    two game folders with a Data of their own each, whose saves
+#             folder (or score table) is a link to one shared with the
+#             other: a second game is refused while the first runs, naming
+#             the shared folder
+#   users     a first player whose umask keeps every file to themselves,
+#             and a second player (nobody, when the tests run as root)
+#             whose game shares the first one's Data: the second game is
+#             refused
 #   links     config.cfg and save0.sav as links to named pipes: the game
 #             runs, logs that it wrote neither, and the links and pipes stay
 # Every game started in the background is ended when the script ends.
@@ -37,12 +46,56 @@ start_long_game() {
     2> first-stderr.txt
 }
 
-# expect_refused WHY: a short game here must end at once, saying WHY.
+# expect_refused WHY [COMMAND...]: a short game here (run through COMMAND)
+# must end at once, saying WHY.
 expect_refused() {
-  local status=0
-  run --frames 5 2> second.txt || status=$?
-  [ "$status" != 0 ] || fail "a second game ran ($1)"
-  grep -q "$1" second.txt || fail "no message \"$1\" for the second game"
+  local status=0 why=$1
+  shift
+  SDL_VIDEODRIVER=offscreen timeout 600 "$@" "$game" --windowed --frame-time 0.0166667 --frames 5 \
+    2> second.txt || status=$?
+  [ "$status" != 0 ] || fail "a second game ran ($why)"
+  grep -q "$why" second.txt || fail "no message \"$why\" for the second game: $(head -c 300 second.txt)"
+}
+
+# share_progress KIND: the first and second game folders share their saves
+# folder or their score table through links to one in the folder "shared";
+# echoes the refusal a second game must meet.
+share_progress() {
+  mkdir -p "$folder/shared"
+  case $1 in
+  saves)
+    for game_folder in first second; do
+      rm -rf "$folder/$game_folder/Data/Saves"
+      ln -s ../../shared "$folder/$game_folder/Data/Saves"
+    done
+    echo "the game is already running with the saves in $(realpath "$folder/shared")"
+    ;;
+  scores)
+    : > "$folder/shared/scores.dat"
+    for game_folder in first second; do
+      ln -sf ../../shared/scores.dat "$folder/$game_folder/Data/scores.dat"
+    done
+    echo "the game is already running with the player's files in $(realpath "$folder/shared")"
+    ;;
+  esac
+}
+
+# linked_row KIND: a game in the first folder refuses one in the second.
+linked_row() {
+  folder=$folder/$1
+  mkdir "$folder"
+  make_game first
+  make_game second
+  local why
+  why=$(share_progress "$1")
+  cd "$folder/first"
+  start_long_game
+  wait_for_renderer || fail "no renderer in the first game"
+  cd "$folder/second"
+  expect_refused "$why"
+  grep -q "The game could not start: $why" log.txt || fail "the refusal is not in the second folder's log"
+  kill -s TERM "$game_pid"
+  wait "$game_pid" || fail "the first game did not end cleanly"
 }
 
 case $what in
@@ -98,14 +151,36 @@ obstacles)
   ln -s game.lock Data/game.lock
   start_long_game
   wait_for_renderer || fail "no renderer with the lock files blocked"
-  grep -q "lock file ./game.lock could not be used" log.txt || fail "the blocked game.lock is not logged"
-  grep -q "lock file Data/game.lock could not be used" log.txt || fail "the blocked Data/game.lock is not logged"
   expect_refused "the game is already running in this folder"
   cd "$folder/second"
   expect_refused "the game is already running with this Data folder"
   kill -s TERM "$game_pid"
   wait "$game_pid" || fail "the first game did not end cleanly"
   grep -q "Kernel ended after" "$folder/first/log.txt" || fail "the first game did not shut down"
+  ;;
+linked)
+  printf '%s\n' saves scores | for_each_row linked_row
+  ;;
+users)
+  make_game first
+  mkdir "$folder/second"
+  cp "$bindings" "$folder/second/Actions.cfg"
+  ln -s ../first/Data "$folder/second/Data"
+  cp "$game" "$folder/kestrovar"
+  chmod -R a+rwX "$folder"
+  cd "$folder/first"
+  umask 077
+  start_long_game
+  wait_for_renderer || fail "no renderer in the first player's game"
+  umask 022
+  as_other=()
+  if [ "$(id -u)" = 0 ]; then
+    as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  cd "$folder/second"
+  game=$folder/kestrovar expect_refused "the game is already running with this Data folder" "${as_other[@]}"
+  kill -s TERM "$game_pid"
+  wait "$game_pid" || fail "the first game did not end cleanly"
   ;;
 links)
   make_game one

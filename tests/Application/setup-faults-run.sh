@@ -5,16 +5,23 @@
 #             (SIGPIPE at its default action, as from a shell): the game
 #             runs to its last frame, ends with status 0 and writes
 #             config.cfg and its whole log
-#   flood     a main script that makes 100,000 refused calls a frame: the
-#             repeats are folded into one line and log.txt stays small; two
-#             refused calls in turn cannot be folded: log.txt stops at its
-#             limit with its start kept and a line saying it was cut
+#   flood     a main script that makes 100,000 refused calls a frame, of
+#             one function or of two in turn: each kind is logged at its
+#             1st, 10th, 100th ... call and log.txt and stderr stay small;
+#             20,000 reports a frame that all differ: log.txt and stderr
+#             stay within 4 MiB with their start, a line saying where they
+#             were cut and their end, the script error that ended the
+#             script and the game's last line
 #   screen    a screen size the device refuses: the game says so, goes on
 #             at 640 x 480 and saves that size, and the next start runs
 #             without falling back
 #   bindings  an Actions.cfg that binds no key (empty, zero bytes, UTF-16):
 #             the default bindings drive the car, the file is kept as
-#             Actions.cfg.damaged and the defaults are written in its place
+#             Actions.cfg.damaged and the defaults are written in its place;
+#             one whose throttle line names a key the game does not know
+#             ("Upp"): a race started from the menu with Up held drives the
+#             car as the default binding does, the line is logged and the
+#             file kept
 # Each case runs in a subshell of its own, in its own game folder.
 set -euo pipefail
 game=$1 bindings=$2 what=$3
@@ -32,6 +39,22 @@ ended_after() {
   grep -q "Kernel ended after $1 frames" log.txt || fail "the game did not run to frame $1"
 }
 
+# call FUNCTION: a row of a table of cases, each a function.
+call() {
+  "$1"
+}
+
+# small FILE: FILE must hold less than 64 KiB; a log that was cut is named
+# as such, before any check of what the cut may have dropped.
+small() {
+  local size
+  size=$(stat -c %s "$1")
+  if grep -q "The log reached [0-9]* bytes" "$1"; then
+    fail "$1 was cut, at $size bytes: its reports were not folded"
+  fi
+  [ "$size" -lt 65536 ] || fail "$1 holds $size bytes"
+}
+
 fail() {
   echo "FAILED: $case: $*" >&2
   head -c 20000 log.txt >&2 || true
@@ -46,8 +69,10 @@ closed_pipe() (
   # was started with it ignored.
   exec 3> >(true)
   wait $!
-  SDL_VIDEODRIVER=offscreen timeout 600 env --default-signal=PIPE "$game" --headless --windowed \
-    --frame-time 0.0166667 --frames 60 >&3 2>&3 || fail "exit status $?"
+  # The null sound driver: the JACK driver's probe blocks SIGPIPE in the
+  # main thread, which would hide a game that does not ignore it.
+  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 600 env --default-signal=PIPE "$game" --headless \
+    --windowed --frame-time 0.0166667 --frames 60 >&3 2>&3 || fail "exit status $?"
   exec 3>&-
   ended_after 60
   [ -s config.cfg ] || fail "config.cfg was not written"
@@ -64,11 +89,12 @@ end
 while true do Update() end
 LUA
   run 30 2> stderr.txt
+  small log.txt
+  small stderr.txt
   ended_after 30
-  [ "$(grep -c "SetMusicVolume" log.txt)" -le 20 ] || fail "the repeated line is not folded"
-  grep -Eq "The last message was repeated [0-9]{5,} more times" log.txt || fail "no folding line"
-  [ "$(stat -c %s log.txt)" -lt 65536 ] || fail "log.txt holds $(stat -c %s log.txt) bytes"
-  [ "$(stat -c %s stderr.txt)" -lt 65536 ] || fail "stderr took $(stat -c %s stderr.txt) bytes"
+  [ "$(grep -c "SetMusicVolume" log.txt)" = 7 ] || fail "the refusals are not folded to 7 lines"
+  grep -q "SetMusicVolume: argument 1 is not a finite number; the call is refused (1000000 such calls so far)" \
+    log.txt || fail "no line counting the refusals"
 )
 
 two_refused_calls_in_turn() (
@@ -81,13 +107,38 @@ for _ = 1, 20 do
 end
 while true do Update() end
 LUA
-  run 30 2> /dev/null
-  local size
-  size=$(stat -c %s log.txt)
-  [ "$size" -le $((4 * 1024 * 1024)) ] || fail "log.txt holds $size bytes"
-  [ "$size" -gt $((4 * 1024 * 1024 - 2048)) ] || fail "log.txt was cut early, at $size bytes"
-  grep -q "Инициализация рендеринга" log.txt || fail "the log's start was not kept"
-  tail -n 1 log.txt | grep -q "was cut here" || fail "no line saying the log was cut"
+  run 30 2> stderr.txt
+  small log.txt
+  small stderr.txt
+  ended_after 30
+  for function in SetMusicVolume SetSoundVolume; do
+    [ "$(grep -c "$function" log.txt)" = 7 ] || fail "the refusals of $function are not folded to 7 lines"
+  done
+)
+
+# Reports that cannot be folded, each naming another save, then the error
+# that ends the script: a mod author opens the log for that error.
+reports_that_all_differ() (
+  case="reports that all differ"
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+for frame = 1, 20 do
+    for i = 1, 20000 do LoadGame("no/" .. frame .. "-" .. i) end
+    Update()
+end
+error("the flood is over", 0)
+LUA
+  run 30 2> stderr.txt
+  local file size
+  for file in log.txt stderr.txt; do
+    size=$(stat -c %s "$file")
+    [ "$size" -le $((4 * 1024 * 1024)) ] || fail "$file holds $size bytes"
+    [ "$size" -gt $((2 * 1024 * 1024)) ] || fail "$file was cut early, at $size bytes"
+    grep -q "Инициализация рендеринга" "$file" || fail "the start of $file was not kept"
+    grep -q "The log reached [0-9]* bytes" "$file" || fail "no line in $file saying the log was cut"
+    tail -n 20 "$file" | grep -q "^the flood is over$" || fail "the script error is not at the end of $file"
+    tail -n 1 "$file" | grep -q "Kernel ended after 30 frames" || fail "the game's last line is not in $file"
+  done
 )
 
 # refused_screen_size WIDTH HEIGHT
@@ -125,11 +176,30 @@ bindings_that_bind_nothing() (
   cmp Actions.cfg "$bindings" || fail "the defaults were not written in its place"
 )
 
+# The throttle bound to "Upp": Up falls back to it, as Data/Actions.cfg has
+# it, and the car drives to the very place it drives to with the defaults.
+unknown_key_name() (
+  case="a key name the game does not know"
+  enter_game_folder "$game" "$bindings"
+  printf '5 Esc down\n6 Esc up\n30 Enter down\n31 Enter up\n400 Up down\n' > race.txt
+  run 900 --input race.txt --trace defaults.txt
+  sed 's/^up;Accelerate;Up;false/up;Accelerate;Upp;false/' "$bindings" > Actions.cfg
+  cp Actions.cfg player.cfg
+  run 900 --input race.txt --trace misspelt.txt
+  ended_after 900
+  grep -q '^[0-9]* jeep key_action "up,1"$' misspelt.txt || fail "Up drives nothing"
+  grep -q ' position player ' defaults.txt || fail "the race did not run to the end"
+  cmp <(grep ' position ' defaults.txt) <(grep ' position ' misspelt.txt) ||
+    fail "the car did not drive as with the default binding"
+  grep -q 'Actions.cfg line 1: the action up is bound to the key "Upp", which the game does not know: it uses its default key "Up"' \
+    log.txt || fail "the line is not logged"
+  cmp Actions.cfg player.cfg || fail "the player's file was changed"
+)
+
 case $what in
 pipe) closed_pipe ;;
 flood)
-  one_refused_call
-  two_refused_calls_in_turn
+  printf '%s\n' one_refused_call two_refused_calls_in_turn reports_that_all_differ | for_each_row call
   ;;
 screen)
   refused_screen_size 16384 480
@@ -140,6 +210,7 @@ bindings)
   for kind in empty zeros utf-16; do
     bindings_that_bind_nothing "$kind"
   done
+  unknown_key_name
   ;;
 *)
   echo "unknown group $what" >&2

@@ -120,26 +120,53 @@ TEST(Log, ANewOutputStartsWithoutARun) {
     EXPECT_EQ(second, "same\n");
 }
 
-// The file keeps its start and says where it was cut; stderr gets every
-// report.
-TEST(Log, TheFileStopsAtItsLimitWithItsStartKept) {
+// The file, rewritten as the log goes on, holds at every moment (a kill
+// too) its start, a line saying where it was cut and its latest reports;
+// stderr holds its latest reports back and writes them when the log ends.
+// Neither passes the limit, however long the run.
+TEST(Log, TheFileAndStderrKeepTheirStartAndTheirEndWithinTheLimit) {
     const TempGameRoot root;
     constexpr std::size_t kLimit = 400;
-    CPLog log(kLimit);
-    std::string sink;
-    log.SetSink([&sink](std::string_view piece) { sink += piece; });
+    std::string stream;
+    {
+        CPLog log(kLimit);
+        log.SetSink([&stream](std::string_view piece) { stream += piece; });
+        ASSERT_TRUE(log.OpenFile("log.txt"));
+        for (int i = 0; i < 100; ++i) {
+            log.Print(0, "report %d\n", i);
+            const std::string file = TempGameRoot::ReadFile("log.txt");
+            ASSERT_LE(file.size(), kLimit) << i;
+            EXPECT_TRUE(file.starts_with("report 0\n")) << file;
+            EXPECT_TRUE(file.ends_with("report " + std::to_string(i) + "\n")) << file;
+        }
+        log.Print(0, "Script Error!\nthe last words\n");
+        const std::string file = TempGameRoot::ReadFile("log.txt");
+        EXPECT_TRUE(file.ends_with("report 99\nScript Error!\nthe last words\n")) << file;
+        EXPECT_NE(file.find("report 98\n"), std::string::npos) << file;
+        EXPECT_NE(
+            file.find("\nThe log reached 400 bytes and was cut here: its first messages are kept above, "
+                      "its latest below\n"),
+            std::string::npos)
+            << file;
+        EXPECT_EQ(file.find("report 50\n"), std::string::npos) << "the middle was dropped: " << file;
+
+        EXPECT_LE(stream.size(), kLimit / 2 + 200);
+        EXPECT_TRUE(stream.ends_with("The log reached 200 bytes here: later messages are held back, and the "
+                                     "latest of them written when the game ends\n"))
+            << stream;
+    }
+    EXPECT_LE(stream.size(), kLimit + 200);
+    EXPECT_EQ(stream.rfind("report 0\nreport 1\n", 0), 0u) << stream;
+    EXPECT_TRUE(stream.ends_with("report 99\nScript Error!\nthe last words\n")) << stream;
+}
+
+TEST(Log, ANewFileStartsAfresh) {
+    const TempGameRoot root;
+    CPLog log(400);
+    log.SetSink([](std::string_view) {});
     ASSERT_TRUE(log.OpenFile("log.txt"));
     for (int i = 0; i < 100; ++i)
         log.Print(0, "report %d\n", i);
-    log.CloseFile();
-    const std::string file = TempGameRoot::ReadFile("log.txt");
-    EXPECT_LE(file.size(), kLimit);
-    EXPECT_EQ(file.rfind("report 0\nreport 1\n", 0), 0u) << file;
-    EXPECT_EQ(file.substr(file.rfind('\n', file.size() - 2) + 1),
-              "The log reached 400 bytes and was cut here; later messages go to stderr only\n");
-    EXPECT_NE(sink.find("report 99\n"), std::string::npos);
-
-    // Opening the file again starts it afresh.
     ASSERT_TRUE(log.OpenFile("log.txt"));
     log.Print(0, "again\n");
     log.CloseFile();

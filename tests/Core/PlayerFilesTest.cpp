@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,60 @@ TEST(PlayerFiles, TheStartUpSweepRemovesTemporariesOfEveryPlayerFile) {
         EXPECT_FALSE(std::filesystem::exists(file + dead)) << file;
     }
     EXPECT_TRUE(std::filesystem::exists("Data/scores.dat" + alive));
+}
+
+// However often a player file is damaged, no damaged copy replaces an
+// earlier one: each takes the first free name of the numbered line.
+TEST(PlayerFiles, DamagedCopiesAreNumberedAndNeverReplaced) {
+    TempGameRoot root;
+    const std::vector<std::string> expected = {"save0.sav.damaged", "save0.sav.damaged2",
+                                               "save0.sav.damaged3"};
+    for (std::size_t damage = 0; damage < expected.size(); ++damage) {
+        root.WriteFile("Data/Saves/save0.sav", "damage " + std::to_string(damage));
+        EXPECT_EQ(MoveAsideAsDamaged("Data\\Saves\\save0.sav"), "Data\\Saves\\" + expected[damage]);
+    }
+    for (std::size_t damage = 0; damage < expected.size(); ++damage)
+        EXPECT_EQ(root.ReadFile("Data/Saves/" + expected[damage]), "damage " + std::to_string(damage));
+    EXPECT_FALSE(std::filesystem::exists("Data/Saves/save0.sav"));
+
+    // A name set free is taken again before a new number.
+    std::filesystem::remove("Data/Saves/save0.sav.damaged2");
+    root.WriteFile("Data/Saves/save0.sav", "damage 3");
+    EXPECT_EQ(MoveAsideAsDamaged("Data/Saves/save0.sav"), "Data/Saves/save0.sav.damaged2");
+    EXPECT_EQ(root.ReadFile("Data/Saves/save0.sav.damaged3"), "damage 2");
+    // Nothing to move.
+    EXPECT_EQ(MoveAsideAsDamaged("Data/Saves/save0.sav"), "");
+}
+
+// Two copies of the game that share only their saves folder, their score
+// table or a save through a link would write over each other's files: the
+// folders those resolve to are among the player's folders, each once.
+TEST(PlayerFiles, ThePlayersFoldersAreWhereTheFilesResolveTo) {
+    TempGameRoot root;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"game/Data", "shared/Saves", "records", "other"})
+        fs::create_directories(folder);
+    root.WriteFile("records/scores.dat", "");
+    root.WriteFile("other/named.sav", "");
+    root.WriteFile("game/config.cfg", "");
+    fs::create_directory_symlink("../../shared/Saves", "game/Data/Saves");
+    fs::create_symlink("../../records/scores.dat", "game/Data/scores.dat");
+    fs::create_symlink("../../other/named.sav", "shared/Saves/named.sav");
+    root.WriteFile("shared/Saves/save0.sav", "");
+    const fs::path base = fs::canonical(".");
+    fs::current_path("game");
+    std::vector<std::string> found;
+    for (const PlayerFileFolder& folder : PlayerFileFolders())
+        found.push_back(folder.path + " | " + folder.what);
+    fs::current_path(base);
+    const std::string b = base.string();
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         b + "/game | in this folder",
+                         b + "/game/Data | with this Data folder",
+                         b + "/shared/Saves | with the saves in " + b + "/shared/Saves",
+                         b + "/records | with the player's files in " + b + "/records",
+                         b + "/other | with the player's files in " + b + "/other",
+                     }));
 }
 
 } // namespace

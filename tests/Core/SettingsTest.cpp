@@ -111,6 +111,12 @@ TEST_F(SettingsTest, ParseLineForms) {
         {"+bloom = 5", {{"bloom", "5"}}},
         {"-distance = 350", {{"distance", "350"}}},
         {"screenWidth = 1024 x", {{"screenWidth", "1024"}}},
+        // A whole number in any form a number is written in.
+        {"screenWidth = 1e3", {{"screenWidth", "1000"}}},
+        {"screenHeight = 7.2e2", {{"screenHeight", "720"}}},
+        {"screenWidth = 800.9", {{"screenWidth", "800"}}},
+        {"texlod = -2.5", {{"texlod", "-2"}}},
+        {"screenWidth = 1e10", {}},
         {"distance=350", {{"distance", "350"}}},
         {"  soundVolume\t=\t0.25  \r", {{"soundVolume", "0.25"}}},
         {"texlod = -3", {{"texlod", "-3"}}},
@@ -261,6 +267,14 @@ TEST(Dators, IntAndFloatArithmeticAndComparison) {
     intDator.Assign("2147483647");
     intDator.Add("1");
     EXPECT_EQ(number, INT32_MIN); // wraps around instead of overflowing
+    intDator.Assign("-1e300");
+    EXPECT_EQ(number, INT32_MIN);
+    intDator.Assign("9e99 apples");
+    EXPECT_EQ(number, INT32_MAX);
+    intDator.Assign("apples");
+    EXPECT_EQ(number, 0);
+    intDator.Assign("35e"); // an exponent without digits
+    EXPECT_EQ(number, 35);
 
     floatDator.Add("0.25");
     EXPECT_EQ(real, 1.75f);

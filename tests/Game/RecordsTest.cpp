@@ -233,6 +233,16 @@ TEST_F(RecordsTest, ADamagedScoreFileIsMovedAsideBeforeTheTablesAreSaved) {
     ASSERT_EQ(later.SaveScores(), S_OK);
     EXPECT_EQ(TempGameRoot::ReadFile("Data/scores.dat.damaged"), damaged);
     EXPECT_EQ(TempGameRoot::Listing("Data"), (std::vector<std::string>{"scores.dat", "scores.dat.damaged"}));
+
+    // Damaged again: the second copy is kept beside the first, never over it.
+    TempGameRoot::WriteFile("Data/scores.dat", "again");
+    log.clear();
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    ASSERT_EQ(later.SaveScores(), S_OK);
+    GetLog().SetSink({});
+    EXPECT_NE(log.find("Data\\scores.dat was moved aside as scores.dat.damaged2"), std::string::npos) << log;
+    EXPECT_EQ(TempGameRoot::ReadFile("Data/scores.dat.damaged"), damaged);
+    EXPECT_EQ(TempGameRoot::ReadFile("Data/scores.dat.damaged2"), "again");
 }
 
 TEST(ScoreFileTest, RecordsWithABadTableOrLengthAreRefused) {

@@ -231,6 +231,27 @@ TEST_F(SaveGameTest, ADamagedSlotIsMovedAsideAndWrittenAgain) {
     EXPECT_EQ(data.GetSaveProfiles(), (std::vector<std::string>{"fresh", "B", "", "", "", ""}));
 }
 
+// The fresh profile written in place of a damaged save is damaged too: it
+// is kept as a second copy, and the player's first profile, in the first
+// copy, is still there to recover.
+TEST_F(SaveGameTest, ASecondDamagedSaveNeverReplacesTheFirstCopy) {
+    const std::string first = GoldenSaveFile().substr(0, 100);
+    const std::string second = GoldenSaveFile().substr(0, 40);
+    for (const std::string& damaged : {first, second}) {
+        WriteSlot(0, damaged);
+        CPGameData game;
+        EXPECT_FALSE(game.LoadGame("save0.sav"));
+        game.profileName = "fresh";
+        game.SaveGameChooseSlot();
+        EXPECT_EQ(game.currentSlot, 0);
+    }
+    EXPECT_NE(log.find("Data\\Saves\\save0.sav was moved aside as save0.sav.damaged2"), std::string::npos)
+        << log;
+    EXPECT_EQ(TempGameRoot::ReadFile("Data/Saves/save0.sav.damaged"), first);
+    EXPECT_EQ(TempGameRoot::ReadFile("Data/Saves/save0.sav.damaged2"), second);
+    EXPECT_EQ(data.GetSaveProfiles()[0], "fresh");
+}
+
 TEST_F(SaveGameTest, StaleTemporariesOfEverySaveAreSwept) {
     WriteSlot(2, GoldenSaveFile());
     Write("Data/Saves/save2.sav.tmp999999999-0", "half");

@@ -1,4 +1,5 @@
 #include "Input/FieldQuoting.h"
+#include "Input/KeyNames.h"
 #include "InputFixture.h"
 
 #include <filesystem>
@@ -136,28 +137,73 @@ TEST_F(ActionBindingsTest, AFileThatBindsNoKeyIsRefusedAndTheBindingsKept) {
 }
 
 // A game started on such a file could not be played: the defaults drive
-// it, and the player's file is kept for them.
+// it, and the player's file is kept for them; one damaged after another,
+// each is kept, none replacing an earlier copy.
 TEST_F(ActionBindingsTest, AFileThatBindsNoKeyGivesWayToTheDefaults) {
     const std::string defaults = "up;Accelerate;Up;false\r\nfire;Fire;Space;false\r\n";
-    const std::pair<const char*, std::string> cases[] = {
-        {"empty", ""},
-        {"zero bytes", std::string(300, '\0')},
-        {"UTF-16", std::string("\xff\xfeu\0p\0;\0U\0p\0;\0U\0p\0;\0f\0a\0l\0s\0e\0\r\0\n\0", 34)},
+    const struct {
+        const char* name;
+        std::string text;
+        const char* aside;
+    } cases[] = {
+        {"empty", "", "Actions.cfg.damaged"},
+        {"zero bytes", std::string(300, '\0'), "Actions.cfg.damaged2"},
+        {"UTF-16", std::string("\xff\xfeu\0p\0;\0U\0p\0;\0U\0p\0;\0f\0a\0l\0s\0e\0\r\0\n\0", 34),
+         "Actions.cfg.damaged3"},
     };
-    for (const auto& [name, text] : cases) {
+    for (const auto& c : cases) {
         TempGameRoot::WriteFile("Data/Actions.cfg", defaults);
         logText.clear();
-        StartInput(text);
-        EXPECT_EQ(input->keyBindings[57].text, "fire") << name;
-        EXPECT_EQ(input->actionNames, (std::vector<std::string>{"up", "fire"})) << name;
-        EXPECT_FALSE(input->ActionsChanged()) << name;
-        EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg.damaged"), text) << name;
-        EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg"), defaults) << name;
-        EXPECT_NE(logText.find("Actions.cfg binds no key: the game uses the default bindings, written in its "
-                               "place; the file was moved aside as Actions.cfg.damaged"),
-                  std::string::npos)
+        StartInput(c.text);
+        EXPECT_EQ(input->keyBindings[57].text, "fire") << c.name;
+        EXPECT_EQ(input->actionNames, (std::vector<std::string>{"up", "fire"})) << c.name;
+        EXPECT_FALSE(input->ActionsChanged()) << c.name;
+        EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg"), defaults) << c.name;
+        EXPECT_NE(
+            logText.find(std::string("Actions.cfg binds no key: the game uses the default bindings, written "
+                                     "in its place; the file was moved aside as ") +
+                         c.aside + "\n"),
+            std::string::npos)
             << logText;
     }
+    for (const auto& c : cases)
+        EXPECT_EQ(TempGameRoot::ReadFile(c.aside), c.text) << c.name;
+}
+
+// A key name the game does not know (a typing slip) or a code out of range
+// would leave its action without a key, silently: each such line is named
+// in the log and its action takes the key the defaults give it, and the
+// player's file stays as it is.
+TEST_F(ActionBindingsTest, AKeyTheGameDoesNotKnowFallsBackToTheDefaultKey) {
+    TempGameRoot::WriteFile("Data/Actions.cfg", "up;Accelerate;Up;false\r\nfire;Fire;LCtrl;false\r\n"
+                                                "fire;Fire;RCtrl;false\r\nnum;Num;5;true\r\n");
+    const std::string player = "// the player's keys\n"
+                               "up;Accelerate;Upp;false\n"
+                               "down;Reverse;Down;false\n"
+                               "fire;Fire;200;true\n"
+                               "left;Left;Nope;false\n"
+                               "num;Number;;false\n";
+    logText.clear();
+    StartInput(player);
+    EXPECT_EQ(logText,
+              "Actions.cfg line 2: the action up is bound to the key \"Upp\", which the game does not "
+              "know: it uses its default key \"Up\"\n"
+              "Actions.cfg line 4: the action fire is bound to the code 200, which the game does not "
+              "know: it uses its default key \"RCtrl\"\n"
+              "Actions.cfg line 5: the action left is bound to the key \"Nope\", which the game does "
+              "not know, and has no default key: it is not bound\n"
+              "Actions.cfg line 6: the action num is bound to the key \"\", which the game does not "
+              "know: it uses its default code 5\n");
+    EXPECT_EQ(input->keyBindings[FindKeyName("Up")].text, "up");
+    EXPECT_EQ(input->keyBindings[FindKeyName("Down")].text, "down");
+    EXPECT_EQ(input->keyBindings[FindKeyName("RCtrl")].text, "fire");
+    EXPECT_EQ(input->codeBindings[5].text, "num");
+    EXPECT_EQ(input->actionMap.Find("up")->text, "Accelerate") << "the player's label stays";
+    EXPECT_EQ(input->actionMap.Find("num")->text, "Number");
+    EXPECT_FALSE(input->ActionsChanged());
+    EXPECT_EQ(TempGameRoot::ReadFile("Actions.cfg"), player);
+    Devices().SetKey(FindKeyName("Up"), true);
+    EXPECT_EQ(Pass(), (Log{"key_action up|1", "keyUp"}));
 }
 
 TEST_F(ActionBindingsTest, WithoutUsableDefaultsTheStartIsRefused) {

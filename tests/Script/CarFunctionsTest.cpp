@@ -97,15 +97,20 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
         {"SetMouse(0/0)", "SetMouse: argument 1 is not a finite number"},
         {"SetCarParams(player, -1/0, 0)", "SetCarParams: argument 2 is not a finite number"},
         {"PlayerNitroAI(player, 0, 'nan')", "PlayerNitroAI: argument 3 is not a finite number"},
+        {"pcall(SetPosition, player, 1, 2, 0/0)", "SetPosition: argument 4 is not a finite number"},
+        {"pcall(Jump, player, 'inf', 0, 0)", "Jump: argument 2 is not a finite number"},
     };
     ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5) SetMouse(0.25)"), "");
     const D3DXVECTOR3 placed = Player().GetPosition();
     std::string log;
     for (const auto& c : cases) {
-        // A fresh sink for each call: the log folds a report that repeats the last.
+        // A fresh sink for each call: the log folds a report that repeats
+        // the last; and a state of its own, which has refused nothing yet.
         log.clear();
         GetLog().SetSink([&log](std::string_view text) { log += text; });
-        EXPECT_EQ(lua.Run(c.call), "") << c.call;
+        LuaRunner script;
+        script.SetHandle("player", &Player());
+        EXPECT_EQ(script.Run(c.call), "") << c.call;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.call << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.call << ": " << log;
         EXPECT_EQ(Player().GetPosition(), placed) << c.call;

@@ -16,6 +16,8 @@
 #include "Platform/Random.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/RenderTestScene.h"
+#include "Sound/NSound.h"
+#include "Sound/SoundFixture.h"
 #include "Support/FixedClock.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
@@ -144,6 +146,47 @@ TEST_F(SpawnerBoltTest, StoppingTheRaceDeletesTheFlyingBolts) {
     spawner.StopTask();
     EXPECT_EQ(spawner.ScriptBoltCount(), 0u);
     EXPECT_EQ(lua.Values("UpdateTrasser(first), UpdateTrasser(second)"), "-1,-1");
+}
+
+// Bolts with their sound on the loopback device: every bolt's sound holds
+// one of the device's few sources while the bolt lives.
+class BoltSounds : public SoundFixture, public LuaRunner {
+protected:
+    using LuaRunner::Run;
+    void SetUp() override {
+        SoundFixture::SetUp();
+        WriteSound("morgrave.wav", Tone(440, 0.5f));
+        StartAudio();
+    }
+    ScopedGlobal<float> frameTime{g_FrameTime};
+    ScopedGlobal<double> gameTime{g_GameTime};
+    CPShotSpawner spawner;
+};
+
+// A script that starts bolts and never flies them: a second of game time
+// later the spawner has deleted them and given their sounds back, while the
+// bolt the script flies every frame flies on.
+TEST_F(BoltSounds, BoltsLeftUnflownGiveTheirSoundsBack) {
+    g_FrameTime = 0.01f;
+    const std::size_t sounds = g_SoundList.size();
+    ASSERT_EQ(Run("flown = StartLighting('flown', 0, 0, 0, 1, 0, 0) "
+                  "for _ = 1, 300 do StartLighting('left', 0, 0, 0, 0, 1, 0) end"),
+              "");
+    EXPECT_EQ(spawner.ScriptBoltCount(), 301u);
+    // The device has no source left for another sound.
+    const std::size_t held = g_SoundList.size();
+    EXPECT_GT(held, sounds + 200);
+    ASSERT_EQ(Run("StartLighting('late', 0, 0, 0, 0, 0, 1)"), "");
+    EXPECT_EQ(g_SoundList.size(), held);
+    for (int frame = 1; frame <= 150; ++frame) {
+        g_GameTime += g_FrameTime;
+        spawner.Update();
+        ASSERT_EQ(Values("UpdateTrasser(flown)"), "1") << frame;
+        EXPECT_EQ(spawner.ScriptBoltCount(), frame <= 100 ? 302u : 1u) << frame;
+    }
+    EXPECT_EQ(g_SoundList.size(), sounds + 1);
+    ASSERT_EQ(Run("StartLighting('later', 0, 0, 0, 0, 0, 1)"), "");
+    EXPECT_EQ(g_SoundList.size(), sounds + 2) << "a new bolt has its sound";
 }
 
 TEST(EffectFunctionsWithoutSpawner, MakeNoBolt) {

@@ -1,3 +1,6 @@
+#include "LuaRunner.h"
+
+#include "Core/Log.h"
 #include "Script/ScriptFunctionRegistry.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
@@ -159,4 +162,32 @@ TEST(ScriptFunctionRegistration, AliasesShareOneFunctionAndThePageVersionsWin) {
         ASSERT_NE(TableEntry(InterfaceFunctions(), name), nullptr) << name;
         EXPECT_EQ(state.Global(name), TableEntry(InterfaceFunctions(), name)) << name;
     }
+}
+
+// A script refused in a loop, by one call or by several in turn, leaves one
+// line for each function, argument and problem, then one at the 10th,
+// 100th and so on of each; another script starts its own count.
+TEST(ScriptFunctionRegistration, RefusalsAreFoldedPerFunctionArgumentAndProblem) {
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    const std::string loop = "for _ = 1, 1000 do SetMusicVolume(0/0) SetSoundVolume(0/0) "
+                             "pcall(SetMusicVolume, 1e39) end";
+    LuaRunner first;
+    ASSERT_EQ(first.Run(loop), "");
+    std::string expected;
+    for (const char* count :
+         {"", " (10 such calls so far)", " (100 such calls so far)", " (1000 such calls so far)"}) {
+        expected += std::string("SetMusicVolume: argument 1 is not a finite number; the call is refused") +
+                    count + "\n";
+        expected += std::string("SetSoundVolume: argument 1 is not a finite number; the call is refused") +
+                    count + "\n";
+        expected += std::string("SetMusicVolume: argument 1 is beyond the float range; the call is refused") +
+                    count + "\n";
+    }
+    EXPECT_EQ(log, expected);
+    log.clear();
+    LuaRunner second;
+    ASSERT_EQ(second.Run("SetMusicVolume(0/0) SetMusicVolume(0/0)"), "");
+    EXPECT_EQ(log, "SetMusicVolume: argument 1 is not a finite number; the call is refused\n");
+    GetLog().SetSink({});
 }

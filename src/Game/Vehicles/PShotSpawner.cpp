@@ -1,5 +1,6 @@
 #include "Game/Vehicles/PShotSpawner.h"
 
+#include "Core/PGlobalTimer.h"
 #include "Core/PTaskManager.h"
 #include "Game/Vehicles/PBoltShot.h"
 #include "Game/Vehicles/PShot.h"
@@ -58,21 +59,28 @@ void CPShotSpawner::AddToPool(const std::string& name, std::unique_ptr<CPShot> s
 
 CPBoltShot* CPShotSpawner::KeepScriptBolt(std::unique_ptr<CPBoltShot> bolt, const D3DXVECTOR3& position,
                                           const D3DXVECTOR3& direction, float speed) {
+    DropUnflownScriptBolts();
     bolt->Launch(position, direction, speed, nullptr);
-    scriptBolts.push_back(std::move(bolt));
-    return scriptBolts.back().get();
+    scriptBolts.push_back({std::move(bolt), g_GameTime});
+    return scriptBolts.back().bolt.get();
 }
 
 int CPShotSpawner::FlyScriptBolt(RaceWorld* raceWorld, const CPGameObject& bolt,
                                  CPRefPtr<CPGameObject>& hit) {
     const auto kept =
-        std::ranges::find_if(scriptBolts, [&](const auto& held) { return held.get() == &bolt; });
+        std::ranges::find_if(scriptBolts, [&](const ScriptBolt& held) { return held.bolt.get() == &bolt; });
     if (kept == scriptBolts.end())
         return -1;
-    const int result = (*kept)->Fly(raceWorld, hit);
+    kept->flownAt = g_GameTime;
+    const int result = kept->bolt->Fly(raceWorld, hit);
     if (result != 1)
         scriptBolts.erase(kept);
     return result;
+}
+
+void CPShotSpawner::DropUnflownScriptBolts() {
+    scriptBolts.remove_if(
+        [](const ScriptBolt& kept) { return g_GameTime - kept.flownAt > kScriptBoltIdleSeconds; });
 }
 
 std::size_t CPShotSpawner::PoolSize(const std::string& name) const {
@@ -84,6 +92,7 @@ std::size_t CPShotSpawner::PoolSize(const std::string& name) const {
 // ticked in the same pass. Shots draw in world space, so their matrices are
 // not brought up to date here.
 void CPShotSpawner::Update() {
+    DropUnflownScriptBolts();
     CPRenderBlock* block = g_Render ? g_Render->GetRenderBlock().Get() : nullptr;
     for (std::size_t i = 0; i < activeShots.size();) {
         CPShot& shot = *activeShots[i];

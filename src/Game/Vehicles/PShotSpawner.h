@@ -50,8 +50,14 @@ public:
     void AddToPool(const std::string& name, std::unique_ptr<CPShot> shot);
     std::size_t PoolSize(const std::string& name) const;
 
+    // A kept bolt the script has not flown for this long on the game clock
+    // is deleted: it would hold its sound (a sound source of the device's
+    // few) until the race ends.
+    static constexpr double kScriptBoltIdleSeconds = 1.0;
+
     // Launches the bolt and keeps it for a script, which flies it frame by
-    // frame; it lives until its flight ends or the task stops.
+    // frame; it lives until its flight ends, it is left unflown (above) or
+    // the task stops.
     CPBoltShot* KeepScriptBolt(std::unique_ptr<CPBoltShot> bolt, const D3DXVECTOR3& position,
                                const D3DXVECTOR3& direction, float speed);
     // One frame of a kept bolt's flight in the world (CPBoltShot::Fly); a
@@ -61,7 +67,8 @@ public:
     std::size_t ScriptBoltCount() const { return scriptBolts.size(); }
 
     // One frame: ticks every active shot in the world, drops those that
-    // finished and adds the others to the renderer's block.
+    // finished and adds the others to the renderer's block, and deletes the
+    // script bolts left unflown.
     void Update();
     // The shots task enters the kernel (once) with the world the shots fly
     // in / leaves it, forgets the world and drops the active shots and the
@@ -85,7 +92,14 @@ private:
     // For each active shot, where it goes when it finishes: its template's
     // kept clones, or null (a ready shot, deleted).
     std::vector<Shots*> activeReturns;
-    std::list<std::unique_ptr<CPBoltShot>> scriptBolts;
+    struct ScriptBolt {
+        std::unique_ptr<CPBoltShot> bolt;
+        // The game time it was launched or last flown at.
+        double flownAt = 0;
+    };
+    void DropUnflownScriptBolts();
+
+    std::list<ScriptBolt> scriptBolts;
     StringHashMap<Pool> pools{100};
     RaceWorld* world = nullptr;
     CPObjUpdater task;

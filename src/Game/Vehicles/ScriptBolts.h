@@ -12,8 +12,8 @@ class RaceWorld;
 // ways, its own texture, effect, particles and sound.
 
 // A new bolt of that name from the point towards the other, which the shot
-// spawner keeps until its flight ends or the race stops; null (logged)
-// without a spawner.
+// spawner keeps until its flight ends, the script leaves it unflown for a
+// second of game time or the race stops; null (logged) without a spawner.
 CPGameObject* StartScriptBolt(const std::string& name, const D3DXVECTOR3& at, const D3DXVECTOR3& towards);
 
 // One frame of a kept bolt's flight past the world's cars (none when null),
