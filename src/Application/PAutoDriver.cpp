@@ -28,6 +28,21 @@ int KeyOf(const char* action) {
     return -1;
 }
 
+// The first piece at least `distance` along the line beyond `from`, in the
+// race direction; the ring is walked once at most.
+const CPLine* PieceAhead(const CPLine* from, float distance, bool reversed) {
+    const CPLine* piece = from;
+    for (float along = 0; along < distance;) {
+        const CPLine* next = reversed ? piece->next : piece->prev;
+        if (!next || next == from)
+            break;
+        const D3DXVECTOR3 length = piece->end - piece->start;
+        along += D3DXVec3Length(&length);
+        piece = next;
+    }
+    return piece;
+}
+
 float SpeedOf(const CPPlayer& car) {
     const D3DXVECTOR3 velocity = car.CarVelocity();
     return std::hypot(velocity.x, velocity.y, velocity.z);
@@ -73,15 +88,12 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int driven) {
     g_Level->GetSpline()->FindClosestLine(car.GetPosition(), radius, 0, nearest);
     if (!nearest)
         return {};
-    const CPLine* target = nearest;
-    for (int i = 0; i < kLookAhead; ++i)
-        target = g_Level->IsReversed() ? target->next : target->prev;
+    const bool reversed = g_Level->IsReversed();
+    const CPLine* target = PieceAhead(nearest, kLookAhead, reversed);
     D3DXVECTOR3 forward = ForwardAxis(car);
     D3DXVec3Normalize(&forward, &forward);
     SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.Steering(), driven);
-    const CPLine* far = target;
-    for (int i = 0; i < kBrakeLookAhead; ++i)
-        far = g_Level->IsReversed() ? far->next : far->prev;
+    const CPLine* far = PieceAhead(target, kBrakeLookAhead, reversed);
     // A bend coming up: no nitro, and the brake until the car is slow enough
     // to take it on the racing line.
     if (std::fabs(HeadingError(car.GetPosition(), forward, far->centre)) > kDeadZone) {

@@ -28,16 +28,17 @@ struct SPAutoDriveKeys {
 // "fire" (and "down" to brake), so that everything flows through the key
 // bindings and the car's script. While it is on it holds the throttle (half
 // of it in sharp turns), brakes before a bend while faster than
-// kBendSpeed, steers toward the racing line ("c_path") a few pieces ahead
-// in the race direction (holding the key until the car's steering is as
+// kBendSpeed, steers toward the racing line ("c_path") some way ahead in
+// the race direction (holding the key until the car's steering is as
 // much as the turn wants), uses nitro on the straights and fires in bursts.
 // The replay file's "autodrive" lines switch it.
 class CPAutoDriver : public CPTask {
 public:
-    // Pieces ahead of the nearest one that the car steers at.
-    static constexpr int kLookAhead = 4;
-    // Pieces beyond those that it looks at for a bend to slow down for.
-    static constexpr int kBrakeLookAhead = 2 * kLookAhead;
+    // How far along the racing line, beyond the nearest piece, the piece
+    // lies that the car steers at: a line's pieces differ in length.
+    static constexpr float kLookAhead = 46.0f;
+    // How far beyond that piece it looks for a bend to slow down for.
+    static constexpr float kBrakeLookAhead = 2 * kLookAhead;
     // The speed the car enters a bend at; faster, it brakes.
     static constexpr float kBendSpeed = 31.0f;
     // Heading errors within this many radians need no steering.

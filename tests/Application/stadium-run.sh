@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Races the demo level headless for 2400 frames of 1/60 s with Up held from
-# the countdown on and nobody steering: the player's car runs down the first
+# Races the demo level headless for 2000 frames of 1/60 s (before the
+# guards' fire wrecks a car that never fights back) with Up held from the
+# countdown on and nobody steering: the player's car runs down the first
 # straight into the bend and meets the barrier. It must end the run within
 # 20 units of the stadium's racing line (two 360-unit straights at y = -70
 # and 70 joined by bends of radius 70 about (-180, 0) and (180, 0)) and on
@@ -10,9 +11,9 @@ game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 echo "2 Up down" > throttle.txt
-timeout 600 "$game" --headless --windowed --level level1 --frames 2400 --frame-time 0.0166667 \
+timeout 600 "$game" --headless --windowed --level level1 --frames 2000 --frame-time 0.0166667 \
   --input throttle.txt --trace trace.txt
-expect_frames 2400
+expect_frames 2000
 read -r x y z < <(awk '$2 == "position" && $3 == "player" { print $4, $5, $6 }' trace.txt)
 x=$(printf '%f' "$x") y=$(printf '%f' "$y") z=$(printf '%f' "$z")
 echo "player car at $x $y $z"

@@ -40,8 +40,10 @@ TEST_F(DemoLevel, LevelOneLoadsWithItsCarsAndTrack) {
         << "the weapons' rays reach every computer car";
     // The rivals' pace thresholds A and B, in track pieces.
     EXPECT_EQ(level.CarPaces(), (std::vector<std::pair<int, int>>(3, {10, 20})));
+    // The lap counter counts a lap 20 pieces short of the ring and reads a
+    // first lap below 70 pieces as the grid: the ring needs well over 70.
     const int pieces = CountPieces(level.GetSpline()->firstLine);
-    EXPECT_GT(pieces, 90);
+    EXPECT_GT(pieces, 80);
     EXPECT_LT(pieces, 110);
     EXPECT_EQ(level.Rules().Checkpoints().size(), 2u);
     EXPECT_EQ(level.Rules().RefillPads().size(), 2u);
@@ -116,7 +118,7 @@ TEST_F(DemoLevel, TwoLapsAlongTheRacingLineWinTheRace) {
     level.Player()->Lock(true);
     const std::vector<const CPLine*> pieces = RaceOrder(level);
     const std::size_t n = pieces.size();
-    ASSERT_GT(n, 90u);
+    ASSERT_GT(n, 80u);
     const std::size_t start = NearestPiece(pieces, level.Laps().StartPoint()) + n - 5;
     // The points the car is put at, one a frame.
     std::vector<D3DXVECTOR3> route;

@@ -242,30 +242,50 @@ TEST_F(FakeWorldShots, ABulletMeetsTheCarOnlyInTheWorldTheSpawnerWasHanded) {
     world.cars.clear();
 }
 
-// A rocket passing 2.5 units beside the world's player car goes off beside
-// it, before it is past; with no car in the world it flies its range.
-TEST_F(FakeWorldShots, ARocketGoesOffBesideTheWorldsPlayerCar) {
+// A rocket passing 2.5 units beside a racing car of the world, the
+// player's or a computer car, goes off beside it, before it is past. A
+// wreck sets off no rocket: with only a wreck, or no car, in the world the
+// rocket flies its range.
+TEST_F(FakeWorldShots, ARocketGoesOffBesideARacingCarOfTheWorld) {
     car.SetPosition({10, 2.5f, 0});
     car.UpdateHierarchy();
-    for (const bool carInWorld : {true, false}) {
-        world.player = carInWorld ? &car : nullptr;
+    const struct {
+        const char* name;
+        bool player;
+        bool computer;
+        float damage;
+        bool goesOff;
+    } cases[] = {
+        {"the player's car", true, false, 0, true},
+        {"a computer car", false, true, 0, true},
+        {"a wrecked computer car", false, true, 100, false},
+        {"a wrecked player's car", true, false, 100, false},
+        {"no car", false, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        world.player = c.player ? &car : nullptr;
+        if (c.computer)
+            world.cars.emplace_back(&car);
+        car.SetDamage(c.damage);
         world.spheres.clear();
         spawner.StartTask(world);
         spawner.Spawn("shell", {0, 0, 0}, {1, 0, 0}, -1, nullptr);
         FlyOut(100);
-        ASSERT_EQ(world.spheres.size(), 1u) << "one blast";
+        ASSERT_EQ(world.spheres.size(), 1u) << c.name << ": one blast";
         const FakeRaceWorld::Sphere& blast = world.spheres.front();
-        EXPECT_FLOAT_EQ(blast.radius, 4);
-        EXPECT_NEAR(blast.centre.y, 0, 1e-5f);
-        if (carInWorld) {
-            EXPECT_GT(blast.centre.x, 6) << "within the fuse's reach of the car";
-            EXPECT_LT(blast.centre.x, 10) << "before passing it";
+        EXPECT_FLOAT_EQ(blast.radius, 4) << c.name;
+        EXPECT_NEAR(blast.centre.y, 0, 1e-5f) << c.name;
+        if (c.goesOff) {
+            EXPECT_GT(blast.centre.x, 6) << c.name << ": within the fuse's reach of the car";
+            EXPECT_LT(blast.centre.x, 10) << c.name << ": before passing it";
         } else {
-            EXPECT_NEAR(blast.centre.x, 50, 1.6f) << "at the end of its range";
+            EXPECT_NEAR(blast.centre.x, 50, 1.6f) << c.name << ": at the end of its range";
         }
         spawner.StopTask();
+        world.cars.clear();
     }
     world.player = nullptr;
+    car.SetDamage(0);
 }
 
 // A script's bolt hits the car the world reports in its path; flown with no

@@ -69,9 +69,37 @@ protected:
         log.Clear();
     }
 
+    // Fits a machine gun in slot 0 and a gauss gun in slot 1, ten single
+    // shots each, both loaded, and selects slot 0 with the trigger let go.
+    void ArmTwo() {
+        for (const char* weapon : {"lgun", "gauss"}) {
+            WeaponInfo record;
+            record.name = weapon;
+            record.volleySize = 1;
+            record.magazine = 10;
+            record.fireRate = 1000;
+            record.shotSpeed = 100;
+            data.weaponCatalogue.Add(record);
+        }
+        data.realCarInfo.weapon1 = "lgun";
+        data.realCarInfo.weapon2 = "gauss";
+        vehicle.Weapons().Reload(0, 1);
+        vehicle.Weapons().Reload(1, 1);
+        vehicle.Weapons().SetTrigger(false);
+        vehicle.Weapons().SetSlot(0);
+        vehicle.Weapons().Select();
+    }
+
     int Shots() const { return static_cast<int>(spawner.GetActiveShots().size()); }
     int FiringCommands() const { return log.Commands("gamemenu:update_game_interface()"); }
     const CPShot& LastShot() const { return *spawner.GetActiveShots().back(); }
+
+    // Steps to the next fitted weapon that way round; the volleys that left.
+    int StepWeapon(int direction) {
+        const int before = Shots();
+        vehicle.Weapons().Step(direction);
+        return Shots() - before;
+    }
 
     // Calls the weapon update `calls` times aiming ahead; the number of
     // volleys that left.
@@ -151,6 +179,58 @@ TEST_F(WeaponFiring, ReloadRefusesASlotOutsideTheSlots) {
     vehicle.Weapons().Reload(0, 0);
     EXPECT_TRUE(vehicle.Weapons().IsEmpty());
     EXPECT_EQ(vehicle.Weapons().AmmoFraction(), 0.0f);
+}
+
+// Each slot runs dry on its own. The trigger is held through a change of
+// weapon either way round: the weapon taken up fires from its own load at
+// once (taking it up aims it) and on, whatever became of the one put down,
+// and going back finds that one as it was left; the display shows the load
+// of the slot in use.
+TEST_F(WeaponFiring, EachSlotRunsDryOnItsOwn) {
+    const struct {
+        const char* left;
+        int attempts;
+        int volleys;
+    } states[] = {{"emptied", 12, 10}, {"partly used", 3, 3}, {"loaded", 0, 0}};
+    for (int from : {0, 1}) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string("slot ") + std::to_string(from) + " " + state.left);
+            ArmTwo();
+            vehicle.Weapons().SetSlot(from);
+            vehicle.Weapons().Select();
+            vehicle.Weapons().SetTrigger(true);
+            EXPECT_EQ(Fire(state.attempts), state.volleys);
+            const bool emptied = state.volleys == 10;
+            EXPECT_EQ(vehicle.Weapons().IsEmpty(), emptied);
+
+            EXPECT_EQ(StepWeapon(from == 0 ? 1 : -1), 1) << "the weapon taken up fires";
+            EXPECT_EQ(vehicle.Weapons().Slot(), 1 - from);
+            EXPECT_EQ(Fire(1), 1);
+            EXPECT_FALSE(vehicle.Weapons().IsEmpty());
+            EXPECT_NEAR(vehicle.Weapons().AmmoFraction(), 0.8f, 1e-6f);
+
+            EXPECT_EQ(StepWeapon(from == 0 ? -1 : 1), emptied ? 0 : 1) << "the weapon put down";
+            EXPECT_EQ(vehicle.Weapons().IsEmpty(), emptied);
+            const int used = emptied ? 10 : state.volleys + 1;
+            EXPECT_NEAR(vehicle.Weapons().AmmoFraction(), 1 - 0.1f * static_cast<float>(used), 1e-5f);
+        }
+    }
+}
+
+// A trigger pulled on a weapon that ran dry fires the loaded weapon taken
+// up next, and loading another slot leaves the dry one dry.
+TEST_F(WeaponFiring, ATriggerPulledOnADryWeaponFiresTheLoadedOneTakenUp) {
+    ArmTwo();
+    vehicle.Weapons().SetTrigger(true);
+    Fire(12);
+    vehicle.Weapons().SetTrigger(false);
+    vehicle.Weapons().SetTrigger(true);
+    EXPECT_FALSE(vehicle.Weapons().IsFiring());
+    vehicle.Weapons().Reload(1, 1);
+    EXPECT_TRUE(vehicle.Weapons().IsEmpty());
+    EXPECT_EQ(Fire(1), 0);
+    EXPECT_EQ(StepWeapon(1), 1);
+    EXPECT_TRUE(vehicle.Weapons().IsFiring());
 }
 
 TEST_F(WeaponFiring, AShotgunVolleyFiresItsPelletsAndShellsInAConeBelowTheAim) {

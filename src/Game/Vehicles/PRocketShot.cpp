@@ -2,6 +2,7 @@
 
 #include "Core/PGlobalTimer.h"
 #include "Game/Vehicles/BeamGeometry.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
@@ -109,9 +110,10 @@ bool CPRocketShot::Tick(RaceWorld* world) {
 }
 
 // A car is small and quick beside a rocket's step: a rocket that passes
-// within kFuseReach of a car other than its shooter's goes off at the point
-// of its path nearest the car, so that a near miss still catches it in the
-// blast.
+// within kFuseReach of a racing car other than its shooter's goes off at
+// the point of its path nearest the car, so that a near miss still catches
+// it in the blast. A wreck is out of the race: a rocket flying on past it
+// to the target it was aimed at is not spent on it.
 std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const RaceWorld& world, const D3DXVECTOR3& next) const {
     D3DXVECTOR3 path = next - position;
     const float length = D3DXVec3Length(&path);
@@ -119,7 +121,7 @@ std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const RaceWorld& world, cons
         return std::nullopt;
     path /= length;
     const auto passes = [&](const CPPlayer* car) -> std::optional<D3DXVECTOR3> {
-        if (!car || car == shooter.Get() || !car->collision)
+        if (!car || car == shooter.Get() || !car->collision || IsOutOfRace(*car))
             return std::nullopt;
         AxisAlignedBox reach = car->partsBounds;
         reach.half += D3DXVECTOR3(kFuseReach, kFuseReach, kFuseReach);

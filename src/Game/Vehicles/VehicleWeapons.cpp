@@ -115,8 +115,8 @@ void VehicleWeapons::Step(int direction) {
 }
 
 void VehicleWeapons::SetTrigger(bool pulled) {
-    firing = slot >= 0 && !empty && pulled;
-    if (firing && kind == WEAPON_FIRETHROWER)
+    triggerPulled = pulled;
+    if (IsFiring() && kind == WEAPON_FIRETHROWER)
         flameTimer = 0;
 }
 
@@ -144,8 +144,6 @@ void VehicleWeapons::Arm(const std::string& itemName) {
     }
     flashIndex = 3;
     kind = WeaponKindFromName(itemName);
-    if (part && ammunition[slot] < 0)
-        empty = true;
 }
 
 void VehicleWeapons::Update(const D3DXVECTOR3& target, const CPRefPtr<CPGameObject>& targetObject) {
@@ -156,12 +154,11 @@ void VehicleWeapons::Update(const D3DXVECTOR3& target, const CPRefPtr<CPGameObje
         return;
     if (kind == WEAPON_FIRETHROWER)
         BurnFlameTargets();
-    if (kind == WEAPON_HMGUN && firing)
+    if (kind == WEAPON_HMGUN && IsFiring())
         SpinBarrel();
     const AimState aim = Aim(target, targetObject);
     refireDelay -= g_FrameTime;
-    // A slot changed without selecting its weapon has no load to pay with.
-    if (empty || !firing || refireDelay >= 0 || slot < 0 || slot >= kSlots)
+    if (!IsFiring() || refireDelay >= 0)
         return;
     FireVolley(aim);
     SendScriptCommand(kGameMenuScript, kUpdateGameInterfaceCommand, "");
@@ -231,7 +228,7 @@ void VehicleWeapons::FireVolley(const AimState& aim) {
         load = std::max(load - cost, 0.0f);
     }
     if (before - cost < cost - slack)
-        empty = true;
+        slotEmpty[slot] = true;
 }
 
 // Shows the next muzzle flash and gives its world position; the weapon
@@ -365,11 +362,15 @@ float VehicleWeapons::AmmoFraction() const {
     return slot >= 0 && slot < kSlots ? ammunition[slot] : 0.0f;
 }
 
+bool VehicleWeapons::IsEmpty() const {
+    return slot < 0 || slot >= kSlots || slotEmpty[slot];
+}
+
 void VehicleWeapons::Reload(int slotIndex, float load) {
     if (slotIndex < 0 || slotIndex >= kSlots)
         return;
     ammunition[slotIndex] = load;
-    empty = load <= 0;
+    slotEmpty[slotIndex] = load <= 0;
 }
 
 void VehicleWeapons::UsePart(const std::string& partName) {

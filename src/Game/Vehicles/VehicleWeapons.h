@@ -15,7 +15,9 @@ struct Particle;
 
 // A vehicle's weapons: the slot in use and the load left in each slot, the
 // active weapon's part, record and muzzle flashes, aiming and firing it,
-// the shell cases, the flame thrower's targets and the mines carried.
+// the shell cases, the flame thrower's targets and the mines carried. Each
+// slot runs dry on its own: a weapon that ran dry leaves the others loaded,
+// and the trigger held fires whichever loaded weapon is selected.
 class VehicleWeapons {
 public:
     static constexpr int kSlots = 3;
@@ -33,8 +35,8 @@ public:
     // when it comes back to the same slot; no slot when nothing is fitted.
     // Then selects the weapon.
     void Step(int direction);
-    // Fires only with a loaded weapon in a slot; the flame thrower's flame
-    // starts at once.
+    // Holds or lets go of the trigger; only a loaded weapon in a slot fires
+    // while it is held, and the flame thrower's flame starts at once.
     void SetTrigger(bool pulled);
     // Aims the active weapon at the point (at the middle of the object's
     // height when it has a rigid body) and fires a volley when the weapon
@@ -50,12 +52,15 @@ public:
     // The load left in the current slot; 0 without a slot.
     float AmmoFraction() const;
     // Sets the slot's load: a weapon with a load fires again, one without
-    // is empty. An index outside the slots is refused and changes nothing.
+    // is empty; the other slots keep theirs. An index outside the slots is
+    // refused and changes nothing.
     void Reload(int slotIndex, float load);
     const std::string& Name() const { return name; }
     EWeaponKind Kind() const { return kind; }
-    bool IsEmpty() const { return empty; }
-    bool IsFiring() const { return firing; }
+    // Whether the selected slot ran dry; true without a slot.
+    bool IsEmpty() const;
+    // The trigger is held on a loaded weapon.
+    bool IsFiring() const { return triggerPulled && !IsEmpty(); }
     // Where the weapon aimed last.
     const D3DXVECTOR3& AimPoint() const { return aimPoint; }
     // The active weapon's part, null without one; a script can name another
@@ -111,8 +116,8 @@ private:
     WeaponInfo record;
     EWeaponKind kind = WEAPON_NONE;
     float ammunition[kSlots] = {1.0f, 1.0f, 1.0f};
-    bool empty = false;
-    bool firing = false;
+    bool slotEmpty[kSlots] = {false, false, false};
+    bool triggerPulled = false;
     float refireDelay = 0.0f;
     float barrelAngle = 0.0f;
     D3DXVECTOR3 aimPoint{0, 0, 0};
