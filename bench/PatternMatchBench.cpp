@@ -2,7 +2,7 @@
 // charged to the script's count of steps) against stock Lua 5.1's own, on
 // patterns scripts use every day: Script/<call> and Stock/<call> run the
 // same Lua loop of a thousand calls, so their times compare directly.
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 #include "Script/ScriptSandbox.h"
 
 #include "lua.hpp"
@@ -62,7 +62,7 @@ public:
     std::string error;
 };
 
-void RunLoop(benchmark::State& state, CallLoop& loop, SPScriptLimits* limits) {
+void RunLoop(benchmark::State& state, CallLoop& loop, ScriptLimits* limits) {
     if (!loop.error.empty()) {
         state.SkipWithError(loop.error.c_str());
         return;
@@ -93,7 +93,7 @@ void Stock(benchmark::State& state, const PatternCall& call) {
 }
 
 void Script(benchmark::State& state, const PatternCall& call) {
-    SPScriptLimits limits;
+    ScriptLimits limits;
     lua_State* L = NewLimitedState(limits);
     OpenScriptLibraries(L);
     CallLoop loop(L, call);

@@ -17,7 +17,7 @@ void OurEngine::PrintSettings() const {
         "  car's controller; terrain triangles from %s.\n",
         Name(), kSceneTimeStep, kSceneFriction, kSceneRestitution,
         query == SceneQuery::GameGrid
-            ? "the game's own grid query (CPTerrainGrid)"
+            ? "the game's own grid query (TerrainGrid)"
             : "the test helper's query (4 m cells, only the cells the box touches)");
 }
 

@@ -20,11 +20,11 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PLineReader.h"
 #include "Core/PSettings.h"
-#include "Core/PStageTimer.h"
 #include "Core/PTaskManager.h"
 #include "Core/PTokenizer.h"
 #include "Core/PackFiles.h"
 #include "Core/PlayerFiles.h"
+#include "Core/StageTimer.h"
 #include "Game/LevelOwner.h"
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
@@ -101,8 +101,8 @@ CPApplication::~CPApplication() {
 }
 
 int CPApplication::Run(HINSTANCE instance, int showCommand) {
-    CPStageTimer::SetEnabled(options.timings);
-    CPStageTimer timer("start-up");
+    StageTimer::SetEnabled(options.timings);
+    StageTimer timer("start-up");
     RemoveStalePlayerFileTemporaries();
     MountPackFiles();
     if (!GetLog().IsReady() || !ChooseInput())
@@ -136,7 +136,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
     return status;
 }
 
-int CPApplication::RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp) {
+int CPApplication::RunGame(HINSTANCE instance, int showCommand, StageTimer& startUp) {
     if (!OpenMainWindow(instance, showCommand)) {
         ReleaseBaseServices();
         return StartFailed("the main window could not be opened");

@@ -28,7 +28,7 @@ class CPRender;
 class CPScriptManager;
 class CPSettings;
 class CPShotSpawner;
-class CPStageTimer;
+class StageTimer;
 class CPTaskManager;
 class SPFontManager;
 
@@ -91,7 +91,7 @@ private:
     void RunMainLoop();
 
     // The steps from the main window to the end of the shut-down.
-    int RunGame(HINSTANCE instance, int showCommand, CPStageTimer& startUp);
+    int RunGame(HINSTANCE instance, int showCommand, StageTimer& startUp);
 
     // The three ways out. After the main loop: the settings and bindings
     // saved, the race, the fonts and the scripts released, then the

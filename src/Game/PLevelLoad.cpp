@@ -3,9 +3,9 @@
 #include "Core/Log.h"
 #include "Core/PFileReader.h"
 #include "Core/PSettings.h"
-#include "Core/PStageTimer.h"
 #include "Core/PTokenizer.h"
 #include "Core/RandomFraction.h"
+#include "Core/StageTimer.h"
 #include "Core/XmlDocument.h"
 #include "Game/CarDescription.h"
 #include "Game/LevelFile.h"
@@ -97,7 +97,7 @@ CPLine* FirstPiece(const CPRefPtr<CPSpline>& line) {
 } // namespace
 
 bool CPLevel::Load(const std::string& name, bool single, bool time) {
-    CPStageTimer timer("level load");
+    StageTimer timer("level load");
     rules.Reset();
     trial.Reset();
     timeMode = time;

@@ -17,7 +17,7 @@ CPGameObject* GameObject(CPObject* object) {
 
 // The grid's triangle t as a decal triangle; false when t or one of its
 // vertices is not in the grid (candidates left from an earlier level's grid).
-bool GridTriangle(const CPTerrainGrid& grid, int t, DecalTriangle& triangle) {
+bool GridTriangle(const TerrainGrid& grid, int t, DecalTriangle& triangle) {
     if (t < 0 || t >= grid.TriangleCount())
         return false;
     const RbTriangle& source = grid.Triangles()[static_cast<std::size_t>(t)];
@@ -36,8 +36,8 @@ void CandidateTriangles(const CPObject* physics, std::vector<DecalTriangle>& tri
     const auto* description = dynamic_cast<const CPPhysicData*>(physics);
     if (!description || !g_Physics)
         return;
-    const CPTerrainGrid& grid = g_Physics->GetTerrainGrid();
-    const int count = std::clamp(description->candidateCount, 0, CPTerrainGrid::kCandidateCapacity);
+    const TerrainGrid& grid = g_Physics->GetTerrainGrid();
+    const int count = std::clamp(description->candidateCount, 0, TerrainGrid::kCandidateCapacity);
     for (int k = 0; k < count; ++k) {
         DecalTriangle triangle;
         if (GridTriangle(grid, description->candidateTriangles[k], triangle))

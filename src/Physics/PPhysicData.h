@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/PObject.h"
-#include "Physics/PTerrainGrid.h"
+#include "Physics/TerrainGrid.h"
 #include "Platform/D3DX9Math.h"
 #include "Simulator/RbControllerCallback.h"
 
@@ -76,7 +76,7 @@ public:
     // Whether the object wants its body active.
     bool active = false;
     // The triangles of the last terrain query of this object's body.
-    int candidateTriangles[CPTerrainGrid::kCandidateCapacity] = {};
+    int candidateTriangles[TerrainGrid::kCandidateCapacity] = {};
     int candidateCount = 0;
     // Whether the physics has looked for terrain under the body yet: until
     // then a count of 0 says nothing.

@@ -282,7 +282,7 @@ void CPPhysics::QueryTerrainTriangles(const RbVector& boxMin, const RbVector& bo
     *vertices = nullptr;
     if (!g_Physics)
         return;
-    const CPTerrainGrid& grid = g_Physics->terrain;
+    const TerrainGrid& grid = g_Physics->terrain;
     // The description's buffer, which the shadow decals read afterwards.
     CPPhysicData* description = g_Physics->DescriptionOf(body);
     int* buffer = description ? description->candidateTriangles : g_Physics->scratchCandidates;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/PTask.h"
-#include "Physics/PContactEffects.h"
-#include "Physics/PTerrainGrid.h"
+#include "Physics/ContactEffects.h"
+#include "Physics/TerrainGrid.h"
 #include "Platform/D3DX9Math.h"
 
 #include <vector>
@@ -78,7 +78,7 @@ public:
     void ForgetDescription(CPPhysicData* description);
 
     RbSimulator* GetSimulator() const { return simulator; }
-    const CPTerrainGrid& GetTerrainGrid() const { return terrain; }
+    const TerrainGrid& GetTerrainGrid() const { return terrain; }
 
     // The world's callbacks.
     static void QueryTerrainTriangles(const RbVector& boxMin, const RbVector& boxMax, const int** candidates,
@@ -108,8 +108,8 @@ private:
     // The description the body was built from, or null.
     CPPhysicData* DescriptionOf(const RbBody* body) const;
 
-    CPTerrainGrid terrain;
-    CPContactEffects effects;
+    TerrainGrid terrain;
+    ContactEffects effects;
     float removalDepth = -1000.0f;
     std::vector<PendingBodyFree> pendingFrees;
     std::vector<CPObject*> terrainMeshes;
@@ -120,5 +120,5 @@ private:
     RbSimulator* simulator = nullptr;
     float timeAccumulator = 0.0f;
     // Candidates of a query for a body without a physics description.
-    int scratchCandidates[CPTerrainGrid::kCandidateCapacity] = {};
+    int scratchCandidates[TerrainGrid::kCandidateCapacity] = {};
 };

@@ -1,6 +1,6 @@
 #include "Script/BoundedCoroutineFunctions.h"
 
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 
 #include "lua.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "Script/ChargedLibraryFunctions.h"
 #include "Script/LuaPatternMatch.h"
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 
 #include "lua.hpp"
 

@@ -1,7 +1,7 @@
 #include "Script/BoundedTableFunctions.h"
 
 #include "Script/ChargedLibraryFunctions.h"
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 
 #include "lua.hpp"
 

@@ -1,6 +1,6 @@
 #include "Script/ChargedLibraryFunctions.h"
 
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 
 #include "lua.hpp"
 

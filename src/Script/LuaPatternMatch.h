@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 
 #include <array>
 #include <cstddef>

@@ -31,7 +31,7 @@ int ScriptPanic(lua_State* L) {
     return 0;
 }
 
-CPLuaScript::CPLuaScript() : limits(std::make_unique<SPScriptLimits>()) {
+CPLuaScript::CPLuaScript() : limits(std::make_unique<ScriptLimits>()) {
     RegisterLiveObject(this);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/PTask.h"
-#include "Script/PScriptLimits.h"
 #include "Script/ScriptCommandQueue.h"
+#include "Script/ScriptLimits.h"
 
 #include <functional>
 #include <memory>
@@ -56,7 +56,7 @@ public:
     std::size_t GetMemoryUse() const { return limits->used; }
     // The limits the state runs under; changes hold from the next
     // allocation and the next frame.
-    SPScriptLimits& GetLimits() { return *limits; }
+    ScriptLimits& GetLimits() { return *limits; }
     bool IsFinished() const { return finished; }
     // Whether the script has given a frame back with Update at least once.
     bool HasHandedOverAFrame() const { return handedOverFrame; }
@@ -84,7 +84,7 @@ private:
 
     std::string scriptName;
     // Owned apart so the allocator's pointer stays put.
-    std::unique_ptr<SPScriptLimits> limits;
+    std::unique_ptr<ScriptLimits> limits;
     lua_State* luaState = nullptr;
     lua_State* luaThread = nullptr;
     // False once the coroutine has returned or failed, or when the chunk

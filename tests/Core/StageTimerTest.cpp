@@ -1,5 +1,5 @@
+#include "Core/StageTimer.h"
 #include "Core/Log.h"
-#include "Core/PStageTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@ namespace {
 std::string TimeStages(bool enabled) {
     std::string text;
     GetLog().SetSink([&text](std::string_view piece) { text += piece; });
-    CPStageTimer::SetEnabled(enabled);
+    StageTimer::SetEnabled(enabled);
     {
-        CPStageTimer timer("level load");
+        StageTimer timer("level load");
         timer.Stage("terrain");
         timer.Stage("cars");
         timer.End();
         timer.Stage("after the end");
     }
-    CPStageTimer::SetEnabled(false);
+    StageTimer::SetEnabled(false);
     GetLog().SetSink({});
     return text;
 }

@@ -1,7 +1,7 @@
+#include "Physics/ContactEffects.h"
 #include "Core/PGlobalTimer.h"
 #include "Core/PObject.h"
 #include "Core/PSettings.h"
-#include "Physics/PContactEffects.h"
 #include "Physics/PhysicsServices.h"
 #include "Platform/Random.h"
 #include "Platform/Sound/SoundBackend.h"
@@ -116,7 +116,7 @@ protected:
     RbRigidBody* bodyA = nullptr;
     RbRigidBody* bodyB = nullptr;
     FakeCar carA, carB;
-    CPContactEffects effects;
+    ContactEffects effects;
     std::vector<DentCall> dents;
     std::vector<SparkParticle> sparks;
 };

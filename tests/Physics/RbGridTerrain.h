@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Physics/PTerrainGrid.h"
+#include "Physics/TerrainGrid.h"
 #include "RbTestTerrain.h"
 
 #include <cstdint>
@@ -52,6 +52,6 @@ private:
     }
 
     static inline RbGridTerrain* current = nullptr;
-    CPTerrainGrid grid;
-    int buffer[CPTerrainGrid::kCandidateCapacity] = {};
+    TerrainGrid grid;
+    int buffer[TerrainGrid::kCandidateCapacity] = {};
 };

@@ -1,5 +1,5 @@
+#include "Physics/TerrainGrid.h"
 #include "Core/Log.h"
-#include "Physics/PTerrainGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,12 @@ struct MeshBuilder {
     }
 };
 
-std::vector<int> CellList(const CPTerrainGrid& grid, int c, int r) {
+std::vector<int> CellList(const TerrainGrid& grid, int c, int r) {
     return {grid.CellBegin(c, r), grid.CellEnd(c, r)};
 }
 
-std::vector<int> QueryList(const CPTerrainGrid& grid, const RbVector& boxMin, const RbVector& boxMax) {
-    std::vector<int> candidates(CPTerrainGrid::kCandidateCapacity, -7);
+std::vector<int> QueryList(const TerrainGrid& grid, const RbVector& boxMin, const RbVector& boxMax) {
+    std::vector<int> candidates(TerrainGrid::kCandidateCapacity, -7);
     int count = grid.Query(boxMin, boxMax, candidates.data());
     candidates.resize(static_cast<std::size_t>(count));
     return candidates;
@@ -41,7 +41,7 @@ std::vector<int> QueryList(const CPTerrainGrid& grid, const RbVector& boxMin, co
 
 // One small triangle inside each cell of columns and rows 0..9; returns the
 // triangle of each cell.
-std::vector<std::vector<int>> OnePerCell(CPTerrainGrid& grid) {
+std::vector<std::vector<int>> OnePerCell(TerrainGrid& grid) {
     MeshBuilder b;
     std::vector<std::vector<int>> of(10, std::vector<int>(10));
     for (int c = 0; c < 10; ++c)
@@ -54,7 +54,7 @@ std::vector<std::vector<int>> OnePerCell(CPTerrainGrid& grid) {
 TEST(TerrainGrid, SizeAndOriginIncludeTheWorldOrigin) {
     MeshBuilder b;
     b.Triangle({10, 20, 5}, {30, 20, 5}, {10, 41, 6});
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     ASSERT_TRUE(grid.Build(b.mesh));
     EXPECT_FLOAT_EQ(grid.Origin().x, 0.0f);
     EXPECT_FLOAT_EQ(grid.Origin().y, 0.0f);
@@ -80,7 +80,7 @@ TEST(TerrainGrid, CellsListTheTrianglesThatTouchThem) {
     // A large triangle: cell (2, 2) = [8, 12]^2 holds none of its vertices
     // and meets none of its edges, yet lies inside it.
     int large = b.Triangle({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     ASSERT_TRUE(grid.Build(b.mesh));
 
     EXPECT_EQ(CellList(grid, 5, 5), (std::vector<int>{border, large}));
@@ -93,7 +93,7 @@ TEST(TerrainGrid, CellsListTheTrianglesThatTouchThem) {
 }
 
 TEST(TerrainGrid, QueryTakesSampleCellsFirstThenTheBlockColumnByColumn) {
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     auto of = OnePerCell(grid);
 
     // A box inside cell (5, 5): that cell, then the ring around it.
@@ -115,7 +115,7 @@ TEST(TerrainGrid, QueryRepeatsSharedTrianglesAndStopsBeforeTheCapacity) {
     // A quad over [0, 12]^2, split along its diagonal.
     int t0 = b.Triangle({0, 0, 0}, {12, 0, 0}, {12, 12, 0});
     int t1 = b.Triangle({0, 0, 0}, {12, 12, 0}, {0, 12, 0});
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     ASSERT_TRUE(grid.Build(b.mesh));
     // Cell (1, 1) first, then the ring: the cells off the diagonal list only
     // the triangle on their side, unless they touch the diagonal at a corner.
@@ -149,7 +149,7 @@ TEST(TerrainGrid, QueryRepeatsSharedTrianglesAndStopsBeforeTheCapacity) {
 }
 
 TEST(TerrainGrid, HugeOrInvalidBoxesNeverOverrunTheBuffer) {
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     OnePerCell(grid);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -171,7 +171,7 @@ TEST(TerrainGrid, HugeOrInvalidBoxesNeverOverrunTheBuffer) {
 TEST(TerrainGrid, GroundHeightIsTheNearestVertexOfTheCell) {
     MeshBuilder b;
     b.Triangle({1, 1, 5}, {3, 1, 6}, {1, 3, 7});
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     EXPECT_FLOAT_EQ(grid.GetGroundHeight({2, 2, 0}), 0.0f); // no grid yet
     ASSERT_TRUE(grid.Build(b.mesh));
     struct Case {
@@ -200,7 +200,7 @@ TEST(TerrainGrid, BadTrianglesAreReportedAndNeverListed) {
     b.mesh.positions.push_back({std::numeric_limits<float>::quiet_NaN(), 5, 5});
     b.mesh.indices.insert(b.mesh.indices.end(), {0, 1, 3}); // a vertex that is not a number
     b.mesh.indices.insert(b.mesh.indices.end(), {0, 1});    // no whole triangle
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     EXPECT_TRUE(grid.Build(b.mesh));
     GetLog().SetSink({});
 
@@ -223,7 +223,7 @@ TEST(TerrainGrid, TriangleBoundsSpanEachTrianglesVertices) {
     b.mesh.world._41 = 10; // the boxes are in world space
     b.Triangle({1, 5, -2}, {3, -1, 6}, {-4, 2, 7});
     b.mesh.indices.insert(b.mesh.indices.end(), {0, 1, 9});
-    CPTerrainGrid grid;
+    TerrainGrid grid;
     GetLog().SetSink([](std::string_view) {});
     ASSERT_TRUE(grid.Build(b.mesh));
     GetLog().SetSink({});
@@ -249,11 +249,11 @@ TEST(TerrainGrid, AFarOutlierVertexNeitherBlowsUpTheGridNorLosesTheLevel) {
         b.Triangle({-100, -100, 2}, {100, 100, 2}, {-100, 100, 2});
         // A sliver from the level out to the stray vertex.
         b.Triangle({0, 0, 2}, {1, 0, 2}, {far, far, 2});
-        CPTerrainGrid grid;
+        TerrainGrid grid;
         ASSERT_TRUE(grid.Build(b.mesh));
         GetLog().SetSink({});
-        EXPECT_LE(grid.Columns(), CPTerrainGrid::kMaxCellsPerAxis);
-        EXPECT_LE(grid.Rows(), CPTerrainGrid::kMaxCellsPerAxis);
+        EXPECT_LE(grid.Columns(), TerrainGrid::kMaxCellsPerAxis);
+        EXPECT_LE(grid.Rows(), TerrainGrid::kMaxCellsPerAxis);
         EXPECT_NE(log.find("spans more than"), std::string::npos) << log;
         EXPECT_FLOAT_EQ(grid.GetGroundHeight({99, -99, 0}), 2.0f) << far;
         std::vector<int> under = QueryList(grid, {50, -60, 0}, {51, -59, 3});

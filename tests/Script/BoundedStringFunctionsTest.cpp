@@ -3,7 +3,7 @@
 #include "LuaRunner.h"
 #include "Script/PatternCases/EmittedLines.h"
 
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 #include "Script/ScriptSandbox.h"
 
 #include <fstream>
@@ -20,7 +20,7 @@ public:
     BoundedState(const BoundedState&) = delete;
     BoundedState& operator=(const BoundedState&) = delete;
 
-    SPScriptLimits limits;
+    ScriptLimits limits;
     lua_State* L;
 };
 

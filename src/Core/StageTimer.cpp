@@ -1,8 +1,8 @@
-#include "Core/PStageTimer.h"
+#include "Core/StageTimer.h"
 
 #include "Core/Log.h"
 
-bool CPStageTimer::enabled = false;
+bool StageTimer::enabled = false;
 
 namespace {
 
@@ -12,19 +12,19 @@ double Seconds(std::chrono::steady_clock::duration time) {
 
 } // namespace
 
-CPStageTimer::CPStageTimer(const char* workName) : work(workName), start(Clock::now()), last(start) {}
+StageTimer::StageTimer(const char* workName) : work(workName), start(Clock::now()), last(start) {}
 
-CPStageTimer::~CPStageTimer() {
+StageTimer::~StageTimer() {
     End();
 }
 
-void CPStageTimer::End() {
+void StageTimer::End() {
     if (enabled && !ended)
         GetLog().Print(0, "Timing: %s: total %.3f s\n", work, Seconds(Clock::now() - start));
     ended = true;
 }
 
-void CPStageTimer::Stage(const char* stage) {
+void StageTimer::Stage(const char* stage) {
     const Clock::time_point now = Clock::now();
     if (enabled && !ended)
         GetLog().Print(0, "Timing: %s: %s %.3f s\n", work, stage, Seconds(now - last));

@@ -8,7 +8,7 @@ struct RbCollisionInfo;
 // The cars' geometries have material 1 and the ground's triangles material
 // 0; any other contact is ignored. Lives for the whole run: the spark timer
 // is not reset between races.
-class CPContactEffects {
+class ContactEffects {
 public:
     static constexpr int kFrameSparkBudget = 40;
     // Car-against-car sparks come at most once per this much frame time.

@@ -1,4 +1,4 @@
-#include "Script/PScriptLimits.h"
+#include "Script/ScriptLimits.h"
 
 #include "lua.hpp"
 
@@ -17,7 +17,7 @@ constexpr int kCoroutineHookInterval = 1000;
 // Lua's allocator over the script's budget: a request that would take the
 // state past it fails, which Lua raises as "not enough memory".
 void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
-    auto& limits = *static_cast<SPScriptLimits*>(userData);
+    auto& limits = *static_cast<ScriptLimits*>(userData);
     if (newSize == 0) {
         std::free(block);
         limits.used -= oldSize;
@@ -33,14 +33,14 @@ void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
 
 // Raises the stop at every instruction from now on, on this thread and on
 // the threads waiting for it.
-void StopAtEveryInstruction(lua_State* L, SPScriptLimits& limits);
+void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits);
 
 // Charges the instructions the thread ran since the hook last looked, and
 // stops a script that has run too long without giving the frame back.
 // Past the limit the hook fires at every instruction, so a script catching
 // the error with pcall meets it again as soon as it goes on.
 void CountHook(lua_State* L, lua_Debug*) {
-    SPScriptLimits& limits = *ScriptLimitsOf(L);
+    ScriptLimits& limits = *ScriptLimitsOf(L);
     limits.steps += static_cast<uint64_t>(lua_gethookcount(L));
     if (limits.steps < limits.stepLimit)
         return;
@@ -55,20 +55,20 @@ void HookEveryInstruction(lua_State* thread) {
         lua_sethook(thread, CountHook, LUA_MASKCOUNT, 1);
 }
 
-void HookEveryThread(lua_State* L, const SPScriptLimits& limits) {
+void HookEveryThread(lua_State* L, const ScriptLimits& limits) {
     for (lua_State* resumer : limits.resumers)
         HookEveryInstruction(resumer);
     HookEveryInstruction(L);
 }
 
-void StopAtEveryInstruction(lua_State* L, SPScriptLimits& limits) {
+void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits) {
     HookEveryThread(L, limits);
     luaL_error(L, "%s", limits.stopReason.c_str());
 }
 
 // Adds the steps; true when they take the script past its limit, with the
 // reason of the stop naming the function.
-bool AddSteps(SPScriptLimits& limits, uint64_t steps, const char* function) {
+bool AddSteps(ScriptLimits& limits, uint64_t steps, const char* function) {
     limits.steps += steps;
     if (limits.steps < limits.stepLimit)
         return false;
@@ -80,16 +80,16 @@ bool AddSteps(SPScriptLimits& limits, uint64_t steps, const char* function) {
 
 } // namespace
 
-lua_State* NewLimitedState(SPScriptLimits& limits) {
+lua_State* NewLimitedState(ScriptLimits& limits) {
     return lua_newstate(BudgetedAlloc, &limits);
 }
 
-SPScriptLimits* ScriptLimitsOf(lua_State* L) {
+ScriptLimits* ScriptLimitsOf(lua_State* L) {
     void* userData = nullptr;
-    return lua_getallocf(L, &userData) == BudgetedAlloc ? static_cast<SPScriptLimits*>(userData) : nullptr;
+    return lua_getallocf(L, &userData) == BudgetedAlloc ? static_cast<ScriptLimits*>(userData) : nullptr;
 }
 
-void StartScriptFrame(lua_State* thread, SPScriptLimits& limits) {
+void StartScriptFrame(lua_State* thread, ScriptLimits& limits) {
     // Setting the hook again restarts its count: every frame starts afresh.
     limits.steps = 0;
     limits.stopReason.clear();
@@ -98,19 +98,19 @@ void StartScriptFrame(lua_State* thread, SPScriptLimits& limits) {
 }
 
 void ChargeScriptWork(lua_State* L, uint64_t steps, const char* function) {
-    SPScriptLimits* limits = ScriptLimitsOf(L);
+    ScriptLimits* limits = ScriptLimitsOf(L);
     if (limits && AddSteps(*limits, steps, function))
         StopAtEveryInstruction(L, *limits);
 }
 
 void ChargeScriptWorkQuietly(lua_State* L, uint64_t steps, const char* function) {
-    SPScriptLimits* limits = ScriptLimitsOf(L);
+    ScriptLimits* limits = ScriptLimitsOf(L);
     if (limits && AddSteps(*limits, steps, function))
         HookEveryThread(L, *limits);
 }
 
 void StartCountedResume(lua_State* resumer, lua_State* coroutine) {
-    SPScriptLimits* limits = ScriptLimitsOf(resumer);
+    ScriptLimits* limits = ScriptLimitsOf(resumer);
     if (!limits)
         return;
     ChargeScriptWork(resumer, kCoroutineHookInterval, "coroutine.resume");
@@ -119,12 +119,12 @@ void StartCountedResume(lua_State* resumer, lua_State* coroutine) {
 }
 
 void EndCountedResume(lua_State* resumer) {
-    if (SPScriptLimits* limits = ScriptLimitsOf(resumer); limits && !limits->resumers.empty())
+    if (ScriptLimits* limits = ScriptLimitsOf(resumer); limits && !limits->resumers.empty())
         limits->resumers.pop_back();
 }
 
 std::size_t ScriptMemoryLeft(lua_State* L) {
-    const SPScriptLimits* limits = ScriptLimitsOf(L);
+    const ScriptLimits* limits = ScriptLimitsOf(L);
     if (!limits)
         return std::numeric_limits<std::size_t>::max();
     return limits->memoryBudget > limits->used ? limits->memoryBudget - limits->used : 0;

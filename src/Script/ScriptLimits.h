@@ -11,7 +11,7 @@ struct lua_State;
 // work between two frames it gives back. Work is counted in steps: VM
 // instructions of every thread of the script, and the work the bounded
 // library functions charge to the same count.
-struct SPScriptLimits {
+struct ScriptLimits {
     std::size_t memoryBudget = std::size_t(256) << 20;
     std::size_t used = 0;
     uint64_t stepLimit = 200000000;
@@ -32,14 +32,14 @@ inline uint64_t ScriptByteSteps(std::size_t bytes) {
 }
 
 // A new Lua state whose memory and work count against the limits, or null.
-lua_State* NewLimitedState(SPScriptLimits& limits);
+lua_State* NewLimitedState(ScriptLimits& limits);
 
 // The limits of a state made by NewLimitedState (or one of its
 // coroutines); null for any other state.
-SPScriptLimits* ScriptLimitsOf(lua_State* L);
+ScriptLimits* ScriptLimitsOf(lua_State* L);
 
 // Starts the count of a frame for the coroutine about to be resumed.
-void StartScriptFrame(lua_State* thread, SPScriptLimits& limits);
+void StartScriptFrame(lua_State* thread, ScriptLimits& limits);
 
 // Charges work a library function did inside one instruction. Past the
 // frame's limit the script is stopped as a runaway script is, the message

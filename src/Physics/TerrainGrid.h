@@ -21,7 +21,7 @@ struct TerrainMesh {
 // 4 x 4 cells over the xy plane, each cell listing the triangles that touch
 // it in triangle order. Answers the simulator's terrain queries and the
 // game's ground heights.
-class CPTerrainGrid {
+class TerrainGrid {
 public:
     static constexpr float kCellSize = 4.0f;
     // Cells added beyond the mesh's extent along each axis.

@@ -1,4 +1,4 @@
-#include "Physics/PTerrainGrid.h"
+#include "Physics/TerrainGrid.h"
 
 #include "Core/Log.h"
 
@@ -64,7 +64,7 @@ bool IsFinite(const RbVector& v) {
 // The cell number of a coordinate along one axis: truncated, clamped to the
 // axis in float first so that no value converts out of range; NaN gives 0.
 int AxisCell(float offset, int count) {
-    float cell = offset / CPTerrainGrid::kCellSize;
+    float cell = offset / TerrainGrid::kCellSize;
     if (!(cell > 0.0f))
         return 0;
     if (cell >= static_cast<float>(count - 1))
@@ -82,16 +82,16 @@ void ChooseAxis(std::vector<float> values, float& low, int& count) {
         low = std::min(low, v);
         high = std::max(high, v);
     }
-    float cells = std::ceil((high - low) / CPTerrainGrid::kCellSize);
-    const int widest = CPTerrainGrid::kMaxCellsPerAxis;
-    if (cells <= static_cast<float>(widest - CPTerrainGrid::kMargin)) {
-        count = static_cast<int>(cells) + CPTerrainGrid::kMargin;
+    float cells = std::ceil((high - low) / TerrainGrid::kCellSize);
+    const int widest = TerrainGrid::kMaxCellsPerAxis;
+    if (cells <= static_cast<float>(widest - TerrainGrid::kMargin)) {
+        count = static_cast<int>(cells) + TerrainGrid::kMargin;
         return;
     }
     auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     count = widest;
-    low = *middle - 0.5f * widest * CPTerrainGrid::kCellSize;
+    low = *middle - 0.5f * widest * TerrainGrid::kCellSize;
 }
 
 // The smallest and largest column and row of the cells added.
@@ -109,7 +109,7 @@ struct CellSpan {
 
 } // namespace
 
-bool CPTerrainGrid::Build(const TerrainMesh& mesh) {
+bool TerrainGrid::Build(const TerrainMesh& mesh) {
     Clear();
     vertices.reserve(mesh.positions.size());
     for (const D3DXVECTOR3& p : mesh.positions) {
@@ -135,7 +135,7 @@ bool CPTerrainGrid::Build(const TerrainMesh& mesh) {
     return bad < triangleCount;
 }
 
-void CPTerrainGrid::MeasureTriangles() {
+void TerrainGrid::MeasureTriangles() {
     const RbVector unknown(NAN, NAN, NAN);
     bounds.clear();
     bounds.reserve(triangles.size());
@@ -151,7 +151,7 @@ void CPTerrainGrid::MeasureTriangles() {
     }
 }
 
-bool CPTerrainGrid::ReadTriangle(const TerrainMesh& mesh, int t) {
+bool TerrainGrid::ReadTriangle(const TerrainMesh& mesh, int t) {
     RbTriangle& triangle = triangles[static_cast<std::size_t>(t)];
     triangle.vertex[0] = triangle.vertex[1] = triangle.vertex[2] = -1;
     int index[3];
@@ -166,7 +166,7 @@ bool CPTerrainGrid::ReadTriangle(const TerrainMesh& mesh, int t) {
     return true;
 }
 
-void CPTerrainGrid::ChooseExtent() {
+void TerrainGrid::ChooseExtent() {
     std::vector<float> xs, ys;
     float lowZ = 0.0f;
     for (const RbVector& v : vertices) {
@@ -185,7 +185,7 @@ void CPTerrainGrid::ChooseExtent() {
             static_cast<int>(kMaxCellsPerAxis * kCellSize), columns, rows);
 }
 
-void CPTerrainGrid::ListTriangles() {
+void TerrainGrid::ListTriangles() {
     // (cell, triangle) pairs, sorted into each cell's list in triangle order.
     std::vector<std::uint64_t> entries;
     for (int t = 0; t < TriangleCount(); ++t)
@@ -204,7 +204,7 @@ void CPTerrainGrid::ListTriangles() {
 
 // Visits the cells from one before the triangle's lowest cell up to, but not
 // including, one after its highest, and lists it where it touches the cell.
-void CPTerrainGrid::ListTriangle(int t, std::vector<std::uint64_t>& entries) const {
+void TerrainGrid::ListTriangle(int t, std::vector<std::uint64_t>& entries) const {
     const RbTriangle& triangle = triangles[static_cast<std::size_t>(t)];
     Point2 corner[3];
     CellSpan span(columns, rows);
@@ -225,7 +225,7 @@ void CPTerrainGrid::ListTriangle(int t, std::vector<std::uint64_t>& entries) con
     }
 }
 
-void CPTerrainGrid::Clear() {
+void TerrainGrid::Clear() {
     vertices.clear();
     triangles.clear();
     usable.clear();
@@ -236,20 +236,20 @@ void CPTerrainGrid::Clear() {
     columns = rows = 0;
 }
 
-void CPTerrainGrid::GetGridCell(const RbVector& point, int& column, int& row) const {
+void TerrainGrid::GetGridCell(const RbVector& point, int& column, int& row) const {
     column = AxisCell(point.x - origin.x, columns);
     row = AxisCell(point.y - origin.y, rows);
 }
 
-const int* CPTerrainGrid::CellBegin(int column, int row) const {
+const int* TerrainGrid::CellBegin(int column, int row) const {
     return cellTriangles.data() + cellStart[static_cast<std::size_t>(CellIndex(column, row))];
 }
 
-const int* CPTerrainGrid::CellEnd(int column, int row) const {
+const int* TerrainGrid::CellEnd(int column, int row) const {
     return cellTriangles.data() + cellStart[static_cast<std::size_t>(CellIndex(column, row)) + 1];
 }
 
-float CPTerrainGrid::GetGroundHeight(const RbVector& point) const {
+float TerrainGrid::GetGroundHeight(const RbVector& point) const {
     if (!IsBuilt())
         return 0.0f;
     int column, row;
@@ -268,7 +268,7 @@ float CPTerrainGrid::GetGroundHeight(const RbVector& point) const {
     return height;
 }
 
-bool CPTerrainGrid::AppendCell(int column, int row, int* candidates, int& count) const {
+bool TerrainGrid::AppendCell(int column, int row, int* candidates, int& count) const {
     const int* begin = CellBegin(column, row);
     const int* end = CellEnd(column, row);
     if (count + (end - begin) >= kCandidateCapacity)
@@ -278,7 +278,7 @@ bool CPTerrainGrid::AppendCell(int column, int row, int* candidates, int& count)
     return true;
 }
 
-bool CPTerrainGrid::AppendRun(int column, int firstRow, int lastRow, int* candidates, int& count) const {
+bool TerrainGrid::AppendRun(int column, int firstRow, int lastRow, int* candidates, int& count) const {
     const int* begin = CellBegin(column, firstRow);
     const int* end = CellEnd(column, lastRow);
     if (count + (end - begin) < kCandidateCapacity) {
@@ -292,7 +292,7 @@ bool CPTerrainGrid::AppendRun(int column, int firstRow, int lastRow, int* candid
     return true;
 }
 
-int CPTerrainGrid::Query(const RbVector& boxMin, const RbVector& boxMax, int* candidates) const {
+int TerrainGrid::Query(const RbVector& boxMin, const RbVector& boxMax, int* candidates) const {
     if (!IsBuilt())
         return 0;
     const RbVector samples[5] = {boxMin,

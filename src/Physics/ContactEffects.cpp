@@ -1,4 +1,4 @@
-#include "Physics/PContactEffects.h"
+#include "Physics/ContactEffects.h"
 
 #include "Core/PGlobalTimer.h"
 #include "Core/PObject.h"
@@ -38,7 +38,7 @@ void MarkCollided(const RbBody* body, int materialId) {
 int SparkCount(float wanted) {
     if (!(wanted > 0.0f))
         return 0;
-    return static_cast<int>(std::min(wanted, static_cast<float>(CPContactEffects::kFrameSparkBudget)));
+    return static_cast<int>(std::min(wanted, static_cast<float>(ContactEffects::kFrameSparkBudget)));
 }
 
 float Degrees(int value) {
@@ -47,7 +47,7 @@ float Degrees(int value) {
 
 } // namespace
 
-void CPContactEffects::OnCollision(const RbCollisionInfo& info) {
+void ContactEffects::OnCollision(const RbCollisionInfo& info) {
     if (!frameTimeTaken) {
         frameTimeTaken = true;
         timer += g_FrameTime;
@@ -67,7 +67,7 @@ void CPContactEffects::OnCollision(const RbCollisionInfo& info) {
 
 // Sparks fly backwards from the car's motion and upwards, more of them the
 // harder the impact.
-void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed) {
+void ContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed) {
     CPObject* object = ObjectOf(info.bodyA);
     const RbVector& point = info.worldContactPointA;
     g_PhysicsServices.deformParts(object, ToD3D(point), kGroundDent * speed);
@@ -81,7 +81,7 @@ void CPContactEffects::OnGroundContact(const RbCollisionInfo& info, float speed)
         PlaySlam();
 }
 
-void CPContactEffects::OnCarContact(const RbCollisionInfo& info, float speed) {
+void ContactEffects::OnCarContact(const RbCollisionInfo& info, float speed) {
     CPObject* objectA = ObjectOf(info.bodyA);
     CPObject* objectB = ObjectOf(info.bodyB);
     g_PhysicsServices.deformParts(objectA, ToD3D(info.worldContactPointA), kCarDent * speed);
@@ -101,7 +101,7 @@ void CPContactEffects::OnCarContact(const RbCollisionInfo& info, float speed) {
 }
 
 // A "slam" that is still sounding is never cut off by a new contact.
-void CPContactEffects::PlaySlam() {
+void ContactEffects::PlaySlam() {
     if (!g_Audio)
         return;
     const CPRefPtr<CNSound> slam = g_Audio->FindSound("slam");
@@ -109,7 +109,7 @@ void CPContactEffects::PlaySlam() {
         PlayFromStart(slam);
 }
 
-void CPContactEffects::SpawnSparks(const RbVector& position, const RbVector& direction, int count) {
+void ContactEffects::SpawnSparks(const RbVector& position, const RbVector& direction, int count) {
     count = std::min(count, kFrameSparkBudget - g_FrameParticleCount);
     for (int i = 0; i < count; ++i) {
         ++g_FrameParticleCount;

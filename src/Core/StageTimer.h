@@ -8,12 +8,12 @@
 //   Timing: level load: terrain 0.123 s
 //   Timing: level load: total 0.850 s
 // With timings off it does nothing but read the clock.
-class CPStageTimer {
+class StageTimer {
 public:
-    explicit CPStageTimer(const char* work);
-    ~CPStageTimer();
-    CPStageTimer(const CPStageTimer&) = delete;
-    CPStageTimer& operator=(const CPStageTimer&) = delete;
+    explicit StageTimer(const char* work);
+    ~StageTimer();
+    StageTimer(const StageTimer&) = delete;
+    StageTimer& operator=(const StageTimer&) = delete;
 
     // Ends the stage that ran since the last mark (or the start).
     void Stage(const char* stage);

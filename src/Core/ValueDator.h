@@ -14,9 +14,9 @@
 // whole number is read as any number is, then truncated toward zero (the
 // ends of its range for one beyond them), so that "1e3" reads as 1000.
 template <class T>
-class CPValueDator : public CPDator {
+class ValueDator : public CPDator {
 public:
-    explicit CPValueDator(T* target) : target(target) {}
+    explicit ValueDator(T* target) : target(target) {}
 
     void Assign(const std::string& text) override { *target = Parse(text); }
     void Add(const std::string& text) override { *target = Combine(*target, Parse(text), false); }
