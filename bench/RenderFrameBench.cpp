@@ -7,7 +7,7 @@
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ constexpr int kMaterials = 8;
 constexpr int kVerticesPerMesh = 24;
 
 // A moving object: its world matrix changes every frame.
-class MovingObject : public CPSceneObject {
+class MovingObject : public SceneObject {
 public:
     MovingObject() {
         D3DXMatrixIdentity(&world);
@@ -35,7 +35,7 @@ public:
     CPBaseRenderObject* GetVisual() const override { return mesh.get(); }
     const D3DLIGHT9* GetLight() override { return nullptr; }
     const std::string& GetName() const override { return name; }
-    CPSceneObject* GetParentObject() const override { return nullptr; }
+    SceneObject* GetParentObject() const override { return nullptr; }
     const D3DXQUATERNION& GetOrientation() const override { return orientation; }
     D3DXVECTOR3 GetHalfSize() const override { return D3DXVECTOR3(0, 0, 0); }
     void SetTrackMatrix(const D3DXMATRIX&) override {}
@@ -44,9 +44,9 @@ public:
     void NotifyControllerAnimationEnd() override {}
     void UpdateController() override {}
     std::size_t GetChildCount() const override { return 0; }
-    CPSceneObject* GetChild(std::size_t) const override { return nullptr; }
+    SceneObject* GetChild(std::size_t) const override { return nullptr; }
     std::size_t GetLodCount() const override { return 1; }
-    CPSceneObject* GetLod(std::size_t) const override { return nullptr; }
+    SceneObject* GetLod(std::size_t) const override { return nullptr; }
     size_t GetSize() const override { return sizeof(MovingObject); }
     std::string GetClassName() const override { return "MovingObject"; }
 

@@ -2,7 +2,7 @@
 
 #include "DynamicSky/SkyServices.h"
 #include "Render/PRender.h"
-#include "Render/PVertexObjectRenderer.h"
+#include "Render/VertexObjectRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "DynamicSky/VertexObject.h"
 #include "DynamicSky/VolumeCloud.h"
 #include "DynamicSky/WeatherEntry.h"
-#include "Render/PSky.h"
+#include "Render/Sky.h"
 
 #include <map>
 #include <memory>
@@ -25,7 +25,7 @@ class CloudFile;
 // The sky moves through its keyframes at `animationStep` per update, which
 // is 0: the start keyframe's look stays. Only the weather clock runs, at
 // the frame time times `timeScale` per update.
-class Skyscape : public VertexObject, public CPSky {
+class Skyscape : public VertexObject, public Sky {
 public:
     // After this many draws without an entry that may be taken, the weather
     // keeps its entry.

@@ -7,7 +7,7 @@
 #include "Platform/Graphics/TextureLoader.h"
 #include "Platform/Graphics/VertexBuffer9.h"
 #include "Render/EffectText.h"
-#include "Render/PVertexObjectRenderer.h"
+#include "Render/VertexObjectRenderer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "Platform/Win32Types.h"
 #include "Render/PMaterial.h"
 #include "Render/PPartAnimation.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <tinyxml.h>
 
@@ -38,7 +38,7 @@ class CPTask;
 // delete them. The object deletes the visual and the physics description it
 // owns, except a particle-system visual, which is a kernel task and is only
 // stopped.
-class CPGameObject : public CPSceneObject {
+class CPGameObject : public SceneObject {
 public:
     explicit CPGameObject(std::string objectName);
     ~CPGameObject() override;
@@ -76,7 +76,7 @@ public:
     // The direct child of that name from the index only.
     CPRefPtr<CPGameObject> GetPart(const std::string& childName) const;
     CPRefPtr<CPGameObject> GetParent() const { return parent; }
-    CPSceneObject* GetParentObject() const override { return parent; }
+    SceneObject* GetParentObject() const override { return parent; }
     // The nearest object with a script, from this object up; else the root.
     CPRefPtr<CPGameObject> GetTopOwner();
 
@@ -169,9 +169,9 @@ public:
     CPBaseRenderObject* GetVisual() const override;
     const D3DLIGHT9* GetLight() override;
     std::size_t GetChildCount() const override { return children.size(); }
-    CPSceneObject* GetChild(std::size_t index) const override { return children[index].Get(); }
+    SceneObject* GetChild(std::size_t index) const override { return children[index].Get(); }
     std::size_t GetLodCount() const override { return detailLevels.size(); }
-    CPSceneObject* GetLod(std::size_t index) const override { return detailLevels[index].first.Get(); }
+    SceneObject* GetLod(std::size_t index) const override { return detailLevels[index].first.Get(); }
 
     std::vector<std::pair<CPRefPtr<CPGameObject>, int>> detailLevels;
     TiXmlDocument description;

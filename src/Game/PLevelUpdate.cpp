@@ -11,7 +11,7 @@
 #include "Game/Vehicles/PPlayer.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
-#include "Render/PSky.h"
+#include "Render/Sky.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "Core/PFileFind.h"
 #include "Core/PFileReader.h"
 #include "Core/StringFunctions.h"
-#include "Render/PEffectVisual.h"
+#include "Render/EffectVisual.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
@@ -86,11 +86,11 @@ void AttachVertexEffect(CPGameObject& node, CPVertexEffect* effect) {
         node.isStatic = false;
         break;
     case VISUAL_ANIMATED:
-        attach(*static_cast<CPEffectVisual*>(node.visual.Get()));
+        attach(*static_cast<EffectVisual*>(node.visual.Get()));
         node.isStatic = false;
         break;
     case VISUAL_SPRITE:
-        attach(*static_cast<CPEffectVisual*>(node.visual.Get()));
+        attach(*static_cast<EffectVisual*>(node.visual.Get()));
         break;
     default:
         delete effect;

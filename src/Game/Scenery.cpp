@@ -76,7 +76,7 @@ void Scenery::Build(const std::vector<CPRefPtr<CPGameObject>>& scenery, CPCamera
     if (quadTree) {
         const float half = std::max(grid.extentX, grid.extentY) / 2;
         quadTree->SetBounds({0, 0, 0}, {half, half, 100});
-        quadTree->Build(std::vector<CPRefPtr<CPSceneObject>>(scenery.begin(), scenery.end()), 0);
+        quadTree->Build(std::vector<CPRefPtr<SceneObject>>(scenery.begin(), scenery.end()), 0);
     } else {
         spatialTree->SetObjects(scenery);
         spatialTree->Build();

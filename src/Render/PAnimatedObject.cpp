@@ -2,8 +2,8 @@
 
 #include "Core/ObjectHandle.h"
 #include "Core/PGlobalTimer.h"
-#include "Render/PSceneObject.h"
 #include "Render/PVertexEffect.h"
+#include "Render/SceneObject.h"
 #include "Render/VertexPlacement.h"
 #include "Script/PScriptManager.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Core/StringHashMap.h"
+#include "Render/EffectVisual.h"
 #include "Render/PAnimation.h"
-#include "Render/PEffectVisual.h"
 
 #include <string>
 
-class CPSceneObject;
+class SceneObject;
 
 // The visual of an object animated by whole vertex frames: it plays one of
 // its named animations against the game clock and writes the frame of the
@@ -15,9 +15,9 @@ class CPSceneObject;
 // frame before the last. The target script hears "animation_stopped" then,
 // and "animation_report" once per play when the frame `reportFrame` is
 // reached; both carry the target's address.
-class CPAnimatedObject : public CPEffectVisual {
+class CPAnimatedObject : public EffectVisual {
 public:
-    explicit CPAnimatedObject(CPSceneObject* owner = nullptr) : owner(owner) {}
+    explicit CPAnimatedObject(SceneObject* owner = nullptr) : owner(owner) {}
 
     // Stores the animation under the name (replacing an older one); the
     // first one stored becomes current and the object plays.
@@ -41,7 +41,7 @@ public:
     size_t GetSize() const override { return sizeof(CPAnimatedObject); }
     std::string GetClassName() const override { return "CPAnimatedObject"; }
 
-    CPSceneObject* owner;
+    SceneObject* owner;
     StringHashMap<CPRefPtr<CPAnimation>> animations{100};
     CPRefPtr<CPAnimation> current;
     // Seconds of the game clock.

@@ -1,8 +1,8 @@
 #include "Render/PLight.h"
 
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
-CPLight::CPLight(CPSceneObject* ownerObject) : light{}, owner(ownerObject) {}
+CPLight::CPLight(SceneObject* ownerObject) : light{}, owner(ownerObject) {}
 
 const D3DLIGHT9* CPLight::GetLight() {
     if (owner) {

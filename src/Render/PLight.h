@@ -5,13 +5,13 @@
 
 #include <string>
 
-class CPSceneObject;
+class SceneObject;
 
 // A light that follows its object: the frame's light list receives it
 // placed at the owner's world position.
 class CPLight : public CPObject {
 public:
-    explicit CPLight(CPSceneObject* owner);
+    explicit CPLight(SceneObject* owner);
 
     // The stored light with its position taken from the owner's world
     // matrix.
@@ -21,5 +21,5 @@ public:
     std::string GetClassName() const override { return "CPLight"; }
 
     D3DLIGHT9 light;
-    CPSceneObject* owner;
+    SceneObject* owner;
 };

@@ -1,12 +1,12 @@
 #include "Render/PPartAnimation.h"
 
 #include "Core/PGlobalTimer.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <algorithm>
 #include <limits>
 
-CPPartAnimation::CPPartAnimation(CPSceneObject* ownerObject) : owner(ownerObject) {
+CPPartAnimation::CPPartAnimation(SceneObject* ownerObject) : owner(ownerObject) {
     priority = PRIORITY_DEFAULT;
 }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class CPSceneObject;
+class SceneObject;
 
 // A node track: moves its owner through key matrices, each held for its
 // duration and blended linearly into the next, as a task of the level. The
@@ -15,7 +15,7 @@ class CPSceneObject;
 // parent, and the end of each play.
 class CPPartAnimation : public CPTask {
 public:
-    explicit CPPartAnimation(CPSceneObject* owner = nullptr);
+    explicit CPPartAnimation(SceneObject* owner = nullptr);
 
     // Copies of both; a shorter list limits the keys used.
     void SetKeys(const std::vector<D3DXMATRIX>& newKeys, const std::vector<float>& newDurations);
@@ -31,7 +31,7 @@ public:
 
     std::vector<D3DXMATRIX> keys;
     std::vector<float> durations;
-    CPSceneObject* owner;
+    SceneObject* owner;
     // Seconds spent in the current segment.
     float time = 0;
     int keyIndex = 0;

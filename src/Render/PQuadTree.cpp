@@ -34,11 +34,11 @@ void CPQuadTree::SetBounds(const D3DXVECTOR3& centre, const D3DXVECTOR3& half) {
     box = std::make_unique<AxisAlignedBox>(MakeBox(centre, half));
 }
 
-void CPQuadTree::AddObject(const CPRefPtr<CPSceneObject>& object) {
+void CPQuadTree::AddObject(const CPRefPtr<SceneObject>& object) {
     objects.push_back(object);
 }
 
-void CPQuadTree::Build(const std::vector<CPRefPtr<CPSceneObject>>& sorted, int depth) {
+void CPQuadTree::Build(const std::vector<CPRefPtr<SceneObject>>& sorted, int depth) {
     if (!box)
         SetBounds(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
     if (depth >= std::clamp(g_QuadLevels, 0, kMaxLevels)) {
@@ -46,10 +46,10 @@ void CPQuadTree::Build(const std::vector<CPRefPtr<CPSceneObject>>& sorted, int d
         return;
     }
     AxisAlignedBox quadrants[kSlots];
-    std::vector<CPRefPtr<CPSceneObject>> quadrantObjects[kSlots];
+    std::vector<CPRefPtr<SceneObject>> quadrantObjects[kSlots];
     for (int slot = 0; slot < kSlots; ++slot)
         quadrants[slot] = Quadrant(*box, slot);
-    for (const CPRefPtr<CPSceneObject>& object : sorted) {
+    for (const CPRefPtr<SceneObject>& object : sorted) {
         const auto holder =
             std::find_if(std::begin(quadrants), std::end(quadrants),
                          [&](const auto& quadrant) { return quadrant.Contains(object->GetPosition()); });
@@ -69,11 +69,11 @@ void CPQuadTree::Build(const std::vector<CPRefPtr<CPSceneObject>>& sorted, int d
     children = std::move(built);
 }
 
-void CPQuadTree::BuildLeaf(const std::vector<CPRefPtr<CPSceneObject>>& sorted) {
+void CPQuadTree::BuildLeaf(const std::vector<CPRefPtr<SceneObject>>& sorted) {
     AxisAlignedBox leafBox = *box;
     if (!sorted.empty())
         leafBox = sorted.front()->GetWorldBox();
-    for (const CPRefPtr<CPSceneObject>& object : sorted) {
+    for (const CPRefPtr<SceneObject>& object : sorted) {
         AddObject(object);
         leafBox.Merge(object->GetWorldBox());
     }
@@ -108,6 +108,6 @@ void CPQuadTree::SubmitObjects(const CPPerspectiveCamera& camera, CPRenderBlock&
     if (static_cast<double>(D3DXVec3LengthSq(&offset)) >= distance * distance)
         return;
     g_Render->visibleObjectCount += static_cast<int>(objects.size());
-    for (const CPRefPtr<CPSceneObject>& object : objects)
+    for (const CPRefPtr<SceneObject>& object : objects)
         block.AddObject(object.Get());
 }

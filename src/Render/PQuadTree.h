@@ -2,7 +2,7 @@
 
 #include "Core/AxisAlignedBox.h"
 #include "Core/PRefPtr.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <array>
 #include <memory>
@@ -30,23 +30,23 @@ public:
 
     // Replaces the node's box: minimum centre - half, maximum centre + half.
     void SetBounds(const D3DXVECTOR3& centre, const D3DXVECTOR3& half);
-    void AddObject(const CPRefPtr<CPSceneObject>& object);
+    void AddObject(const CPRefPtr<SceneObject>& object);
     // Splits the node down to the "quadlevels" setting (within 0 to
     // kMaxLevels) and sorts the objects into the leaves. A leaf's box becomes
     // the union of its objects' world boxes (its own quadrant when it has
     // none), an inner node's the union of its children's.
-    void Build(const std::vector<CPRefPtr<CPSceneObject>>& sorted, int depth);
+    void Build(const std::vector<CPRefPtr<SceneObject>>& sorted, int depth);
     // Submits the objects of the leaves whose boxes meet the camera's frustum
     // and whose centres lie nearer than the "distance" setting. The root
     // itself is not tested.
     void SubmitVisible(const CPRefPtr<CPPerspectiveCamera>& camera);
 
     std::array<std::unique_ptr<CPQuadTree>, kSlots> children;
-    std::vector<CPRefPtr<CPSceneObject>> objects;
+    std::vector<CPRefPtr<SceneObject>> objects;
     std::unique_ptr<AxisAlignedBox> box;
 
 private:
-    void BuildLeaf(const std::vector<CPRefPtr<CPSceneObject>>& sorted);
+    void BuildLeaf(const std::vector<CPRefPtr<SceneObject>>& sorted);
     // Every plane is tested at every node: a box rebuilt from its centre and
     // half size may reach an ulp beyond its parent's.
     void Submit(const FrustumPlanes& frustum, const CPPerspectiveCamera& camera, CPRenderBlock& block);

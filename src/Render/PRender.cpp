@@ -5,9 +5,9 @@
 #include "Core/PTaskManager.h"
 #include "Platform/Graphics/Unknown.h"
 #include "Render/PMaterialManager.h"
-#include "Render/PSky.h"
-#include "Render/PVertexObjectRenderer.h"
 #include "Render/RenderPriority.h"
+#include "Render/Sky.h"
+#include "Render/VertexObjectRenderer.h"
 
 #include <algorithm>
 #include <cmath>

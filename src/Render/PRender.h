@@ -3,14 +3,14 @@
 #include "Core/BoundingBox.h"
 #include "Core/PTask.h"
 #include "Platform/Graphics/Direct3D9.h"
+#include "Render/LoadingScreen.h"
 #include "Render/MeshVertex.h"
 #include "Render/PBloom.h"
-#include "Render/PLoadingScreen.h"
 #include "Render/PMaterial.h"
 #include "Render/PRenderBlock.h"
 #include "Render/PRenderLevel.h"
-#include "Render/PStaticBuffers.h"
 #include "Render/ScreenVertex.h"
+#include "Render/StaticBuffers.h"
 
 #include <map>
 #include <memory>
@@ -21,7 +21,7 @@ class CPRender;
 extern CPRender* g_Render;
 
 class CPPerspectiveCamera;
-class CPSky;
+class Sky;
 
 // The renderer: the task that owns the graphics device and draws the frame
 // last in every pass. Other subsystems submit objects to its main block,
@@ -139,7 +139,7 @@ public:
     int gridRows = 0;
     int gridVertexCount = 0;
     int maxAnisotropy = 1;
-    std::unique_ptr<CPSky> sky;
+    std::unique_ptr<Sky> sky;
     D3DXMATRIX skyViewProjection;
     D3DLIGHT9 directionalLight;
     DWORD fogColour = 0;
@@ -189,6 +189,6 @@ private:
     D3DXMATRIX skyView;
     D3DXMATRIX skyProjection;
     std::unique_ptr<CPBaseCamera> screenCamera;
-    CPStaticBuffers staticBuffers;
-    CPLoadingScreen loadingScreen;
+    StaticBuffers staticBuffers;
+    LoadingScreen loadingScreen;
 };

@@ -2,7 +2,7 @@
 
 #include "Render/PMaterial.h"
 #include "Render/PRender.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 CPRenderBlock::~CPRenderBlock() {
     Reset();
@@ -47,7 +47,7 @@ inline void CPRenderBlock::AddToBatch(CPBaseRenderObject* object) {
     batch->AddRenderObject(object);
 }
 
-inline void CPRenderBlock::AddVisibleVisual(CPSceneObject& object) {
+inline void CPRenderBlock::AddVisibleVisual(SceneObject& object) {
     switch (object.GetVisualKind()) {
     case VISUAL_MESH:
     case VISUAL_ANIMATED:
@@ -64,7 +64,7 @@ inline void CPRenderBlock::AddVisibleVisual(CPSceneObject& object) {
     }
 }
 
-void CPRenderBlock::AddObject(CPSceneObject* object) {
+void CPRenderBlock::AddObject(SceneObject* object) {
     if (isStatic && !object->IsStaticObject())
         return;
     if (!object->IsVisible())
@@ -76,7 +76,7 @@ void CPRenderBlock::AddObject(CPSceneObject* object) {
         AddObject(object->GetChild(i));
 }
 
-void CPRenderBlock::AddVisual(CPSceneObject* object) {
+void CPRenderBlock::AddVisual(SceneObject* object) {
     if (object->IsVisible())
         AddVisibleVisual(*object);
 }
@@ -139,7 +139,7 @@ void CPRenderBlock::Unlock() {
         vertexBuffer->Unlock(true);
 }
 
-void CPRenderBlock::AddStaticObject(CPSceneObject* object) {
+void CPRenderBlock::AddStaticObject(SceneObject* object) {
     if (!vertexBuffer || !object->IsVisible() || object->GetVisualKind() != VISUAL_MESH ||
         !object->IsStaticObject())
         return;
@@ -147,13 +147,13 @@ void CPRenderBlock::AddStaticObject(CPSceneObject* object) {
         vertexBuffer->AddStatic(visual);
 }
 
-void CPRenderBlock::AddStaticObjects(CPSceneObject* object) {
+void CPRenderBlock::AddStaticObjects(SceneObject* object) {
     AddStaticObject(object);
     if (!object->IsVisible())
         return;
     for (std::size_t i = 0; i < object->GetChildCount(); ++i)
         AddStaticObjects(object->GetChild(i));
     for (std::size_t i = 1; i < object->GetLodCount(); ++i)
-        if (CPSceneObject* lod = object->GetLod(i))
+        if (SceneObject* lod = object->GetLod(i))
             AddStaticObjects(lod);
 }

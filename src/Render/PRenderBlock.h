@@ -9,7 +9,7 @@
 #include <vector>
 
 class CPMaterial;
-class CPSceneObject;
+class SceneObject;
 
 // The objects submitted in one frame, batched by material: hands the batches
 // to their materials, writes them into its ring of buffers once per frame
@@ -25,8 +25,8 @@ public:
 
     // Submits the object's visual and, when it is visible, its children. A
     // static block takes only objects whose static flag is set.
-    void AddObject(CPSceneObject* object);
-    void AddVisual(CPSceneObject* object);
+    void AddObject(SceneObject* object);
+    void AddVisual(SceneObject* object);
     void AddRenderObject(CPBaseRenderObject* object);
 
     // Registers the block with the renderer and lists every batch with its
@@ -40,8 +40,8 @@ public:
     // The static placement of a level's static meshes between Lock and Unlock.
     void Lock();
     void Unlock();
-    void AddStaticObject(CPSceneObject* object);
-    void AddStaticObjects(CPSceneObject* object);
+    void AddStaticObject(SceneObject* object);
+    void AddStaticObjects(SceneObject* object);
 
     void OnLostDevice() override { dirty = true; }
     void OnResetDevice() override {}
@@ -60,7 +60,7 @@ public:
     bool isStatic = false;
 
 private:
-    void AddVisibleVisual(CPSceneObject& object);
+    void AddVisibleVisual(SceneObject& object);
     void AddToBatch(CPBaseRenderObject* object);
     CPIVBlock* BatchOf(const CPMaterial& material);
     CPIVBlock* MakeBatch(std::uint32_t slot);

@@ -7,8 +7,8 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
-#include "Render/PSky.h"
 #include "Render/RenderPriority.h"
+#include "Render/Sky.h"
 
 #include <cmath>
 #include <numbers>
@@ -443,7 +443,7 @@ void CPRender::DrawStatics(ID3DXEffect* effect, UINT passes, const CPIVBlock& ba
             // Only meshes can be static.
             const auto& mesh = static_cast<const CPRenderObject&>(*object);
             StaticBufferRecord* record = mesh.staticBuffers;
-            if (!record || !CPStaticBuffers::Revive(device, *record, mesh.sourceVertices, mesh.indices))
+            if (!record || !StaticBuffers::Revive(device, *record, mesh.sourceVertices, mesh.indices))
                 continue;
             worldChanged = true;
             const D3DXMATRIX& world = mesh.staticWorld;

@@ -1,13 +1,13 @@
 #include "Render/PRenderObject.h"
 
 #include "Render/PRender.h"
-#include "Render/PSceneObject.h"
 #include "Render/PVertexEffect.h"
+#include "Render/SceneObject.h"
 #include "Render/VertexPlacement.h"
 
 #include <algorithm>
 
-CPRenderObject::CPRenderObject(CPSceneObject* ownerObject) : owner(ownerObject) {
+CPRenderObject::CPRenderObject(SceneObject* ownerObject) : owner(ownerObject) {
     D3DXMatrixIdentity(&staticWorld);
 }
 

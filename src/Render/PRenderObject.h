@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CPSceneObject;
+class SceneObject;
 class CPVertexEffect;
 struct StaticBufferRecord;
 
@@ -16,7 +16,7 @@ struct StaticBufferRecord;
 // static buffers of its name instead and writes nothing per frame.
 class CPRenderObject : public CPBaseRenderObject {
 public:
-    explicit CPRenderObject(CPSceneObject* owner);
+    explicit CPRenderObject(SceneObject* owner);
     ~CPRenderObject() override;
 
     // An empty mesh never becomes static: it would need buffers of no size.
@@ -45,7 +45,7 @@ public:
     size_t GetSize() const override { return sizeof(CPRenderObject); }
     std::string GetClassName() const override { return "CPRenderObject"; }
 
-    CPSceneObject* owner;
+    SceneObject* owner;
     bool hasVertexEffects = false;
     std::vector<CPVertexEffect*> vertexEffects;
     std::vector<MeshVertex> sourceVertices;

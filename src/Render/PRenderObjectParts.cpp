@@ -1,7 +1,7 @@
 // The dentable parts of vehicle body meshes.
 #include "Platform/Random.h"
 #include "Render/PRenderObject.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +29,7 @@ float Distance(const MeshVertex& a, const MeshVertex& b) {
 }
 
 // The owner first, then its descendants in pre-order.
-void CollectTree(CPSceneObject* object, std::vector<CPSceneObject*>& list) {
+void CollectTree(SceneObject* object, std::vector<SceneObject*>& list) {
     list.push_back(object);
     for (std::size_t k = 0; k < object->GetChildCount(); ++k)
         CollectTree(object->GetChild(k), list);
@@ -107,10 +107,10 @@ void CPRenderObject::BuildDeformParts() {
         }
     };
     addEntries(sourceVertices);
-    std::vector<CPSceneObject*> tree;
+    std::vector<SceneObject*> tree;
     if (owner)
         CollectTree(owner, tree);
-    for (CPSceneObject* object : tree) {
+    for (SceneObject* object : tree) {
         if (object->GetVisualKind() == VISUAL_MESH && object->GetVisual() && !IsWheel(object->GetName()))
             addEntries(static_cast<CPRenderObject*>(object->GetVisual())->sourceVertices);
     }

@@ -2,7 +2,7 @@
 
 #include "Core/GeometryFunctions.h"
 #include "Render/PPerspectiveCamera.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ D3DXVECTOR3 Translation(const D3DXMATRIX& m) {
 } // namespace
 
 float CPSprite::ViewAngle() const {
-    const CPSceneObject* root = owner;
+    const SceneObject* root = owner;
     while (root->GetParentObject())
         root = root->GetParentObject();
     D3DXMATRIX turn;

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "Platform/D3DX9Math.h"
-#include "Render/PEffectVisual.h"
+#include "Render/EffectVisual.h"
 
 #include <string>
 
-class CPSceneObject;
+class SceneObject;
 
 // A textured square at its owner that always faces the main camera. It may
 // fade with the angle from which it is seen: with a positive fadeAngle it
 // shows only within that angle of its axis (turned with the root object),
 // darker towards the edge; a fadeAngle of -0.1 or less draws it at a fixed
 // brightness of -fadeAngle; between -0.1 and 0 it is hidden.
-class CPSprite : public CPEffectVisual {
+class CPSprite : public EffectVisual {
 public:
     explicit CPSprite(float halfSize) : halfSize(halfSize) {}
 
-    void SetOwner(CPSceneObject* newOwner) { owner = newOwner; }
+    void SetOwner(SceneObject* newOwner) { owner = newOwner; }
     // Evaluates visibility and colour for the current camera; returns
     // `visible`.
     bool UpdateQuad() const;
@@ -30,7 +30,7 @@ public:
     size_t GetSize() const override { return sizeof(CPSprite); }
     std::string GetClassName() const override { return "CPSprite"; }
 
-    CPSceneObject* owner = nullptr;
+    SceneObject* owner = nullptr;
     float halfSize;
     // Radians about the view axis.
     float rotation = 0;

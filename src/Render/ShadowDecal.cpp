@@ -1,7 +1,7 @@
 #include "Render/ShadowDecal.h"
 
 #include "Render/PRenderObject.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 
 #include <algorithm>
 #include <array>
@@ -126,8 +126,8 @@ void FitDecalFrame(D3DXVECTOR2& origin, D3DXVECTOR2& u, D3DXVECTOR2& v, D3DXVECT
     v = (bMax - bMin) * v;
 }
 
-void BuildDecalMesh(CPSceneObject& object, D3DXVECTOR2 origin, D3DXVECTOR2 corner, D3DXVECTOR2 u,
-                    D3DXVECTOR2 v, const std::vector<DecalTriangle>& triangles) {
+void BuildDecalMesh(SceneObject& object, D3DXVECTOR2 origin, D3DXVECTOR2 corner, D3DXVECTOR2 u, D3DXVECTOR2 v,
+                    const std::vector<DecalTriangle>& triangles) {
     if (object.GetVisualKind() != VISUAL_MESH || !object.GetVisual())
         return;
     auto& mesh = static_cast<CPRenderObject&>(*object.GetVisual());
@@ -152,7 +152,7 @@ void BuildDecalMesh(CPSceneObject& object, D3DXVECTOR2 origin, D3DXVECTOR2 corne
     mesh.vertices = mesh.sourceVertices;
 }
 
-void BuildShadowDecal(const CPRefPtr<CPSceneObject>& object, const D3DXMATRIX& world,
+void BuildShadowDecal(const CPRefPtr<SceneObject>& object, const D3DXMATRIX& world,
                       const CPRefPtr<CPObject>& physics) {
     if (!object)
         return;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-class CPSceneObject;
+class SceneObject;
 
 // The shadow decal: the dark patch under the player's car, a mesh made of
 // the terrain triangles near the car lifted slightly above the ground, with
@@ -35,11 +35,11 @@ void FitDecalFrame(D3DXVECTOR2& origin, D3DXVECTOR2& u, D3DXVECTOR2& v, D3DXVECT
 // used): texture coordinate (0, 0) at the fitted origin, (1, 0) at origin
 // + u, (0, 1) at origin + v. A frame that stays singular leaves the mesh as
 // it was.
-void BuildDecalMesh(CPSceneObject& object, D3DXVECTOR2 origin, D3DXVECTOR2 corner, D3DXVECTOR2 u,
-                    D3DXVECTOR2 v, const std::vector<DecalTriangle>& triangles);
+void BuildDecalMesh(SceneObject& object, D3DXVECTOR2 origin, D3DXVECTOR2 corner, D3DXVECTOR2 u, D3DXVECTOR2 v,
+                    const std::vector<DecalTriangle>& triangles);
 
 // Rebuilds the decal of the shadow object placed by `world` from the terrain
 // near the body described by `physics`: the frame is the object's footprint
 // grown by 0.1 on every side.
-void BuildShadowDecal(const CPRefPtr<CPSceneObject>& object, const D3DXMATRIX& world,
+void BuildShadowDecal(const CPRefPtr<SceneObject>& object, const D3DXMATRIX& world,
                       const CPRefPtr<CPObject>& physics);

@@ -173,7 +173,7 @@ int LoadRenderObject(lua_State* L) {
 
 // Submits the object to the renderer's main block for this frame.
 int DrawDynamicObject(lua_State* L) {
-    CPSceneObject* object = ScriptCall(L).ObjectAs<CPSceneObject>(1);
+    SceneObject* object = ScriptCall(L).ObjectAs<SceneObject>(1);
     CPRenderBlock* block = g_Render ? g_Render->GetRenderBlock().Get() : nullptr;
     if (object && block)
         block->AddObject(object);

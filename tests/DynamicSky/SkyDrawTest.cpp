@@ -2,7 +2,7 @@
 #include "DynamicSky/SkyLighting.h"
 #include "DynamicSky/SkySprite.h"
 #include "Platform/Graphics/Texture9.h"
-#include "Render/PVertexObjectRenderer.h"
+#include "Render/VertexObjectRenderer.h"
 #include "Support/ScopedGlobal.h"
 
 namespace {

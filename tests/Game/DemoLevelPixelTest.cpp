@@ -12,9 +12,9 @@
 #include "Physics/PhysicsServices.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
-#include "Render/PSky.h"
 #include "Render/RenderPriority.h"
 #include "Render/RenderTestScene.h"
+#include "Render/Sky.h"
 #include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>

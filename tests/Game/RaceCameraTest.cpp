@@ -5,7 +5,7 @@
 #include "Platform/Random.h"
 #include "Platform/Win32Time.h"
 #include "Render/PPerspectiveCamera.h"
-#include "Render/PSky.h"
+#include "Render/Sky.h"
 #include "Support/ScopedGlobal.h"
 
 #include <algorithm>

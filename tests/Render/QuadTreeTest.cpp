@@ -40,7 +40,7 @@ protected:
     }
     // A root of 200 x 200 around the origin, built from every object added.
     void BuildRoot() {
-        std::vector<CPRefPtr<CPSceneObject>> list;
+        std::vector<CPRefPtr<SceneObject>> list;
         for (const auto& object : objects)
             list.emplace_back(object.get());
         root.SetBounds(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(100, 100, 100));

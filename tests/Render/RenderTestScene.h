@@ -5,7 +5,7 @@
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
-#include "Render/PSceneObject.h"
+#include "Render/SceneObject.h"
 #include "Support/ScopedGlobal.h"
 #include "Support/TempGameRoot.h"
 #include "imagetool/EnginePictures.h"
@@ -84,7 +84,7 @@ private:
 
 // A game object as the renderer sees it: a world matrix, a position and
 // world box, a visual, flags and children.
-class TestSceneObject : public CPSceneObject {
+class TestSceneObject : public SceneObject {
 public:
     TestSceneObject() {
         D3DXMatrixIdentity(&world);
@@ -100,7 +100,7 @@ public:
     CPBaseRenderObject* GetVisual() const override { return visual; }
     const D3DLIGHT9* GetLight() override { return visualKind == VISUAL_LIGHT ? &light : nullptr; }
     const std::string& GetName() const override { return name; }
-    CPSceneObject* GetParentObject() const override { return parent; }
+    SceneObject* GetParentObject() const override { return parent; }
     const D3DXQUATERNION& GetOrientation() const override { return orientation; }
     D3DXVECTOR3 GetHalfSize() const override { return halfSize; }
     void SetTrackMatrix(const D3DXMATRIX& matrix) override { trackMatrices.push_back(matrix); }
@@ -109,10 +109,10 @@ public:
     void NotifyControllerAnimationEnd() override { ++controllerAnimationEnds; }
     void UpdateController() override { ++controllerUpdates; }
     std::size_t GetChildCount() const override { return children.size(); }
-    CPSceneObject* GetChild(std::size_t index) const override { return children[index]; }
+    SceneObject* GetChild(std::size_t index) const override { return children[index]; }
     // Detail level 0 is the object itself.
     std::size_t GetLodCount() const override { return 1 + lods.size(); }
-    CPSceneObject* GetLod(std::size_t index) const override {
+    SceneObject* GetLod(std::size_t index) const override {
         return index == 0 ? const_cast<TestSceneObject*>(this) : lods[index - 1];
     }
     size_t GetSize() const override { return sizeof(TestSceneObject); }
@@ -120,7 +120,7 @@ public:
 
     D3DXMATRIX world;
     std::string name;
-    CPSceneObject* parent = nullptr;
+    SceneObject* parent = nullptr;
     D3DXQUATERNION orientation{0, 0, 0, 1};
     D3DXVECTOR3 halfSize{0, 0, 0};
     std::vector<D3DXMATRIX> trackMatrices;
@@ -133,8 +133,8 @@ public:
     bool worldChanged = false;
     CPBaseRenderObject* visual = nullptr;
     D3DLIGHT9 light;
-    std::vector<CPSceneObject*> children;
-    std::vector<CPSceneObject*> lods;
+    std::vector<SceneObject*> children;
+    std::vector<SceneObject*> lods;
 };
 
 // A mesh of `vertexCount` vertices along x at height z (triangles fanned

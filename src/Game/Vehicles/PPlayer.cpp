@@ -198,7 +198,7 @@ void CPPlayer::SubmitForDrawing(CPRenderBlock& block, CPCamera& camera) {
         block.AddObject(this);
         const D3DXVECTOR3 toEye = position - view->eye;
         if (shadow && D3DXVec3LengthSq(&toEye) < kShadowDistance * kShadowDistance) {
-            BuildShadowDecal(CPRefPtr<CPSceneObject>(shadow.Get()), worldMatrix,
+            BuildShadowDecal(CPRefPtr<SceneObject>(shadow.Get()), worldMatrix,
                              CPRefPtr<CPObject>(physicData.Get()));
             block.AddObject(shadow.Get());
         }

@@ -1,4 +1,4 @@
-#include "Render/PStaticBuffers.h"
+#include "Render/StaticBuffers.h"
 
 #include "Core/Log.h"
 #include "Core/StringFunctions.h"
@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr const char* kModule = "Render\\PStaticBuffers";
+constexpr const char* kModule = "Render\\StaticBuffers";
 
 } // namespace
 
-StaticBufferRecord* CPStaticBuffers::Get(IDirect3DDevice9* device, const std::string& name,
-                                         const MeshVertex* vertices, const uint16_t* indices, int vertexCount,
-                                         int indexCount) {
+StaticBufferRecord* StaticBuffers::Get(IDirect3DDevice9* device, const std::string& name,
+                                       const MeshVertex* vertices, const uint16_t* indices, int vertexCount,
+                                       int indexCount) {
     std::string key = name;
     ToLowerString(key);
     if (const auto found = cache.find(key); found != cache.end())
@@ -34,7 +34,7 @@ StaticBufferRecord* CPStaticBuffers::Get(IDirect3DDevice9* device, const std::st
     return records.back().get();
 }
 
-bool CPStaticBuffers::Upload(IDirect3DDevice9* device, StaticBufferRecord& record) {
+bool StaticBuffers::Upload(IDirect3DDevice9* device, StaticBufferRecord& record) {
     record.released = false;
     const auto vertexBytes = static_cast<UINT>(record.vertices.size() * sizeof(MeshVertex));
     const auto indexBytes = static_cast<UINT>(record.indices.size() * sizeof(uint16_t));
@@ -60,41 +60,41 @@ bool CPStaticBuffers::Upload(IDirect3DDevice9* device, StaticBufferRecord& recor
     return true;
 }
 
-void CPStaticBuffers::Restore(IDirect3DDevice9* device) {
+void StaticBuffers::Restore(IDirect3DDevice9* device) {
     for (const auto& [key, record] : cache) {
         if (!record->vertexBuffer)
             Upload(device, *record);
     }
 }
 
-void CPStaticBuffers::ReleaseRecordBuffers(StaticBufferRecord& record) {
+void StaticBuffers::ReleaseRecordBuffers(StaticBufferRecord& record) {
     PlatReleaseAndClear(record.vertexBuffer);
     PlatReleaseAndClear(record.indexBuffer);
 }
 
 // Every record, named or not: a record the cache forgot may have been
 // revived by a mesh that outlived its level.
-void CPStaticBuffers::ReleaseBuffers() {
+void StaticBuffers::ReleaseBuffers() {
     for (const auto& record : records) {
         ReleaseRecordBuffers(*record);
         record->released = true;
     }
 }
 
-void CPStaticBuffers::Clear() {
+void StaticBuffers::Clear() {
     ReleaseBuffers();
     for (const auto& record : records)
         DropCopy(*record);
     cache.clear();
 }
 
-void CPStaticBuffers::DropCopy(StaticBufferRecord& record) {
+void StaticBuffers::DropCopy(StaticBufferRecord& record) {
     std::vector<MeshVertex>().swap(record.vertices);
     std::vector<uint16_t>().swap(record.indices);
 }
 
-bool CPStaticBuffers::Revive(IDirect3DDevice9* device, StaticBufferRecord& record,
-                             std::span<const MeshVertex> vertices, std::span<const uint16_t> indices) {
+bool StaticBuffers::Revive(IDirect3DDevice9* device, StaticBufferRecord& record,
+                           std::span<const MeshVertex> vertices, std::span<const uint16_t> indices) {
     if (record.released && device) {
         record.vertices.assign(vertices.begin(), vertices.end());
         record.indices.assign(indices.begin(), indices.end());

@@ -24,7 +24,7 @@ enum EVisualKind {
 // visual, its flags and its tree. The game object implements it and keeps
 // the flags here as plain members; the renderer sits below the game code
 // and sees nothing else of it.
-class CPSceneObject : public CPObject {
+class SceneObject : public CPObject {
 public:
     // The world matrix (row vectors, translation in the last row) and the
     // flag that it changed since the render object last followed it.
@@ -50,7 +50,7 @@ public:
 
     virtual const std::string& GetName() const = 0;
     // The parent in the object tree; null for a root.
-    virtual CPSceneObject* GetParentObject() const = 0;
+    virtual SceneObject* GetParentObject() const = 0;
     // The rotation relative to the parent.
     virtual const D3DXQUATERNION& GetOrientation() const = 0;
     // Half the size of the object's own box.
@@ -70,10 +70,10 @@ public:
     virtual void UpdateController() = 0;
 
     virtual std::size_t GetChildCount() const = 0;
-    virtual CPSceneObject* GetChild(std::size_t index) const = 0;
+    virtual SceneObject* GetChild(std::size_t index) const = 0;
     // Levels of detail; entry 0 is the object itself, entries may be null.
     virtual std::size_t GetLodCount() const = 0;
-    virtual CPSceneObject* GetLod(std::size_t index) const = 0;
+    virtual SceneObject* GetLod(std::size_t index) const = 0;
 
     bool visible = true;
     bool isStatic = true;

@@ -13,7 +13,7 @@
 // case). A cached record keeps a copy of its contents, so that its buffers
 // can be released with the device and made again from the copy on the next
 // one; a record the cache forgot keeps no copy.
-class CPStaticBuffers {
+class StaticBuffers {
 public:
     // The record of the mesh of this name, made on first request; null for
     // an empty mesh, without a device, or when its buffers could not be

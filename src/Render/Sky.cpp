@@ -1,4 +1,4 @@
-#include "Render/PSky.h"
+#include "Render/Sky.h"
 
 D3DXVECTOR3 g_SunPosition(0, 0, 0);
 
@@ -15,7 +15,7 @@ void SetSkyFactory(SkyFactory factory) {
     InstalledFactory() = std::move(factory);
 }
 
-std::unique_ptr<CPSky> MakeSky() {
+std::unique_ptr<Sky> MakeSky() {
     const SkyFactory& factory = InstalledFactory();
     return factory ? factory() : nullptr;
 }

@@ -1,20 +1,20 @@
-#include "Render/PEffectVisual.h"
+#include "Render/EffectVisual.h"
 
 #include "Render/PVertexEffect.h"
 
-CPEffectVisual::~CPEffectVisual() {
+EffectVisual::~EffectVisual() {
     for (CPVertexEffect* effect : vertexEffects)
         delete effect;
 }
 
-void CPEffectVisual::ApplyEffects(MeshVertex* vertices, int count) const {
+void EffectVisual::ApplyEffects(MeshVertex* vertices, int count) const {
     if (!hasVertexEffects)
         return;
     for (CPVertexEffect* effect : vertexEffects)
         effect->Apply(vertices, vertices, count);
 }
 
-void CPEffectVisual::CopyEffectsFrom(const CPEffectVisual& source) {
+void EffectVisual::CopyEffectsFrom(const EffectVisual& source) {
     hasVertexEffects = source.hasVertexEffects;
     CloneEffectChain(vertexEffects, source.vertexEffects);
 }

@@ -12,12 +12,12 @@
 // (nothing drawn since, see IDirect3DDevice9::GetTargetChanges) redraws
 // only the band under the bar: it copies back the background as it was
 // drawn there, then draws the bar. The frame is the same as drawn whole.
-class CPLoadingScreen {
+class LoadingScreen {
 public:
-    CPLoadingScreen() = default;
-    ~CPLoadingScreen();
-    CPLoadingScreen(const CPLoadingScreen&) = delete;
-    CPLoadingScreen& operator=(const CPLoadingScreen&) = delete;
+    LoadingScreen() = default;
+    ~LoadingScreen();
+    LoadingScreen(const LoadingScreen&) = delete;
+    LoadingScreen& operator=(const LoadingScreen&) = delete;
 
     // Draws and presents one frame with the bar at `percent`; the device's
     // states are as before afterwards, since it may come in the middle of a

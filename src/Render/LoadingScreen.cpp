@@ -1,4 +1,4 @@
-#include "Render/PLoadingScreen.h"
+#include "Render/LoadingScreen.h"
 
 #include "Core/PSettings.h"
 #include "Platform/Graphics/Unknown.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kModule = "Render\\PLoadingScreen";
+constexpr const char* kModule = "Render\\LoadingScreen";
 constexpr const char* kBackground = "data\\textures\\back2.jpg";
 constexpr const char* kBar = "data\\textures\\load.tga";
 // The bar's top edge as a share of the screen height (10 pixels at 768).
@@ -40,22 +40,22 @@ void SetScreenStates(IDirect3DDevice9* device) {
 
 } // namespace
 
-CPLoadingScreen::~CPLoadingScreen() {
+LoadingScreen::~LoadingScreen() {
     Release();
 }
 
-void CPLoadingScreen::Release() {
+void LoadingScreen::Release() {
     PlatReleaseAndClear(background);
     PlatReleaseAndClear(bar);
     OnLostDevice();
 }
 
-void CPLoadingScreen::OnLostDevice() {
+void LoadingScreen::OnLostDevice() {
     PlatReleaseAndClear(band);
     shownOn = nullptr;
 }
 
-void CPLoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
+void LoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
     if (!device)
         return;
     if (!background)
@@ -77,16 +77,16 @@ void CPLoadingScreen::Draw(IDirect3DDevice9* device, int percent) {
     device->RestoreState(saved);
 }
 
-RECT CPLoadingScreen::BarBand() {
+RECT LoadingScreen::BarBand() {
     const auto top = static_cast<LONG>(static_cast<float>(g_ScreenHeight) * kBarTop);
     return RECT{0, std::max<LONG>(top - 1, 0), g_ScreenWidth, g_ScreenHeight};
 }
 
-bool CPLoadingScreen::StillShown(const IDirect3DDevice9* device) const {
+bool LoadingScreen::StillShown(const IDirect3DDevice9* device) const {
     return band && shownOn == device && shownAt == device->GetTargetChanges();
 }
 
-void CPLoadingScreen::DrawBackground(IDirect3DDevice9* device) {
+void LoadingScreen::DrawBackground(IDirect3DDevice9* device) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
     device->BeginScene();
     SetScreenStates(device);
@@ -101,14 +101,14 @@ void CPLoadingScreen::DrawBackground(IDirect3DDevice9* device) {
     device->EndScene();
 }
 
-bool CPLoadingScreen::BandFits(const RECT& rows) const {
+bool LoadingScreen::BandFits(const RECT& rows) const {
     D3DSURFACE_DESC kept{};
     return band && SUCCEEDED(band->GetLevelDesc(0, &kept)) &&
            kept.Width == static_cast<UINT>(rows.right - rows.left) &&
            kept.Height == static_cast<UINT>(rows.bottom - rows.top);
 }
 
-void CPLoadingScreen::KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
+void LoadingScreen::KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
     shownOn = nullptr;
     const RECT rows = BarBand();
     if (!BandFits(rows))
@@ -125,7 +125,7 @@ void CPLoadingScreen::KeepBand(IDirect3DDevice9* device, IDirect3DSurface9* targ
     bandSurface->Release();
 }
 
-bool CPLoadingScreen::RestoreBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
+bool LoadingScreen::RestoreBand(IDirect3DDevice9* device, IDirect3DSurface9* target) {
     // Copied at another size the band would be scaled, not restored.
     const RECT rows = BarBand();
     IDirect3DSurface9* bandSurface = nullptr;
@@ -136,7 +136,7 @@ bool CPLoadingScreen::RestoreBand(IDirect3DDevice9* device, IDirect3DSurface9* t
     return restored;
 }
 
-void CPLoadingScreen::DrawBar(IDirect3DDevice9* device, int percent) {
+void LoadingScreen::DrawBar(IDirect3DDevice9* device, int percent) {
     device->BeginScene();
     SetScreenStates(device);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);

@@ -23,7 +23,7 @@ struct VertexObjectBatch {
 
 // The device through which the sky's vertex objects draw; the renderer
 // stores it after every device creation.
-class CPVertexObjectRenderer {
+class VertexObjectRenderer {
 public:
     // Draws the batch at once: with its effect's passes (the texture bound
     // to "tex0"), or once with the device's states when it has no effect.
@@ -34,4 +34,4 @@ public:
     IDirect3DDevice9* device = nullptr;
 };
 
-extern CPVertexObjectRenderer g_VertexObjectRenderer;
+extern VertexObjectRenderer g_VertexObjectRenderer;

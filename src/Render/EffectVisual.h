@@ -9,10 +9,10 @@ class CPVertexEffect;
 // What the camera-facing sprites and the vertex-frame animated objects
 // share: a chain of vertex effects applied to the vertices they write.
 // Neither kind is ever static.
-class CPEffectVisual : public CPBaseRenderObject {
+class EffectVisual : public CPBaseRenderObject {
 public:
     // Deletes the vertex effects.
-    ~CPEffectVisual() override;
+    ~EffectVisual() override;
 
     void SetStatic(bool) override {}
 
@@ -24,5 +24,5 @@ protected:
     void ApplyEffects(MeshVertex* vertices, int count) const;
     // The source's effect flag and clones of its effects, in place of this
     // visual's own.
-    void CopyEffectsFrom(const CPEffectVisual& source);
+    void CopyEffectsFrom(const EffectVisual& source);
 };

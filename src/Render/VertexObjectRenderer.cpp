@@ -1,10 +1,10 @@
-#include "Render/PVertexObjectRenderer.h"
+#include "Render/VertexObjectRenderer.h"
 
 #include "Platform/Graphics/Effect.h"
 #include "Platform/Graphics/Texture9.h"
 #include "Render/MeshVertex.h"
 
-CPVertexObjectRenderer g_VertexObjectRenderer;
+VertexObjectRenderer g_VertexObjectRenderer;
 
 namespace {
 
@@ -14,7 +14,7 @@ HRESULT DrawTriangles(IDirect3DDevice9* device, const VertexObjectBatch& batch) 
 
 } // namespace
 
-HRESULT CPVertexObjectRenderer::Draw(const VertexObjectBatch& batch) const {
+HRESULT VertexObjectRenderer::Draw(const VertexObjectBatch& batch) const {
     if (!device)
         return E_FAIL;
     device->SetFVF(MESH_VERTEX_FVF);
