@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/PTask.h"
-#include "Input/NActionTable.h"
+#include "Input/ActionTable.h"
 #include "Platform/Input/DirectInput8.h"
 
 #include <array>
@@ -23,7 +23,7 @@ void SetKeyActions(bool enabled);
 // The input task: once per pass it reads the mouse and the keyboard, keeps
 // the pointer inside the screen and turns every change into script commands
 // and calls on the interface pages (g_PageInputServices). Keys become
-// actions through the bindings of Actions.cfg (CNActionTable).
+// actions through the bindings of Actions.cfg (ActionTable).
 //
 // Commands sent: "key_action" with "<action>,1" / "<action>,0" for a bound
 // key going down / up, "mouse1,0" / "mouse2,0" for the right / middle
@@ -33,7 +33,7 @@ void SetKeyActions(bool enabled);
 // "key_assign" with "<key name>,false" for the first key released in
 // assignment mode (to "interface"); "any_key" to the script "main" once per
 // pass with a release.
-class CNInput : public CPTask, public CNActionTable {
+class CNInput : public CPTask, public ActionTable {
 public:
     CNInput();
     ~CNInput() override;

@@ -4,10 +4,10 @@
 #include "Core/PFileReader.h"
 #include "Core/PLineReader.h"
 #include "Core/PTokenizer.h"
-#include "Game/Vehicles/PBurstShot.h"
-#include "Game/Vehicles/PRocketShot.h"
+#include "Game/Vehicles/BurstShot.h"
 #include "Game/Vehicles/PShotSpawner.h"
-#include "Game/Vehicles/PTracerShot.h"
+#include "Game/Vehicles/RocketShot.h"
+#include "Game/Vehicles/TracerShot.h"
 
 #include <charconv>
 #include <cmath>
@@ -60,8 +60,8 @@ std::string CheckColumn(char kind, const std::string& value, std::size_t column)
         return named + " is not a number";
     if (!std::isfinite(*number))
         return named + " is not a finite number";
-    if (kind == 'c' && (*number < 0 || *number > CPBurstShot::kMaxParticles))
-        return named + ": a burst has 0 to " + std::to_string(CPBurstShot::kMaxParticles) + " particles";
+    if (kind == 'c' && (*number < 0 || *number > BurstShot::kMaxParticles))
+        return named + ": a burst has 0 to " + std::to_string(BurstShot::kMaxParticles) + " particles";
     return {};
 }
 
@@ -78,11 +78,11 @@ std::string CheckSound(const std::string& sound) {
 
 std::unique_ptr<CPShot> ShotTable::CreateShot(const std::string& className, std::vector<std::string> row) {
     if (className == "tracer")
-        return std::make_unique<CPTracerShot>(std::move(row));
+        return std::make_unique<TracerShot>(std::move(row));
     if (className == "rocket")
-        return std::make_unique<CPRocketShot>(std::move(row));
+        return std::make_unique<RocketShot>(std::move(row));
     if (className == "burst")
-        return std::make_unique<CPBurstShot>(std::move(row));
+        return std::make_unique<BurstShot>(std::move(row));
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "Game/Vehicles/PTracerShot.h"
+#include "Game/Vehicles/TracerShot.h"
 
 #include "Core/PGlobalTimer.h"
 #include "Game/Vehicles/BeamGeometry.h"
@@ -7,11 +7,11 @@
 #include <algorithm>
 
 // The beam is the visual, which the game object deletes.
-CPTracerShot::~CPTracerShot() {
+TracerShot::~TracerShot() {
     beam = nullptr;
 }
 
-bool CPTracerShot::Configure(const std::vector<std::string>& row) {
+bool TracerShot::Configure(const std::vector<std::string>& row) {
     params = row;
     defaultSpeed = FloatColumn(0);
     range = FloatColumn(1);
@@ -23,8 +23,8 @@ bool CPTracerShot::Configure(const std::vector<std::string>& row) {
     return CPShot::Configure(row);
 }
 
-void CPTracerShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
-                          const CPRefPtr<CPGameObject>& owner) {
+void TracerShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
+                        const CPRefPtr<CPGameObject>& owner) {
     D3DXVECTOR3 unit;
     D3DXVec3Normalize(&unit, &towards);
     CPShot::Launch(at, unit, launchSpeed, owner);
@@ -32,7 +32,7 @@ void CPTracerShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, flo
     travelled = 0;
 }
 
-bool CPTracerShot::Tick(RaceWorld* world) {
+bool TracerShot::Tick(RaceWorld* world) {
     if (travelled >= range || flightSpeed <= 0 || D3DXVec3LengthSq(&direction) == 0)
         return false;
     const float step = std::min(g_FrameTime * flightSpeed, range - travelled);

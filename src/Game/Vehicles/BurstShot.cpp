@@ -1,4 +1,4 @@
-#include "Game/Vehicles/PBurstShot.h"
+#include "Game/Vehicles/BurstShot.h"
 
 #include "Game/Vehicles/WeaponAim.h"
 #include "Particles/PParticlesManager.h"
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-void CPBurstShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
-                         const CPRefPtr<CPGameObject>& owner) {
+void BurstShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
+                       const CPRefPtr<CPGameObject>& owner) {
     CPShot::Launch(at, towards, launchSpeed, owner);
     const D3DXVECTOR3 axis = D3DXVec3LengthSq(&towards) > 0 ? towards : D3DXVECTOR3(0, 0, 1);
     const int count = std::clamp(IntColumn(1), 0, kMaxParticles);

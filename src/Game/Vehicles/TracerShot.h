@@ -8,14 +8,14 @@
 // Row columns: speed (when the launch gives a negative one), range, damage,
 // impact effect, texture, effect file, render priority, half width, streak
 // length, sound.
-class CPTracerShot : public CPShot {
+class TracerShot : public CPShot {
 public:
-    explicit CPTracerShot(std::vector<std::string> row) : CPShot(std::move(row)) {}
-    ~CPTracerShot() override;
+    explicit TracerShot(std::vector<std::string> row) : CPShot(std::move(row)) {}
+    ~TracerShot() override;
 
-    size_t GetSize() const override { return sizeof(CPTracerShot); }
+    size_t GetSize() const override { return sizeof(TracerShot); }
 
-    std::unique_ptr<CPShot> Clone() const override { return CloneAs<CPTracerShot>(); }
+    std::unique_ptr<CPShot> Clone() const override { return CloneAs<TracerShot>(); }
     bool Tick(RaceWorld* world) override;
     bool Configure(const std::vector<std::string>& row) override;
     void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,

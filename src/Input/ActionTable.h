@@ -11,7 +11,7 @@
 // The key bindings of Actions.cfg: which action each key or numeric code
 // stands for, the bindings' labels for the Options page, and the file they
 // were read from and are written back to.
-class CNActionTable {
+class ActionTable {
 public:
     // One line of a bindings file: "action;label;key;flag".
     struct ActionLine {

@@ -15,14 +15,14 @@
 // Row columns: mode ("straight" or "ballistic"), speed (when the launch
 // gives a negative one), damage, splash radius, range, impact effect, trail
 // particle type, texture, effect file, render priority, half width, sound.
-class CPRocketShot : public CPShot {
+class RocketShot : public CPShot {
 public:
-    explicit CPRocketShot(std::vector<std::string> row) : CPShot(std::move(row)) {}
-    ~CPRocketShot() override;
+    explicit RocketShot(std::vector<std::string> row) : CPShot(std::move(row)) {}
+    ~RocketShot() override;
 
-    size_t GetSize() const override { return sizeof(CPRocketShot); }
+    size_t GetSize() const override { return sizeof(RocketShot); }
 
-    std::unique_ptr<CPShot> Clone() const override { return CloneAs<CPRocketShot>(); }
+    std::unique_ptr<CPShot> Clone() const override { return CloneAs<RocketShot>(); }
     bool Tick(RaceWorld* world) override;
     bool Configure(const std::vector<std::string>& row) override;
     void Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,

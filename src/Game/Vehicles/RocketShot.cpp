@@ -1,4 +1,4 @@
-#include "Game/Vehicles/PRocketShot.h"
+#include "Game/Vehicles/RocketShot.h"
 
 #include "Core/PGlobalTimer.h"
 #include "Game/Vehicles/BeamGeometry.h"
@@ -27,11 +27,11 @@ constexpr float kFuseReach = 2.0f;
 } // namespace
 
 // The beam is the visual, which the game object deletes.
-CPRocketShot::~CPRocketShot() {
+RocketShot::~RocketShot() {
     beam = nullptr;
 }
 
-bool CPRocketShot::Configure(const std::vector<std::string>& row) {
+bool RocketShot::Configure(const std::vector<std::string>& row) {
     params = row;
     ballistic = Column(0) == "ballistic";
     defaultSpeed = FloatColumn(1);
@@ -45,8 +45,8 @@ bool CPRocketShot::Configure(const std::vector<std::string>& row) {
     return CPShot::Configure(row);
 }
 
-void CPRocketShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
-                          const CPRefPtr<CPGameObject>& owner) {
+void RocketShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, float launchSpeed,
+                        const CPRefPtr<CPGameObject>& owner) {
     travelled = 0;
     if (ballistic) {
         D3DXVECTOR3 heading(towards.x, towards.y, 0);
@@ -61,7 +61,7 @@ void CPRocketShot::Launch(const D3DXVECTOR3& at, const D3DXVECTOR3& towards, flo
     CPShot::Launch(at, velocity, launchSpeed, owner);
 }
 
-D3DXVECTOR3 CPRocketShot::Advance(float dt, D3DXVECTOR3& nextVelocity) const {
+D3DXVECTOR3 RocketShot::Advance(float dt, D3DXVECTOR3& nextVelocity) const {
     D3DXVECTOR3 next = position + velocity * dt;
     nextVelocity = velocity;
     if (ballistic) {
@@ -73,7 +73,7 @@ D3DXVECTOR3 CPRocketShot::Advance(float dt, D3DXVECTOR3& nextVelocity) const {
 
 // A rocket that used up its range without striking anything blows up where
 // it is, as a ballistic one does where it comes down.
-bool CPRocketShot::Tick(RaceWorld* world) {
+bool RocketShot::Tick(RaceWorld* world) {
     if (D3DXVec3LengthSq(&velocity) == 0)
         return false;
     if (travelled >= range) {
@@ -114,7 +114,7 @@ bool CPRocketShot::Tick(RaceWorld* world) {
 // the point of its path nearest the car, so that a near miss still catches
 // it in the blast. A wreck is out of the race: a rocket flying on past it
 // to the target it was aimed at is not spent on it.
-std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const RaceWorld& world, const D3DXVECTOR3& next) const {
+std::optional<D3DXVECTOR3> RocketShot::PassingCar(const RaceWorld& world, const D3DXVECTOR3& next) const {
     D3DXVECTOR3 path = next - position;
     const float length = D3DXVec3Length(&path);
     if (length <= 0)
@@ -140,7 +140,7 @@ std::optional<D3DXVECTOR3> CPRocketShot::PassingCar(const RaceWorld& world, cons
 
 // Each object's top owner is damaged once, however many of its parts the
 // sphere reaches; the shooter's own blast spares it, as its ray does.
-void CPRocketShot::Explode(RaceWorld* world, const D3DXVECTOR3& at) {
+void RocketShot::Explode(RaceWorld* world, const D3DXVECTOR3& at) {
     SpawnEffect(impactEffect, at, D3DXVECTOR3(0, 0, 1));
     if (!world || splashRadius <= 0)
         return;
@@ -154,7 +154,7 @@ void CPRocketShot::Explode(RaceWorld* world, const D3DXVECTOR3& at) {
     }
 }
 
-void CPRocketShot::EmitTrail() const {
+void RocketShot::EmitTrail() const {
     if (trailType.empty())
         return;
     ParticleDesc trail;

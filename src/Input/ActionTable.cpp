@@ -1,4 +1,4 @@
-#include "Input/NActionTable.h"
+#include "Input/ActionTable.h"
 
 #include "Core/Log.h"
 #include "Core/PFileReader.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
-CNActionTable::ActionLine ParseActionLine(const std::string& text) {
+ActionTable::ActionLine ParseActionLine(const std::string& text) {
     CPTokenizer fields(text, ";", true);
-    CNActionTable::ActionLine line;
+    ActionTable::ActionLine line;
     std::string flag;
     fields.NextToken(line.action);
     fields.NextToken(line.label);
@@ -30,8 +30,8 @@ CNActionTable::ActionLine ParseActionLine(const std::string& text) {
 }
 
 // The lines of a bindings file, numbered.
-std::vector<CNActionTable::ActionLine> ParseActionLines(std::string_view text) {
-    std::vector<CNActionTable::ActionLine> parsed;
+std::vector<ActionTable::ActionLine> ParseActionLines(std::string_view text) {
+    std::vector<ActionTable::ActionLine> parsed;
     CPLineReader lines(text);
     std::string line;
     while (lines.ReadLine(line)) {
@@ -41,44 +41,44 @@ std::vector<CNActionTable::ActionLine> ParseActionLines(std::string_view text) {
     return parsed;
 }
 
-bool BindsAKey(const CNActionTable::ActionLine& line) {
+bool BindsAKey(const ActionTable::ActionLine& line) {
     if (!line.numeric)
         return FindKeyName(line.key) >= 0;
     const int code = LeadingInteger(line.key);
-    return code >= 0 && code < static_cast<int>(std::tuple_size_v<decltype(CNActionTable::codeBindings)>);
+    return code >= 0 && code < static_cast<int>(std::tuple_size_v<decltype(ActionTable::codeBindings)>);
 }
 
 // Whether the bindings written back from these lines bind a key: the writer
 // writes each action's record, which its last line made, so an earlier line
 // of an action given again binds a key that the next save drops.
-bool KeepsAKeyWhenWritten(const std::vector<CNActionTable::ActionLine>& lines) {
-    std::unordered_map<std::string_view, const CNActionTable::ActionLine*> last;
-    for (const CNActionTable::ActionLine& line : lines)
+bool KeepsAKeyWhenWritten(const std::vector<ActionTable::ActionLine>& lines) {
+    std::unordered_map<std::string_view, const ActionTable::ActionLine*> last;
+    for (const ActionTable::ActionLine& line : lines)
         last[line.action] = &line;
     return std::any_of(last.begin(), last.end(), [](const auto& entry) { return BindsAKey(*entry.second); });
 }
 
 // The key each action of the file binds, by its last line that binds one;
 // nothing when the file cannot be read.
-std::unordered_map<std::string, CNActionTable::ActionLine> KeysOfFile(const std::string& fileName) {
-    std::unordered_map<std::string, CNActionTable::ActionLine> keys;
+std::unordered_map<std::string, ActionTable::ActionLine> KeysOfFile(const std::string& fileName) {
+    std::unordered_map<std::string, ActionTable::ActionLine> keys;
     CPFileReader reader(fileName, false);
     if (fileName.empty() || FAILED(reader.Load()))
         return keys;
-    for (CNActionTable::ActionLine& line : ParseActionLines(reader.GetText())) {
+    for (ActionTable::ActionLine& line : ParseActionLines(reader.GetText())) {
         if (BindsAKey(line))
             keys[line.action] = std::move(line);
     }
     return keys;
 }
 
-std::string KeyText(const CNActionTable::ActionLine& line) {
+std::string KeyText(const ActionTable::ActionLine& line) {
     return line.numeric ? "code " + line.key : "key \"" + line.key + "\"";
 }
 
 } // namespace
 
-int CNActionTable::LoadActions(const std::string& fileName) {
+int ActionTable::LoadActions(const std::string& fileName) {
     CPFileReader reader(fileName, false);
     const HRESULT result = reader.Load();
     if (FAILED(result))
@@ -102,7 +102,7 @@ int CNActionTable::LoadActions(const std::string& fileName) {
     return 0;
 }
 
-void CNActionTable::FallBackToDefaultKeys(const std::string& fileName, std::vector<ActionLine>& lines) const {
+void ActionTable::FallBackToDefaultKeys(const std::string& fileName, std::vector<ActionLine>& lines) const {
     std::optional<std::unordered_map<std::string, ActionLine>> defaults;
     for (ActionLine& line : lines) {
         if (BindsAKey(line))
@@ -127,7 +127,7 @@ void CNActionTable::FallBackToDefaultKeys(const std::string& fileName, std::vect
     }
 }
 
-void CNActionTable::AddActionLine(const ActionLine& line) {
+void ActionTable::AddActionLine(const ActionLine& line) {
     // A code beyond the table's records or a name that is no key binds
     // nothing.
     if (BindsAKey(line) && line.numeric) {
@@ -146,7 +146,7 @@ void CNActionTable::AddActionLine(const ActionLine& line) {
     actionNames.push_back(line.action);
 }
 
-void CNActionTable::SetAction(const std::string& label, const std::string& keyName, bool) {
+void ActionTable::SetAction(const std::string& label, const std::string& keyName, bool) {
     const auto firstWhere = [this](auto matches) {
         ActionBinding* first = nullptr;
         actionMap.ForEach([&](const std::string& name, const ActionBinding& record) {
@@ -169,7 +169,7 @@ void CNActionTable::SetAction(const std::string& label, const std::string& keyNa
     }
 }
 
-std::string CNActionTable::FormatActions() const {
+std::string ActionTable::FormatActions() const {
     std::string text;
     for (const std::string& name : actionNames) {
         const ActionBinding* found = actionMap.Find(name);
@@ -182,23 +182,23 @@ std::string CNActionTable::FormatActions() const {
     return text;
 }
 
-bool CNActionTable::ActionsChanged() const {
+bool ActionTable::ActionsChanged() const {
     return FormatActions() != loadedActions;
 }
 
-HRESULT CNActionTable::SaveActions(const std::string& fileName) const {
+HRESULT ActionTable::SaveActions(const std::string& fileName) const {
     const std::string text = FormatActions();
     CPFileWriter writer(fileName, false);
     writer.Write(text.data(), static_cast<int>(text.size()));
     return writer.Save();
 }
 
-void CNActionTable::SaveAndReloadActions(const std::string& fileName) {
+void ActionTable::SaveAndReloadActions(const std::string& fileName) {
     if (SUCCEEDED(SaveActions(fileName)))
         LoadActions(fileName);
 }
 
-bool CNActionTable::LoadDefaultsInstead(const std::string& fileName) {
+bool ActionTable::LoadDefaultsInstead(const std::string& fileName) {
     if (LoadActions(defaultsFile) != 0) {
         GetLog().Print(
             0, "%s binds no key, and the default bindings %s cannot be read: the game has no key bindings\n",
@@ -219,7 +219,7 @@ bool CNActionTable::LoadDefaultsInstead(const std::string& fileName) {
     return true;
 }
 
-std::string CNActionTable::ReplaceFileKeepingItAside(const std::string& fileName) const {
+std::string ActionTable::ReplaceFileKeepingItAside(const std::string& fileName) const {
     const std::string aside = MoveAsideAsDamaged(fileName);
     if (aside.empty() || SUCCEEDED(SaveActions(fileName)))
         return aside;
@@ -227,7 +227,7 @@ std::string CNActionTable::ReplaceFileKeepingItAside(const std::string& fileName
     return {};
 }
 
-void CNActionTable::ListActions(std::vector<std::string>& keys, std::vector<std::string>& labels) const {
+void ActionTable::ListActions(std::vector<std::string>& keys, std::vector<std::string>& labels) const {
     for (const std::string& name : actionNames) {
         const ActionBinding* binding = actionMap.Find(name);
         keys.push_back(binding ? binding->keyName : std::string());
