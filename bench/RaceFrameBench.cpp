@@ -92,7 +92,7 @@ public:
         start = Clock::now();
         lastCpu = ThreadCpuMicroseconds();
         CPTaskManager::SetTaskTimer([this](const CPTask& task, std::chrono::nanoseconds) { Charge(task); });
-        SPRunOptions options;
+        RunOptions options;
         options.launcherResult = LAUNCH_WINDOWED;
         options.frames = frames;
         options.inputFile = "input.txt";

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     PlatBackTheHeapWithLargePages();
     // A launcher or log collector that stops reading must not end the game.
     PlatIgnoreBrokenPipes();
-    SPRunOptions options;
+    RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {
         std::fprintf(

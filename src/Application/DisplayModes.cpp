@@ -2,7 +2,7 @@
 
 #include "Platform/DisplayModes.h"
 
-std::vector<SPDisplayMode> g_DisplayModes;
+std::vector<DisplayMode> g_DisplayModes;
 
 namespace {
 
@@ -21,7 +21,7 @@ void EnumDisplayModes() {
             continue;
         if (mode.width < kMinWidth || mode.height < kMinHeight)
             continue;
-        const SPDisplayMode record{mode.height, mode.width, kModeBits};
+        const DisplayMode record{mode.height, mode.width, kModeBits};
         if (!g_DisplayModes.empty() && g_DisplayModes.back() == record)
             continue;
         g_DisplayModes.push_back(record);

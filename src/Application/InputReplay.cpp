@@ -61,7 +61,7 @@ bool ParseChange(const std::vector<std::string>& words, PlatInputChange& change)
 
 } // namespace
 
-bool CPInputReplay::Load(const std::string& fileName, std::string& error) {
+bool InputReplay::Load(const std::string& fileName, std::string& error) {
     CPFileReader reader(fileName, false);
     if (FAILED(reader.Load())) {
         error = fileName + " cannot be read";
@@ -78,7 +78,7 @@ bool CPInputReplay::Load(const std::string& fileName, std::string& error) {
     return true;
 }
 
-bool CPInputReplay::ParseLine(const std::string& line, std::string& error) {
+bool InputReplay::ParseLine(const std::string& line, std::string& error) {
     const std::vector<std::string> words = Words(line);
     PlatInputChange change;
     const bool framed = words.size() >= 3 && ParseNumber(words[0], change.pass) && change.pass >= 1;

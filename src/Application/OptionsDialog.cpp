@@ -32,7 +32,7 @@ int IsChecked(HWND dialog, int id) {
 }
 
 // The mode an entry's item data names; null for data naming none.
-const SPDisplayMode* EntryMode(HWND dialog, LRESULT entry) {
+const DisplayMode* EntryMode(HWND dialog, LRESULT entry) {
     const LRESULT index = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_GETITEMDATA, entry, 0);
     if (index < 0 || static_cast<std::size_t>(index) >= g_DisplayModes.size())
         return nullptr;
@@ -50,7 +50,7 @@ std::string ModeText(int width, int height, int bits) {
 LRESULT EntryOfCurrentSize(HWND dialog) {
     const LRESULT count = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_GETCOUNT, 0, 0);
     for (LRESULT entry = 0; entry < count; ++entry) {
-        const SPDisplayMode* mode = EntryMode(dialog, entry);
+        const DisplayMode* mode = EntryMode(dialog, entry);
         if (mode && mode->width == g_ScreenWidth && mode->height == g_ScreenHeight)
             return entry;
     }
@@ -62,7 +62,7 @@ LRESULT EntryOfCurrentSize(HWND dialog) {
 // shows the current mode, which OK then keeps.
 void FillResolutions(HWND dialog) {
     for (std::size_t i = 0; i < g_DisplayModes.size(); ++i) {
-        const SPDisplayMode& mode = g_DisplayModes[i];
+        const DisplayMode& mode = g_DisplayModes[i];
         const std::string text = ModeText(mode.width, mode.height, mode.bits);
         const LRESULT entry = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0,
                                                  reinterpret_cast<LPARAM>(text.c_str()));
@@ -91,7 +91,7 @@ void Initialise(HWND dialog) {
 void Apply(HWND dialog) {
     const LRESULT entry = SendDlgItemMessage(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0);
     const bool chosen = g_Pending.resolutionChosen && entry != CB_ERR;
-    if (const SPDisplayMode* mode = chosen ? EntryMode(dialog, entry) : nullptr) {
+    if (const DisplayMode* mode = chosen ? EntryMode(dialog, entry) : nullptr) {
         g_ScreenBPP = mode->bits;
         g_ScreenWidth = mode->width;
         g_ScreenHeight = mode->height;

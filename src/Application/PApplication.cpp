@@ -1,18 +1,18 @@
 #include "Application/PApplication.h"
 
+#include "Application/AutoDriver.h"
+#include "Application/CommandTrace.h"
 #include "Application/DialogResources.h"
 #include "Application/DisplayModes.h"
+#include "Application/FixedFrameClock.h"
+#include "Application/FrameLimit.h"
 #include "Application/GameObjectConnections.h"
 #include "Application/InputReplay.h"
 #include "Application/InterfaceConnections.h"
 #include "Application/LauncherDialog.h"
 #include "Application/MainWindow.h"
-#include "Application/PAutoDriver.h"
-#include "Application/PCommandTrace.h"
-#include "Application/PFixedFrameClock.h"
-#include "Application/PFrameLimit.h"
-#include "Application/PQuitWatchdog.h"
 #include "Application/PWebHost.h"
+#include "Application/QuitWatchdog.h"
 #include "Application/SkyConnections.h"
 #include "Core/AppState.h"
 #include "Core/Log.h"
@@ -89,7 +89,7 @@ void OpenExitPage() {
 
 } // namespace
 
-CPApplication::CPApplication(SPRunOptions runOptions) : options(runOptions) {
+CPApplication::CPApplication(RunOptions runOptions) : options(runOptions) {
     g_Application = this;
 }
 
@@ -168,7 +168,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, StageTimer& star
     if (!levelFound)
         PostQuitMessage(1);
     {
-        const CPQuitWatchdog watchdog;
+        const QuitWatchdog watchdog;
         RunMainLoop();
         RecordTraceEnd();
         SaveAndReleaseAll();
@@ -189,14 +189,14 @@ int CPApplication::StartFailed(const char* step) {
 bool CPApplication::ChooseInput() {
     if (options.inputFile.empty())
         return true;
-    CPInputReplay replay;
+    InputReplay replay;
     std::string error;
     if (!replay.Load(options.inputFile, error)) {
         GetLog().Print(0, "%s\n", error.c_str());
         return false;
     }
     PlatReplayInput(replay.GetChanges());
-    autodriveSwitches = replay.GetAutodriveSwitches();
+    autoDriveSwitches = replay.GetAutoDriveSwitches();
     return true;
 }
 
@@ -204,10 +204,10 @@ bool CPApplication::StartTestAids() {
     if (options.headless)
         PlatSetGraphicsBackendKind(PlatGraphicsBackendKind::Headless);
     if (options.frameTime > 0)
-        fixedClock = std::make_unique<CPFixedFrameClock>(options.frameTime);
+        fixedClock = std::make_unique<FixedFrameClock>(options.frameTime);
     if (options.traceFile.empty())
         return true;
-    trace = std::make_unique<CPCommandTrace>(options.traceFile);
+    trace = std::make_unique<CommandTrace>(options.traceFile);
     if (!trace->Open())
         return false;
     trace->Listen();
@@ -215,17 +215,17 @@ bool CPApplication::StartTestAids() {
 }
 
 void CPApplication::StartAutoDriver() {
-    if (autodriveSwitches.empty())
+    if (autoDriveSwitches.empty())
         return;
     // Between the frame clock and the input task, which reads the keys it sets.
-    autoDriver = new CPAutoDriver(autodriveSwitches);
+    autoDriver = new AutoDriver(autoDriveSwitches);
     autoDriver->priority = PRIORITY_TIMER + 1;
     g_TaskManager->AddTask(autoDriver);
 }
 
 // The application owns the test driver: take it off the kernel, then delete it.
 void CPApplication::DeleteAutoDriver() {
-    CPAutoDriver* driver = autoDriver.Get();
+    AutoDriver* driver = autoDriver.Get();
     autoDriver = nullptr;
     g_TaskManager->RemoveTask(driver);
     delete driver;
@@ -401,7 +401,7 @@ bool CPApplication::RequestLevel() {
 }
 
 void CPApplication::RunMainLoop() {
-    std::optional<CPFrameLimit> limit;
+    std::optional<FrameLimit> limit;
     if (options.frames >= 0)
         limit.emplace(options.frames);
     g_TaskManager->Run();
@@ -470,7 +470,7 @@ void CPApplication::ReleaseBaseServices() {
     delete std::exchange(audio, nullptr);
 }
 
-int ApplicationMain(HINSTANCE instance, int showCommand, const SPRunOptions& options) {
+int ApplicationMain(HINSTANCE instance, int showCommand, const RunOptions& options) {
     auto* application = new CPApplication(options);
     const int status = application->Run(instance, showCommand);
     g_AppExiting = true;

@@ -11,9 +11,9 @@ class AI_Task;
 class CNAudio;
 class CNInput;
 class CPAnimationManager;
-class CPAutoDriver;
-class CPCommandTrace;
-class CPFixedFrameClock;
+class AutoDriver;
+class CommandTrace;
+class FixedFrameClock;
 class CPGameData;
 class CPGlobalTimer;
 class CPLuaScript;
@@ -41,7 +41,7 @@ extern CPApplication* g_Application;
 // screen, runs the kernel's main loop and shuts everything down in order.
 class CPApplication {
 public:
-    explicit CPApplication(SPRunOptions runOptions);
+    explicit CPApplication(RunOptions runOptions);
     virtual ~CPApplication();
     CPApplication(const CPApplication&) = delete;
     CPApplication& operator=(const CPApplication&) = delete;
@@ -105,10 +105,10 @@ private:
     void ReleaseServices();
     void ReleaseBaseServices();
 
-    SPRunOptions options;
-    std::vector<SPAutodriveSwitch> autodriveSwitches;
-    std::unique_ptr<CPFixedFrameClock> fixedClock;
-    std::unique_ptr<CPCommandTrace> trace;
+    RunOptions options;
+    std::vector<AutoDriveSwitch> autoDriveSwitches;
+    std::unique_ptr<FixedFrameClock> fixedClock;
+    std::unique_ptr<CommandTrace> trace;
     HWND mainWindow = nullptr;
     CPRefPtr<CPMusic> music;
     // Destroyed with the application, after the kernel that may list them.
@@ -136,9 +136,9 @@ private:
     bool mainScriptFailedToStart = false;
     CPRefPtr<CPParticlesManager> particles;
     CPRefPtr<CNInput> input;
-    CPRefPtr<CPAutoDriver> autoDriver;
+    CPRefPtr<AutoDriver> autoDriver;
 };
 
 // The entry function: runs the application, marks it as exiting, deletes it,
 // closes the windows and opens the exit page. Returns the run's exit status.
-int ApplicationMain(HINSTANCE instance, int showCommand, const SPRunOptions& options);
+int ApplicationMain(HINSTANCE instance, int showCommand, const RunOptions& options);

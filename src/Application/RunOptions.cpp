@@ -28,7 +28,7 @@ bool TakeText(int argc, const char* const* argv, int& i, std::string& value) {
 
 } // namespace
 
-bool ParseRunOptions(int argc, const char* const* argv, SPRunOptions& options, std::string& error) {
+bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--windowed") {

@@ -14,7 +14,7 @@ inline constexpr int LAUNCH_WINDOWED = 1003;
 //                             showing it
 //   --frames N                end the main loop after N frames
 //   --input FILE              read the keyboard and mouse from FILE instead
-//                             of the devices (see CPInputReplay)
+//                             of the devices (see InputReplay)
 //   --level NAME              race the level NAME: the main script hears
 //                             of it and starts it as its menu starts a race
 //   --car MODEL               the player's car model until a script names
@@ -27,7 +27,7 @@ inline constexpr int LAUNCH_WINDOWED = 1003;
 //                             the frame being drawn
 //   --timings                 write the time of each stage of the start-up
 //                             and of every level's loading to the log
-struct SPRunOptions {
+struct RunOptions {
     // The launcher's result; with neither option the launcher is shown.
     int launcherResult = LAUNCH_DIALOG;
     // Frames before the main loop is asked to quit; -1 runs until closed.
@@ -47,4 +47,4 @@ struct SPRunOptions {
 
 // False, with the reason in `error`, for an unknown option, a bad count or
 // a frame time that is not a number of seconds above 0 and at most 1.
-bool ParseRunOptions(int argc, const char* const* argv, SPRunOptions& options, std::string& error);
+bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& error);

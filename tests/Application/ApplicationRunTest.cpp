@@ -347,7 +347,7 @@ TEST_F(ApplicationRunTest, StartUpAndShutDownPaths) {
         physics = nullptr;
         renderDevice = {};
 
-        SPRunOptions options;
+        RunOptions options;
         options.launcherResult = c.launcherResult;
         options.frames = 3;
         std::string logged;
@@ -387,7 +387,7 @@ TEST_F(ApplicationRunTest, NormalRunListsTheStandingTasksAndSavesTheSettings) {
     fs::create_directories("Data/Saves");
     for (const std::string& file : stale)
         WriteFile(file, "half");
-    SPRunOptions options;
+    RunOptions options;
     options.launcherResult = LAUNCH_FULLSCREEN;
     options.frames = 3;
     EXPECT_EQ(ApplicationMain(nullptr, SW_SHOWNORMAL, options), 0);
@@ -414,20 +414,20 @@ TEST_F(ApplicationRunTest, NormalRunListsTheStandingTasksAndSavesTheSettings) {
 TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun) {
     struct Case {
         const char* name;
-        std::function<void(SPRunOptions&)> prepare;
+        std::function<void(RunOptions&)> prepare;
         const char* logged;
     };
     std::vector<Case> cases = {
         {"no main in the list",
-         [](SPRunOptions&) { WriteFile("Data/Scripts/list.dat", "menu t_interface interface\n"); },
+         [](RunOptions&) { WriteFile("Data/Scripts/list.dat", "menu t_interface interface\n"); },
          "there is no script \"main\""},
-        {"no script list", [](SPRunOptions&) { fs::remove("Data/Scripts/list.dat"); },
+        {"no script list", [](RunOptions&) { fs::remove("Data/Scripts/list.dat"); },
          "there is no script \"main\""},
-        {"main unreadable", [](SPRunOptions&) { fs::remove("Data/Scripts/main.lua"); },
+        {"main unreadable", [](RunOptions&) { fs::remove("Data/Scripts/main.lua"); },
          "there is no script \"main\""},
-        {"missing level", [](SPRunOptions& options) { options.level = "nowhere"; },
+        {"missing level", [](RunOptions& options) { options.level = "nowhere"; },
          "the level asked for could not be loaded"},
-        {"unwritable trace", [](SPRunOptions& options) { options.traceFile = "no/folder/trace.txt"; },
+        {"unwritable trace", [](RunOptions& options) { options.traceFile = "no/folder/trace.txt"; },
          "the trace file could not be created"},
     };
     // A main script that stops before its first Update: the run ends at
@@ -435,7 +435,7 @@ TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun
     for (const char* main :
          {"return", "error('text')", "error({})", "error(nil)", "coroutine.yield(1)", "x ="}) {
         cases.push_back({main,
-                         [main](SPRunOptions& options) {
+                         [main](RunOptions& options) {
                              WriteFile("Data/Scripts/main.lua", main);
                              options.frames = 600;
                          },
@@ -446,7 +446,7 @@ TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun
         WriteFile("Data/Scripts/list.dat", "main t_system main\nmenu t_interface interface\n");
         WriteFile("Data/Scripts/main.lua", "while true do Update() end\n");
         WriteFile("Actions.cfg", kActions);
-        SPRunOptions options;
+        RunOptions options;
         options.launcherResult = LAUNCH_WINDOWED;
         options.frames = 3;
         c.prepare(options);
@@ -473,7 +473,7 @@ TEST_F(ApplicationRunTest, TheTraceIsWrittenAsTheRunGoesAndAnEndedMainIsLogged) 
                                        "local trace = io.open('trace.txt', 'r')\n"
                                        "local seen = io.open('seen.txt', 'w')\n"
                                        "seen:write(trace:read('*a')) seen:close() trace:close()\n");
-    SPRunOptions options;
+    RunOptions options;
     options.launcherResult = LAUNCH_WINDOWED;
     options.frames = 4;
     options.traceFile = "trace.txt";
@@ -489,7 +489,7 @@ TEST_F(ApplicationRunTest, TheTraceIsWrittenAsTheRunGoesAndAnEndedMainIsLogged) 
 TEST_F(ApplicationRunTest, RecordedInputReplacesTheDevices) {
     WriteFile("Actions.cfg", kActions);
     WriteFile("keys.txt", "2 Esc down\n");
-    SPRunOptions options;
+    RunOptions options;
     options.launcherResult = LAUNCH_WINDOWED;
     options.frames = 3;
     options.inputFile = "keys.txt";
@@ -509,7 +509,7 @@ TEST_F(ApplicationRunTest, RecordedInputReplacesTheDevices) {
 
 TEST_F(ApplicationRunTest, MissingExitAddressOpensNothing) {
     fs::remove("Data/links.txt");
-    SPRunOptions options;
+    RunOptions options;
     options.launcherResult = LAUNCH_EXIT;
     EXPECT_EQ(ApplicationMain(nullptr, SW_SHOWNORMAL, options), 0);
     EXPECT_EQ(g_ExitUrl, "http://");
@@ -537,7 +537,7 @@ TEST_F(ApplicationRunTest, WithoutAnOptionTheLauncherDecides) {
         PlatSetDialogScript(&script);
         calls.clear();
 
-        SPRunOptions options;
+        RunOptions options;
         options.frames = 3;
         EXPECT_EQ(ApplicationMain(nullptr, SW_SHOWNORMAL, options), 0);
 
@@ -567,7 +567,7 @@ TEST_F(ApplicationRunTest, WithoutAnOptionTheLauncherDecides) {
 TEST_F(ApplicationRunTest, WithoutADisplayTheLauncherCannotBeShownAndTheRunEnds) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    SPRunOptions options;
+    RunOptions options;
     EXPECT_EQ(ApplicationMain(nullptr, SW_SHOWNORMAL, options), 1);
     EXPECT_EQ(calls, kSingletons);
     EXPECT_FALSE(fs::exists("config.cfg"));

@@ -1,4 +1,4 @@
-#include "Application/PAutoDriver.h"
+#include "Application/AutoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(AutoDriver, SteersTowardTheTarget) {
     struct Case {
         float targetAngle;
         int frame;
-        SPAutoDriveKeys keys;
+        AutoDriveKeys keys;
     };
     const float pi = std::numbers::pi_v<float>;
     const std::vector<Case> cases = {
@@ -34,14 +34,14 @@ TEST(AutoDriver, SteersTowardTheTarget) {
         {pi - 0.1f, 11, {false, false, true, false, false}},
         {-pi + 0.1f, 10, {true, true, false, false, false}},
         {0.0f, 0, {true, false, false, true, true}},
-        {0.0f, CPAutoDriver::kFireFrames - 1, {true, false, false, true, true}},
-        {0.0f, CPAutoDriver::kFirePeriod + 1, {true, false, false, true, true}},
-        {0.0f, CPAutoDriver::kFirePeriod - 1, {true, false, false, true, false}},
+        {0.0f, AutoDriver::kFireFrames - 1, {true, false, false, true, true}},
+        {0.0f, AutoDriver::kFirePeriod + 1, {true, false, false, true, true}},
+        {0.0f, AutoDriver::kFirePeriod - 1, {true, false, false, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
         const D3DXVECTOR3 target(20 * std::cos(c.targetAngle), 20 * std::sin(c.targetAngle), 0);
-        const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, 0.0f, c.frame);
+        const AutoDriveKeys keys = AutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, 0.0f, c.frame);
         EXPECT_EQ(keys.up, c.keys.up);
         EXPECT_EQ(keys.left, c.keys.left);
         EXPECT_EQ(keys.right, c.keys.right);
@@ -60,7 +60,7 @@ TEST(AutoDriver, HoldsTheKeyUntilTheSteeringIsAsMuchAsWanted) {
         bool left;
         bool right;
     };
-    const float half = CPAutoDriver::kFullTurn / 2;
+    const float half = AutoDriver::kFullTurn / 2;
     const Case cases[] = {
         {half, 0.0f, false, true},   {half, -0.44f, false, true}, {half, -0.46f, false, false},
         {half, -0.8f, false, false}, {-half, 0.3f, true, false},  {-half, 0.46f, false, false},
@@ -69,7 +69,7 @@ TEST(AutoDriver, HoldsTheKeyUntilTheSteeringIsAsMuchAsWanted) {
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(&c - cases));
         const D3DXVECTOR3 target(20 * std::cos(c.targetAngle), 20 * std::sin(c.targetAngle), 0);
-        const SPAutoDriveKeys keys = CPAutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, c.steering, 10);
+        const AutoDriveKeys keys = AutoDriver::Decide({0, 0, 0}, {1, 0, 0}, target, c.steering, 10);
         EXPECT_EQ(keys.left, c.left);
         EXPECT_EQ(keys.right, c.right);
     }
@@ -80,7 +80,7 @@ TEST(AutoDriver, HoldsTheKeyUntilTheSteeringIsAsMuchAsWanted) {
 // +x side turns counterclockwise about z, which in the left-handed world
 // is to the right on the screen.
 TEST(AutoDriver, MeasuresTheErrorFromTheCarsHeading) {
-    const SPAutoDriveKeys keys = CPAutoDriver::Decide({100, 50, 1}, {0, -1, 0}, {110, 30, 0}, 0.0f, 15);
+    const AutoDriveKeys keys = AutoDriver::Decide({100, 50, 1}, {0, -1, 0}, {110, 30, 0}, 0.0f, 15);
     EXPECT_TRUE(keys.right);
     EXPECT_FALSE(keys.left);
 }

@@ -1,4 +1,4 @@
-#include "Application/PFixedFrameClock.h"
+#include "Application/FixedFrameClock.h"
 #include "Core/PGlobalTimer.h"
 #include "Platform/Random.h"
 #include "Support/ScopedGlobal.h"
@@ -25,7 +25,7 @@ std::array<int, 4> Seeded(unsigned int seed) {
 TEST(FixedFrameClock, FramesLastTheStepAndRacesDrawTheSameNumbersInAnyFrame) {
     const ScopedGlobal<int32_t> frames(g_FrameCounter, 42);
     {
-        CPFixedFrameClock clock(0.02);
+        FixedFrameClock clock(0.02);
         EXPECT_EQ(timeGetTime(), 840u);
         EXPECT_EQ(timeGetTime(), 840u) << "within a frame";
         const std::array<int, 4> loadedInFrame42 = Seeded(timeGetTime());

@@ -11,7 +11,7 @@ namespace {
 
 using Change = std::tuple<int, int, int, bool, LONG, LONG>;
 
-std::vector<Change> Changes(const CPInputReplay& replay) {
+std::vector<Change> Changes(const InputReplay& replay) {
     std::vector<Change> out;
     for (const PlatInputChange& c : replay.GetChanges())
         out.emplace_back(c.kind, c.pass, c.code, c.down, c.x, c.y);
@@ -30,7 +30,7 @@ TEST(InputReplay, ReadsEveryKindOfLine) {
                                         "7 ; up\n"
                                         "8 autodrive on\n"
                                         "2 autodrive off\n");
-    CPInputReplay replay;
+    InputReplay replay;
     std::string error;
     ASSERT_TRUE(replay.Load("keys.txt", error)) << error;
     EXPECT_EQ(Changes(replay), (std::vector<Change>{{PlatInputChange::Key, 19, 1, true, 0, 0},
@@ -40,11 +40,11 @@ TEST(InputReplay, ReadsEveryKindOfLine) {
                                                     {PlatInputChange::Button, 5, 1, true, 0, 0},
                                                     {PlatInputChange::Wheel, 6, 0, false, -2, 0},
                                                     {PlatInputChange::Key, 7, 39, false, 0, 0}}));
-    ASSERT_EQ(replay.GetAutodriveSwitches().size(), 2u);
-    EXPECT_EQ(replay.GetAutodriveSwitches()[0].frame, 8);
-    EXPECT_TRUE(replay.GetAutodriveSwitches()[0].on);
-    EXPECT_EQ(replay.GetAutodriveSwitches()[1].frame, 2);
-    EXPECT_FALSE(replay.GetAutodriveSwitches()[1].on);
+    ASSERT_EQ(replay.GetAutoDriveSwitches().size(), 2u);
+    EXPECT_EQ(replay.GetAutoDriveSwitches()[0].frame, 8);
+    EXPECT_TRUE(replay.GetAutoDriveSwitches()[0].on);
+    EXPECT_EQ(replay.GetAutoDriveSwitches()[1].frame, 2);
+    EXPECT_FALSE(replay.GetAutoDriveSwitches()[1].on);
 }
 
 TEST(InputReplay, RefusesWhatItCannotReplay) {
@@ -57,12 +57,12 @@ TEST(InputReplay, RefusesWhatItCannotReplay) {
     };
     for (const char* line : lines) {
         TempGameRoot::WriteFile("bad.txt", std::string("1 Esc down\n") + line + "\n");
-        CPInputReplay replay;
+        InputReplay replay;
         std::string error;
         EXPECT_FALSE(replay.Load("bad.txt", error)) << line;
         EXPECT_NE(error.find(line), std::string::npos) << error;
     }
-    CPInputReplay replay;
+    InputReplay replay;
     std::string error;
     EXPECT_FALSE(replay.Load("missing.txt", error));
     EXPECT_EQ(error, "missing.txt cannot be read");

@@ -110,8 +110,8 @@ PlatDialogAction ExpectShown(const Shown& expected) {
     });
 }
 
-SPDisplayMode Mode(int width, int height) {
-    return SPDisplayMode{height, width, 32};
+DisplayMode Mode(int width, int height) {
+    return DisplayMode{height, width, 32};
 }
 
 class OptionsDialogTest : public ::testing::Test {
@@ -123,7 +123,7 @@ protected:
     // one in the same process save them.
     ScopedGlobal<int> screenWidth{g_ScreenWidth}, screenHeight{g_ScreenHeight}, screenBPP{g_ScreenBPP};
     ScopedGlobal<int> bloom{g_Bloom}, lensFlare{g_LensFlare}, dust{g_Dust}, blur{g_Blur};
-    ScopedGlobal<std::vector<SPDisplayMode>> displayModes{g_DisplayModes};
+    ScopedGlobal<std::vector<DisplayMode>> displayModes{g_DisplayModes};
     TempGameRoot root;
     CPSettings settings;
 };
@@ -131,11 +131,11 @@ protected:
 TEST_F(OptionsDialogTest, ControlActionsGiveTheSettingsAndTheSavedFile) {
     const Settings allOn{1280, 1024, 32, 1, 1, 1, 1};
     const Settings defaults{640, 480, 16, 1, 1, 1, 1};
-    const std::vector<SPDisplayMode> threeModes{Mode(1920, 1080), Mode(1280, 1024), Mode(1024, 768)};
+    const std::vector<DisplayMode> threeModes{Mode(1920, 1080), Mode(1280, 1024), Mode(1024, 768)};
     const std::vector<std::string> threeTexts{"1024 x 768 x 32", "1280 x 1024 x 32", "1920 x 1080 x 32"};
     struct Case {
         const char* name;
-        std::vector<SPDisplayMode> modes;
+        std::vector<DisplayMode> modes;
         Settings before;
         std::vector<PlatDialogAction> actions;
         INT_PTR result;
@@ -277,8 +277,8 @@ TEST(DisplayModes, TheHeadlessDisplayGivesItsLargeModesOnceEach) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const ScopedGlobal displayModes(g_DisplayModes);
     EnumDisplayModes();
-    EXPECT_EQ(g_DisplayModes, (std::vector<SPDisplayMode>{Mode(1920, 1080), Mode(1680, 1050),
-                                                          Mode(1280, 1024), Mode(1024, 768)}));
+    EXPECT_EQ(g_DisplayModes, (std::vector<DisplayMode>{Mode(1920, 1080), Mode(1680, 1050), Mode(1280, 1024),
+                                                        Mode(1024, 768)}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Application/PQuitWatchdog.h"
+#include "Application/QuitWatchdog.h"
 #include "Core/Log.h"
 #include "Platform/QuitRequest.h"
 #include "Support/TempGameRoot.h"
@@ -61,7 +61,7 @@ TEST(QuitWatchdog, AQuitAskedWhileAScriptIsStuckEndsTheGameSayingSo) {
                 for (int signal : {SIGINT, SIGTERM, SIGHUP})
                     std::signal(signal, NoteQuitForLater);
                 PlatWatchQuitSignals();
-                const CPQuitWatchdog watchdog(200ms);
+                const QuitWatchdog watchdog(200ms);
                 c.ask();
                 RunStuckScript();
             },
@@ -75,11 +75,11 @@ TEST(QuitWatchdog, AQuitAskedWhileAScriptIsStuckEndsTheGameSayingSo) {
 TEST(QuitWatchdog, AGameThatEndsInTimeOrIsNotAskedGoesOn) {
     PlatWatchQuitSignals();
     {
-        const CPQuitWatchdog watchdog(50ms);
+        const QuitWatchdog watchdog(50ms);
         std::this_thread::sleep_for(300ms);
     }
     {
-        const CPQuitWatchdog watchdog(2s);
+        const QuitWatchdog watchdog(2s);
         PlatRequestQuit();
         std::this_thread::sleep_for(150ms);
     }
@@ -96,7 +96,7 @@ TEST(QuitWatchdog, TheGraceRunsFromTheLastStepAfterTheRequest) {
         {
             GetLog().OpenFile("log.txt");
             PlatWatchQuitSignals();
-            const CPQuitWatchdog watchdog(2s);
+            const QuitWatchdog watchdog(2s);
             PlatRequestQuit();
             for (int step = 0; step < 50; ++step) {
                 PlatNoteProgress();

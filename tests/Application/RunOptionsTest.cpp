@@ -30,7 +30,7 @@ TEST(RunOptions, CommandLine) {
         SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
         std::vector<const char*> argv{"kestrovar"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        SPRunOptions options;
+        RunOptions options;
         std::string error;
         const bool ok = ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error);
         EXPECT_EQ(ok, c.ok) << argv.size();
@@ -57,7 +57,7 @@ TEST(RunOptions, InputFile) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"kestrovar"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        SPRunOptions options;
+        RunOptions options;
         std::string error;
         EXPECT_EQ(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.ok);
         EXPECT_EQ(options.inputFile, c.inputFile);
@@ -83,7 +83,7 @@ TEST(RunOptions, LevelAndCar) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"kestrovar"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        SPRunOptions options;
+        RunOptions options;
         std::string error;
         EXPECT_EQ(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.ok);
         if (c.ok) {
@@ -119,7 +119,7 @@ TEST(RunOptions, FrameTimeAndTrace) {
         SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
         std::vector<const char*> argv{"kestrovar"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        SPRunOptions options;
+        RunOptions options;
         std::string error;
         EXPECT_EQ(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.ok);
         EXPECT_EQ(error.empty(), c.ok);
@@ -136,7 +136,7 @@ TEST(RunOptions, TimingsAreAskedFor) {
         std::vector<const char*> argv{"kestrovar", "--windowed"};
         if (asked)
             argv.push_back("--timings");
-        SPRunOptions options;
+        RunOptions options;
         std::string error;
         ASSERT_TRUE(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
         EXPECT_EQ(options.timings, asked);

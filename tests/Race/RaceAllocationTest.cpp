@@ -42,7 +42,7 @@ protected:
             }
             CountAllocations(true);
         });
-        SPRunOptions options;
+        RunOptions options;
         options.launcherResult = LAUNCH_WINDOWED;
         options.frames = kFrames;
         options.inputFile = "input.txt";

@@ -17,15 +17,15 @@
 // without saving" to the log (stderr and log.txt) and ends the process at
 // once with status 1: the shut-down that would save cannot run while the
 // frame is stuck.
-class CPQuitWatchdog {
+class QuitWatchdog {
 public:
     static constexpr std::chrono::milliseconds kGrace{10000};
 
-    explicit CPQuitWatchdog(std::chrono::milliseconds grace = kGrace);
+    explicit QuitWatchdog(std::chrono::milliseconds grace = kGrace);
     // Stops watching: the shut-down has ended.
-    ~CPQuitWatchdog();
-    CPQuitWatchdog(const CPQuitWatchdog&) = delete;
-    CPQuitWatchdog& operator=(const CPQuitWatchdog&) = delete;
+    ~QuitWatchdog();
+    QuitWatchdog(const QuitWatchdog&) = delete;
+    QuitWatchdog& operator=(const QuitWatchdog&) = delete;
 
 private:
     void Watch();

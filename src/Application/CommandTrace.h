@@ -13,9 +13,9 @@
 // numbers of the main camera's view-projection matrix, row by row (row
 // vectors times it give clip coordinates), written the same way. Each line
 // is written as it comes, so a long run keeps none of them in memory.
-class CPCommandTrace {
+class CommandTrace {
 public:
-    explicit CPCommandTrace(std::string fileName);
+    explicit CommandTrace(std::string fileName);
 
     // Creates (or truncates) the file; false (logged) when it cannot.
     bool Open();

@@ -1,19 +1,19 @@
-#include "Application/PFrameLimit.h"
+#include "Application/FrameLimit.h"
 
 #include "Core/PGlobalTimer.h"
 
 #include <chrono>
 #include <thread>
 
-CPFrameLimit::CPFrameLimit(int frameCount) : inner(PlatGetEventSource()), frames(frameCount) {
+FrameLimit::FrameLimit(int frameCount) : inner(PlatGetEventSource()), frames(frameCount) {
     PlatSetEventSource(this);
 }
 
-CPFrameLimit::~CPFrameLimit() {
+FrameLimit::~FrameLimit() {
     PlatSetEventSource(inner);
 }
 
-void CPFrameLimit::Pump() {
+void FrameLimit::Pump() {
     if (inner)
         inner->Pump();
     if (!quitPosted && g_FrameCounter >= frames) {
@@ -22,7 +22,7 @@ void CPFrameLimit::Pump() {
     }
 }
 
-void CPFrameLimit::Wait(int timeoutMilliseconds) {
+void FrameLimit::Wait(int timeoutMilliseconds) {
     if (inner)
         inner->Wait(timeoutMilliseconds);
     else

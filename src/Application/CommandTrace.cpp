@@ -1,4 +1,4 @@
-#include "Application/PCommandTrace.h"
+#include "Application/CommandTrace.h"
 
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
@@ -9,9 +9,9 @@
 
 #include <cstdio>
 
-CPCommandTrace::CPCommandTrace(std::string traceFile) : fileName(std::move(traceFile)) {}
+CommandTrace::CommandTrace(std::string traceFile) : fileName(std::move(traceFile)) {}
 
-bool CPCommandTrace::Open() {
+bool CommandTrace::Open() {
     file = PlatCreateLogFile(fileName);
     if (!file) {
         GetLog().Print(0, "The trace %s could not be created\n", fileName.c_str());
@@ -22,20 +22,20 @@ bool CPCommandTrace::Open() {
     return true;
 }
 
-void CPCommandTrace::Listen() {
+void CommandTrace::Listen() {
     if (g_ScriptManager)
         g_ScriptManager->SetCommandObserver(
             [this](const std::string& target, const std::string& command, const std::string& params,
                    bool queued) { AddCommand(target, command, params, queued); });
 }
 
-void CPCommandTrace::AddCommand(const std::string& target, const std::string& command,
-                                const std::string& params, bool queued) {
+void CommandTrace::AddCommand(const std::string& target, const std::string& command,
+                              const std::string& params, bool queued) {
     WriteLine(std::to_string(g_FrameCounter) + " " + target + " " + command + " \"" + params + "\"" +
               (queued ? "\n" : " dropped\n"));
 }
 
-void CPCommandTrace::AddCarPositions() {
+void CommandTrace::AddCarPositions() {
     if (!g_Level)
         return;
     if (const CPPlayer* player = g_Level->Player()) {
@@ -56,7 +56,7 @@ void CPCommandTrace::AddCarPositions() {
     AddView();
 }
 
-void CPCommandTrace::AddView() {
+void CommandTrace::AddView() {
     if (!g_MainCamera)
         return;
     std::string line = std::to_string(g_FrameCounter) + " view";
@@ -70,7 +70,7 @@ void CPCommandTrace::AddView() {
     WriteLine(line + "\n");
 }
 
-void CPCommandTrace::AddPosition(const std::string& name, float x, float y, float z) {
+void CommandTrace::AddPosition(const std::string& name, float x, float y, float z) {
     // A float printed with %a takes at most 16 characters.
     char numbers[64];
     std::snprintf(numbers, sizeof(numbers), "%a %a %a", static_cast<double>(x), static_cast<double>(y),
@@ -79,12 +79,12 @@ void CPCommandTrace::AddPosition(const std::string& name, float x, float y, floa
 }
 
 // A failed write leaves the stream's error flag set, which Close reports.
-void CPCommandTrace::WriteLine(const std::string& line) {
+void CommandTrace::WriteLine(const std::string& line) {
     if (file)
         std::fwrite(line.data(), 1, line.size(), file.get());
 }
 
-bool CPCommandTrace::Close() {
+bool CommandTrace::Close() {
     if (!file)
         return false;
     const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());

@@ -1,30 +1,30 @@
-#include "Application/PFixedFrameClock.h"
+#include "Application/FixedFrameClock.h"
 
 #include "Core/PGlobalTimer.h"
 #include "Platform/Random.h"
 
 #include <cmath>
 
-CPFixedFrameClock::CPFixedFrameClock(double frameSeconds)
+FixedFrameClock::FixedFrameClock(double frameSeconds)
     : ticksPerFrame(std::llround(frameSeconds * static_cast<double>(kTicksPerSecond))) {
     PlatSetClockSource(this);
     PlatHoldSeed(kRaceSeed);
 }
 
-CPFixedFrameClock::~CPFixedFrameClock() {
+FixedFrameClock::~FixedFrameClock() {
     PlatHoldSeed(std::nullopt);
     PlatSetClockSource(nullptr);
 }
 
-bool CPFixedFrameClock::Frequency(LONGLONG& frequency) {
+bool FixedFrameClock::Frequency(LONGLONG& frequency) {
     frequency = kTicksPerSecond;
     return true;
 }
 
-LONGLONG CPFixedFrameClock::Counter() {
+LONGLONG FixedFrameClock::Counter() {
     return static_cast<LONGLONG>(g_FrameCounter) * ticksPerFrame;
 }
 
-DWORD CPFixedFrameClock::Milliseconds() {
+DWORD FixedFrameClock::Milliseconds() {
     return static_cast<DWORD>(Counter() / (kTicksPerSecond / 1000));
 }

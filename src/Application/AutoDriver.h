@@ -11,7 +11,7 @@
 class CPLine;
 
 // The driving keys the autodriver holds in one pass.
-struct SPAutoDriveKeys {
+struct AutoDriveKeys {
     bool up = false;
     bool left = false;
     bool right = false;
@@ -19,7 +19,7 @@ struct SPAutoDriveKeys {
     bool fire = false;
     bool down = false;
 
-    bool operator==(const SPAutoDriveKeys&) const = default;
+    bool operator==(const AutoDriveKeys&) const = default;
 };
 
 // Drives the player's car for tests and demonstrations as a player would:
@@ -32,7 +32,7 @@ struct SPAutoDriveKeys {
 // the race direction (holding the key until the car's steering is as
 // much as the turn wants), uses nitro on the straights and fires in bursts.
 // The replay file's "autodrive" lines switch it.
-class CPAutoDriver : public CPTask {
+class AutoDriver : public CPTask {
 public:
     // How far along the racing line, beyond the nearest piece, the piece
     // lies that the car steers at: a line's pieces differ in length.
@@ -57,18 +57,18 @@ public:
     static constexpr int kFirePeriod = 30;
     static constexpr int kFireFrames = 10;
 
-    explicit CPAutoDriver(std::vector<SPAutodriveSwitch> switches);
+    explicit AutoDriver(std::vector<AutoDriveSwitch> switches);
 
     void Update() override;
     int GetCategory() const override { return TASK_SYSTEM; }
-    size_t GetSize() const override { return sizeof(CPAutoDriver); }
-    std::string GetClassName() const override { return "CPAutoDriver"; }
+    size_t GetSize() const override { return sizeof(AutoDriver); }
+    std::string GetClassName() const override { return "AutoDriver"; }
 
     // The keys for a car at `position` facing `forward`, steering as it
     // does (positive to the left, as the keys build it up), that should head
     // for `target`, `frame` frames after the driver took the wheel.
-    static SPAutoDriveKeys Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
-                                  const D3DXVECTOR3& target, float steering, int frame);
+    static AutoDriveKeys Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
+                                const D3DXVECTOR3& target, float steering, int frame);
     // The turn, in radians within [-pi, pi], from the heading to the target
     // (positive anticlockwise).
     static float HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
@@ -82,12 +82,12 @@ private:
     std::optional<int> OnSince(int frame) const;
     // The keys for the current race, `driven` frames after the driver took
     // the wheel; none without a level and its player car.
-    SPAutoDriveKeys KeysFor(int driven);
-    void Press(const SPAutoDriveKeys& keys);
+    AutoDriveKeys KeysFor(int driven);
+    void Press(const AutoDriveKeys& keys);
 
-    std::vector<SPAutodriveSwitch> switches;
+    std::vector<AutoDriveSwitch> switches;
     // The racing line's piece nearest the car when last looked for.
     CPLine* nearest = nullptr;
     const void* nearestLevel = nullptr;
-    SPAutoDriveKeys held;
+    AutoDriveKeys held;
 };

@@ -1,4 +1,4 @@
-#include "Application/PQuitWatchdog.h"
+#include "Application/QuitWatchdog.h"
 
 #include "Core/Log.h"
 #include "Platform/QuitRequest.h"
@@ -14,9 +14,9 @@ constexpr std::chrono::milliseconds kLookEvery{100};
 
 } // namespace
 
-CPQuitWatchdog::CPQuitWatchdog(std::chrono::milliseconds grace) : grace(grace), thread([this] { Watch(); }) {}
+QuitWatchdog::QuitWatchdog(std::chrono::milliseconds grace) : grace(grace), thread([this] { Watch(); }) {}
 
-CPQuitWatchdog::~CPQuitWatchdog() {
+QuitWatchdog::~QuitWatchdog() {
     {
         const std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
@@ -27,7 +27,7 @@ CPQuitWatchdog::~CPQuitWatchdog() {
 
 // The grace runs from the request, and again from each step the game takes
 // after it: only a game that stands still for the whole grace is ended.
-void CPQuitWatchdog::Watch() {
+void QuitWatchdog::Watch() {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     uint64_t progress = 0;
     std::unique_lock<std::mutex> lock(mutex);

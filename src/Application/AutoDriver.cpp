@@ -1,4 +1,4 @@
-#include "Application/PAutoDriver.h"
+#include "Application/AutoDriver.h"
 
 #include "Game/ForwardAxis.h"
 #include "Game/PLevel.h"
@@ -50,13 +50,12 @@ float SpeedOf(const CPPlayer& car) {
 
 } // namespace
 
-CPAutoDriver::CPAutoDriver(std::vector<SPAutodriveSwitch> autodrive) : switches(std::move(autodrive)) {
-    std::stable_sort(
-        switches.begin(), switches.end(),
-        [](const SPAutodriveSwitch& a, const SPAutodriveSwitch& b) { return a.frame < b.frame; });
+AutoDriver::AutoDriver(std::vector<AutoDriveSwitch> autodrive) : switches(std::move(autodrive)) {
+    std::stable_sort(switches.begin(), switches.end(),
+                     [](const AutoDriveSwitch& a, const AutoDriveSwitch& b) { return a.frame < b.frame; });
 }
 
-void CPAutoDriver::Update() {
+void AutoDriver::Update() {
     if (g_Level != nearestLevel) {
         nearest = nullptr;
         nearestLevel = g_Level;
@@ -64,12 +63,12 @@ void CPAutoDriver::Update() {
     // The input task reads the next pass of the replayed devices.
     const int frame = PlatGetReplayPass() + 1;
     const std::optional<int> since = OnSince(frame);
-    Press(since ? KeysFor(frame - *since) : SPAutoDriveKeys());
+    Press(since ? KeysFor(frame - *since) : AutoDriveKeys());
 }
 
-std::optional<int> CPAutoDriver::OnSince(int frame) const {
+std::optional<int> AutoDriver::OnSince(int frame) const {
     std::optional<int> since;
-    for (const SPAutodriveSwitch& change : switches) {
+    for (const AutoDriveSwitch& change : switches) {
         if (change.frame > frame)
             break;
         if (!change.on)
@@ -80,7 +79,7 @@ std::optional<int> CPAutoDriver::OnSince(int frame) const {
     return since;
 }
 
-SPAutoDriveKeys CPAutoDriver::KeysFor(int driven) {
+AutoDriveKeys AutoDriver::KeysFor(int driven) {
     if (!g_Level || !g_Level->Player() || !g_Level->GetSpline())
         return {};
     const CPPlayer& car = *g_Level->Player();
@@ -92,7 +91,7 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int driven) {
     const CPLine* target = PieceAhead(nearest, kLookAhead, reversed);
     D3DXVECTOR3 forward = ForwardAxis(car);
     D3DXVec3Normalize(&forward, &forward);
-    SPAutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.Steering(), driven);
+    AutoDriveKeys keys = Decide(car.GetPosition(), forward, target->centre, car.Steering(), driven);
     const CPLine* far = PieceAhead(target, kBrakeLookAhead, reversed);
     // A bend coming up: no nitro, and the brake until the car is slow enough
     // to take it on the racing line.
@@ -104,16 +103,16 @@ SPAutoDriveKeys CPAutoDriver::KeysFor(int driven) {
     return keys;
 }
 
-float CPAutoDriver::HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
-                                 const D3DXVECTOR3& target) {
+float AutoDriver::HeadingError(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
+                               const D3DXVECTOR3& target) {
     const float wanted = std::atan2(target.y - position.y, target.x - position.x);
     return std::remainder(wanted - std::atan2(forward.y, forward.x), 2 * std::numbers::pi_v<float>);
 }
 
-SPAutoDriveKeys CPAutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
-                                     const D3DXVECTOR3& target, float steering, int frame) {
+AutoDriveKeys AutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECTOR3& forward,
+                                 const D3DXVECTOR3& target, float steering, int frame) {
     const float error = HeadingError(position, forward, target);
-    SPAutoDriveKeys keys;
+    AutoDriveKeys keys;
     keys.up = std::fabs(error) < kSharpTurn || frame % 2 == 0;
     // The world is left-handed with z up: a target anticlockwise of the
     // heading (a positive turn about z) lies to the right on the screen, and
@@ -130,7 +129,7 @@ SPAutoDriveKeys CPAutoDriver::Decide(const D3DXVECTOR3& position, const D3DXVECT
     return keys;
 }
 
-void CPAutoDriver::Press(const SPAutoDriveKeys& keys) {
+void AutoDriver::Press(const AutoDriveKeys& keys) {
     if (keys == held)
         return;
     const std::pair<const char*, bool> actions[] = {{"up", keys.up},       {"left", keys.left},

@@ -10,12 +10,12 @@
 // millisecond clock as it loads, which would make a race loaded in another
 // frame draw other numbers, so the same keys from "go" on give the same
 // race wherever in the run it was started (from the menu or --level).
-class CPFixedFrameClock : public PlatClockSource {
+class FixedFrameClock : public PlatClockSource {
 public:
-    explicit CPFixedFrameClock(double frameSeconds);
-    ~CPFixedFrameClock() override;
-    CPFixedFrameClock(const CPFixedFrameClock&) = delete;
-    CPFixedFrameClock& operator=(const CPFixedFrameClock&) = delete;
+    explicit FixedFrameClock(double frameSeconds);
+    ~FixedFrameClock() override;
+    FixedFrameClock(const FixedFrameClock&) = delete;
+    FixedFrameClock& operator=(const FixedFrameClock&) = delete;
 
     bool Frequency(LONGLONG& frequency) override;
     LONGLONG Counter() override;
