@@ -2,13 +2,15 @@
 # Builds and runs every test: a warnings-as-errors build and a sanitizer
 # (ASan + UBSan) build, each followed by the whole CTest suite, after checks
 # that the sources follow .clang-format, that shellcheck finds nothing in the
-# shell scripts and that includes keep the layering.
+# shell scripts, that includes keep the layering and that only the original
+# families' classes carry a family prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
 "$root/scripts/check-shell.sh"
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-class-names.sh"
 
 jobs=${KV_JOBS:-$(nproc)}
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON -DKV_BENCH=ON
