@@ -8,6 +8,7 @@
 # it).
 set -euo pipefail
 root=$1
+source "$(dirname "$0")/expect-refused.sh"
 check="$root/scripts/check-layers.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,13 +35,4 @@ expected=(
     "$(plant Interface/InterfacePages.cpp '#include "DynamicSky/CloudFile.h"')|$layer"
     "$(plant Physics/PPhysicData.cpp '#include "Render/PRender.h"')|$layer"
 )
-if output=$("$check" "$work"); then
-    echo "the check passed a tree with planted includes"
-    exit 1
-fi
-echo "$output"
-for entry in "${expected[@]}"; do
-    line=${entry%|*} advice=${entry##*|}
-    grep -F "$line" <<<"$output" | grep -qF "$advice" || { echo "not refused as expected: $line ($advice)"; exit 1; }
-done
-test "$(grep -c '^src/' <<<"$output")" -eq ${#expected[@]} || { echo "more refused than planted"; exit 1; }
+expect_refused "planted includes" "$check" "$work" "${expected[@]}"

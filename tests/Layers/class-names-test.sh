@@ -7,6 +7,7 @@
 # declare nothing.
 set -euo pipefail
 root=$1
+source "$(dirname "$0")/expect-refused.sh"
 check="$root/scripts/check-class-names.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,13 +40,4 @@ expected=(
     "src/Game/Planted.h:11: AI_Route|name it Route"
     "tests/Game/Planted.cpp:1: SPGridSlot|name it GridSlot"
 )
-if output=$("$check" "$work"); then
-    echo "the check passed a tree with planted prefixed classes"
-    exit 1
-fi
-echo "$output"
-for entry in "${expected[@]}"; do
-    line=${entry%|*} advice=${entry##*|}
-    grep -F "$line" <<<"$output" | grep -qF "$advice" || { echo "not refused as expected: $line ($advice)"; exit 1; }
-done
-test "$(wc -l <<<"$output")" -eq ${#expected[@]} || { echo "more refused than planted"; exit 1; }
+expect_refused "planted prefixed classes" "$check" "$work" "${expected[@]}"
