@@ -11,7 +11,6 @@
 class CPLine;
 class CPPlayer;
 class CPSpline;
-class RaceStandings;
 
 // Where every car is along the racing line and how its laps go: the pieces
 // of the racing line in driving order, the nearest piece of each car, its

@@ -38,8 +38,8 @@ extern CPLevel* g_Level;
 // The current race: the track with its static scenery, the terrain, the three
 // track lines, the player's car and the computer cars, and the parts that
 // run the race: the race rules, the lap counter, the standings, the chase
-// camera, the time trial and the scenery's queries. One exists at a time; LevelOwner holds it
-// and publishes it in g_Level.
+// camera, the time trial and the scenery's queries. One exists at a time;
+// LevelOwner holds it and publishes it in g_Level.
 //
 // Counted references never delete: the level keeps every model, car, line and
 // task it makes in its own lists and deletes them in its destructor, after the

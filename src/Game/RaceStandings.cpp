@@ -38,11 +38,15 @@ void RaceStandings::Wreck(int index) {
         car->wrecked = true;
 }
 
-void RaceStandings::RunLapClocks(float dt) {
+float& RaceStandings::LapClockUnderWay() {
     const std::size_t entry = EntryOfLap(player.lapCount);
     if (player.lapTimes.size() <= entry)
         player.lapTimes.resize(entry + 1, 0.0f);
-    player.lapTimes[entry] += dt;
+    return player.lapTimes[entry];
+}
+
+void RaceStandings::RunLapClocks(float dt) {
+    LapClockUnderWay() += dt;
     // The car's list has a fixed length; a car past its last entry keeps it.
     for (RacerRecord& car : cars) {
         if (car.lapCount >= 0 && car.lapCount < static_cast<int>(car.lapTimes.size()))
@@ -51,10 +55,7 @@ void RaceStandings::RunLapClocks(float dt) {
 }
 
 void RaceStandings::RestartLapClock() {
-    const std::size_t entry = EntryOfLap(player.lapCount);
-    if (player.lapTimes.size() <= entry)
-        player.lapTimes.resize(entry + 1, 0.0f);
-    player.lapTimes[entry] = 0;
+    LapClockUnderWay() = 0;
 }
 
 void RaceStandings::ResetLapClocks() {

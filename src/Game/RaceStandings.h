@@ -105,6 +105,8 @@ private:
     // Where a racer belongs in the ranking, the best group first.
     enum class Group { Finished, Running, Wrecked, Absent };
 
+    // The player's clock of the lap under way, the list grown to hold it.
+    float& LapClockUnderWay();
     const RacerRecord& Record(RacerId who) const;
     Group GroupOf(RacerId who) const;
     int FinishIndex(RacerId who) const;
