@@ -27,6 +27,17 @@
 # wrote LOG (log.txt) ended after exactly N frames; expect_frames_below CAP
 # [LOG] unless it ended before its frame cap CAP, by itself. Under set -e a
 # failure ends the run; a table adds its row: expect_frames N || fail ROW.
+#
+# game_copy NAME makes the folder NAME in the game folder, with a copy of
+# its Data, Actions.cfg and demo_test.lua (when there is one): the folder
+# of one game of several.
+#
+# play FRAMES [OPTION...] runs the GAME of enter_game_folder in the current
+# folder headless at the fixed frame time for FRAMES frames, with the keys
+# of input.txt, its command trace in trace.txt and its output in out.txt
+# and err.txt, and fails unless the game ran them all with no script
+# error. expect_go FRAME fails unless that race counted down to "go" in the
+# frame.
 background_games=()
 
 end_games() {
@@ -57,6 +68,7 @@ set -E
 trap 'on_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
 
 enter_game_folder() {
+  game=$1
   folder=$(mktemp -d)
   cp "$2" "$folder/Actions.cfg"
   cp -r "$(dirname "$1")/Data" "$folder/Data"
@@ -124,4 +136,29 @@ expect_frames_below() {
     echo "FAILED: the game ended after ${ended:-no} frames, not by itself before its cap of $1 (${2:-log.txt})" >&2
     return 1
   fi
+}
+
+game_copy() {
+  mkdir "$1"
+  cp -r Data Actions.cfg "$1"
+  if [ -f demo_test.lua ]; then
+    cp demo_test.lua "$1"
+  fi
+}
+
+# Each check fails by itself, so that a call in a condition or a list, where
+# set -e does not hold, still fails.
+play() {
+  local frames=$1
+  shift
+  timeout 600 "$game" --headless --windowed --frames "$frames" --frame-time 0.0166667 \
+    --input input.txt --trace trace.txt "$@" > out.txt 2> err.txt || fail "the game ended with status $?"
+  expect_frames "$frames" || fail "the game did not run its $frames frames"
+  if grep "Script Error" log.txt; then
+    fail "a script failed"
+  fi
+}
+
+expect_go() {
+  grep -q "^$1 game_interface countdown \"go\"\$" trace.txt || fail "the race did not start at frame $1"
 }

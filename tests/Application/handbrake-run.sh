@@ -26,20 +26,17 @@ from=462
 
 # race NAME HANDBRAKE_FRAMES: the row's trial in NAME/.
 race() {
-  mkdir "$1"
-  cp -r Data Actions.cfg demo_test.lua "$1"
+  game_copy "$1"
   {
     printf '1 Esc down\n2 Esc up\n30 Down down\n31 Down up\n40 Enter down\n41 Enter up\n223 Up down\n'
     printf '%d Left down\n%d Left up\n' $from $((from + 40))
     if [ "$2" -gt 0 ]; then printf '%d Space down\n%d Space up\n' $from $((from + $2)); fi
   } > "$1/input.txt"
-  (cd "$1" && timeout 600 "$game" --headless --windowed --frames $((from + 50)) --frame-time 0.0166667 \
-    --input input.txt --trace trace.txt > out.txt 2> err.txt)
-  expect_frames $((from + 50)) "$1/log.txt"
-  if grep "Script Error" "$1/log.txt"; then
-    exit 1
-  fi
-  grep -q '^222 game_interface countdown "go"$' "$1/trace.txt" || fail "$1: the trial did not start at frame 222"
+  (
+    cd "$1"
+    play $((from + 50))
+    expect_go 222
+  )
 }
 
 # turns NAME: the path's turn and the nose's turn in degrees over the 40

@@ -22,15 +22,15 @@ after=1500
 run() {
   local name=$1 frames=$2 input=$3
   shift 3
-  mkdir -p "$name"
+  game_copy "$name"
   printf '%s\n' "$input" > "$name/input.txt"
-  (cd "$name" && cp -r ../Data ../Actions.cfg . &&
-    timeout 600 "$game" --headless --windowed --frame-time 0.0166667 --frames "$frames" \
-      --input input.txt --trace trace.txt "$@" > out.txt 2>&1)
-  expect_frames "$frames" "$name/log.txt"
-  if grep "Script Error\|could not be loaded" "$name/log.txt"; then
-    fail "$name: the game logged an error"
-  fi
+  (
+    cd "$name"
+    play "$frames" "$@"
+    if grep "could not be loaded" log.txt; then
+      fail "$name: the game logged an error"
+    fi
+  )
 }
 
 go_of() { sed -n 's/^\([0-9]*\) game_interface countdown "go"$/\1/p' "$1/trace.txt"; }

@@ -16,18 +16,12 @@ enter_game_folder "$game" "$bindings"
 
 row() {
   local start=$1
-  mkdir "from$start"
+  game_copy "from$start"
   cd "from$start"
-  cp -r ../Data ../Actions.cfg .
   printf '1 Esc down\n2 Esc up\n30 Enter down\n31 Enter up\n%d autodrive on\n%d E down\n%d E up\n%d LCtrl down\n' \
     "$start" $((start + 1)) $((start + 2)) $((start + 3)) > input.txt
-  timeout 600 "$game" --headless --windowed --frames 4000 --frame-time 0.0166667 --input input.txt \
-    --trace trace.txt > out.txt 2> err.txt
-  expect_frames 4000
-  if grep "Script Error" log.txt; then
-    exit 1
-  fi
-  grep -q '^212 game_interface countdown "go"$' trace.txt || fail "from $start: the race did not start at frame 212"
+  play 4000
+  expect_go 212
   local wrecks hits
   wrecks=$(grep -cE '^[0-9]+ main rival_wrecked ' trace.txt || true)
   hits=$(awk '

@@ -13,13 +13,11 @@ source "$(dirname "$0")/game-folder.sh"
 enter_game_folder "$game" "$bindings"
 echo 'Demo.introVideo = "none.avi"' > demo_test.lua
 printf '30 Enter down\n31 Enter up\n213 autodrive on\n' > input.txt
-timeout 600 "$game" --headless --windowed --frames 1500 --frame-time 0.0166667 --input input.txt \
-  --trace trace.txt > out.txt
-expect_frames 1500
-if grep "Script Error\|names no script\|could not be loaded\|cannot start" log.txt; then
+play 1500
+if grep "names no script\|could not be loaded\|cannot start" log.txt; then
   exit 1
 fi
-grep -q '^212 game_interface countdown "go"$' trace.txt
+expect_go 212
 awk '/ gamemenu hud_place / { place = $4; if (!first) first = place }
      / game_interface countdown "go"$/ { atGo = place }
      END {

@@ -20,13 +20,8 @@ function DemoTest.OnRaceFrame()
 end
 LUA
 printf '1 Esc down\n2 Esc up\n30 Enter down\n31 Enter up\n212 autodrive on\n' > input.txt
-timeout 600 "$game" --headless --windowed --frames 4000 --frame-time 0.0166667 --input input.txt \
-  --trace trace.txt > out.txt 2> err.txt
-expect_frames 4000
-if grep "Script Error" log.txt; then
-  exit 1
-fi
-grep -q '^212 game_interface countdown "go"$' trace.txt || fail "the race did not start at frame 212"
+play 4000
+expect_go 212
 grep -m1 -E '^[0-9]+ game_interface show_message "posledniy_krug!"$' trace.txt || fail "the first lap did not count"
 grep -m1 -E '^[0-9]+ game_interface place "(1st|2nd|3rd)"$' trace.txt || fail "the race did not end with a place"
 

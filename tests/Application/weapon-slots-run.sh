@@ -33,17 +33,11 @@ attempts() {
 row() {
   local name keys silent taken least
   IFS='|' read -r name keys silent taken least <<<"$1"
-  mkdir "$name"
+  game_copy "$name"
   cd "$name"
-  cp -r ../Data ../Actions.cfg .
   printf '%s\n%s\n' "$menu" "$(tr ';' '\n' <<<"$keys")" > input.txt
-  timeout 600 "$game" --headless --windowed --frames $((taken + 160)) --frame-time 0.0166667 \
-    --input input.txt --trace trace.txt > out.txt 2> err.txt
-  expect_frames $((taken + 160))
-  if grep "Script Error" log.txt; then
-    exit 1
-  fi
-  grep -q '^222 game_interface countdown "go"$' trace.txt || fail "$name: the trial did not start at frame 222"
+  play $((taken + 160))
+  expect_go 222
   if [ "$silent" != - ]; then
     [ "$(attempts trace.txt $((silent - 80)) $((silent - 1)))" = 0 ] || fail "$name: the weapon had not run dry by $silent"
   fi
