@@ -1,11 +1,12 @@
+#include "CallLine.h"
+#include "ReferencePage.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,81 +19,15 @@
 
 namespace {
 
-const std::string kReference = "docs/script-functions.md";
-
-std::string ReadSourceFile(const std::string& path) {
-    std::ifstream file(std::string(KV_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-// The cells of a table row "| a | b |" (none for any other line).
-std::vector<std::string> RowCells(const std::string& line) {
-    std::vector<std::string> cells;
-    if (line.empty() || line[0] != '|')
-        return cells;
-    std::size_t start = 1;
-    for (std::size_t bar = line.find('|', start); bar != std::string::npos; bar = line.find('|', start)) {
-        cells.push_back(Trimmed(line.substr(start, bar - start)));
-        start = bar + 1;
-    }
-    return cells;
-}
-
-// The names written `like this` in the text, in order.
-std::vector<std::string> CodeNames(const std::string& text) {
-    static const std::regex code("`([^`]+)`");
-    std::vector<std::string> names;
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), code); match != std::sregex_iterator();
-         ++match)
-        names.push_back((*match)[1]);
-    return names;
-}
-
-struct ReferenceLine {
-    int lineNumber = 0;
-    std::string name;
-    std::vector<std::string> cells;
-};
-
-// A section of the reference headed "## ... (`TableName`)": the lines of
-// that table's functions, one each.
-struct ReferenceSection {
-    std::string table;
-    std::vector<ReferenceLine> lines;
-};
-
-std::vector<ReferenceSection> FunctionSections(const std::string& reference) {
-    static const std::regex tableHeading(R"(^## .*\(`(\w+)`\)$)");
-    std::vector<ReferenceSection> sections;
-    bool inTable = false;
-    std::istringstream lines(reference);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        line = Trimmed(line);
-        std::smatch heading;
-        if (line.starts_with("## ")) {
-            inTable = std::regex_match(line, heading, tableHeading);
-            if (inTable)
-                sections.push_back({heading[1], {}});
-        } else if (inTable && line.starts_with("| `")) {
-            const std::vector<std::string> cells = RowCells(line);
-            const std::vector<std::string> names = CodeNames(cells[0]);
-            sections.back().lines.push_back({number, names.empty() ? "" : names[0], cells});
-        }
-    }
-    return sections;
-}
-
 std::string Quoted(const std::string& name) {
     return "`" + name + "`";
+}
+
+// The name a call line starts with.
+std::string FunctionName(const std::string& call) {
+    const auto end = std::find_if_not(call.begin(), call.end(),
+                                      [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    return std::string(call.begin(), end);
 }
 
 std::string LineOf(const ReferenceLine& line) {
@@ -109,17 +44,21 @@ void CheckSection(const NamedScriptFunctionTable& table, const ReferenceSection&
         registered.emplace_back(function.name);
     std::vector<std::string> described;
     for (const ReferenceLine& line : section.lines) {
-        described.push_back(line.name);
-        const bool whole = line.cells.size() == 4 && std::none_of(line.cells.begin(), line.cells.end(),
+        const CallLine call = CallLine::Parse(line.call);
+        const std::string name = FunctionName(line.call);
+        described.push_back(name);
+        const bool whole = line.cells.size() == 2 && std::none_of(line.cells.begin(), line.cells.end(),
                                                                   [](auto& c) { return c.empty(); });
         if (!whole)
-            problems.push_back(LineOf(line) + " (" + Quoted(line.name) +
-                               "): a line has four cells, the function, its arguments, its results and what "
-                               "it does, none empty (write \xE2\x80\x94 for none)");
-        if (std::count(described.begin(), described.end(), line.name) == 2)
-            problems.push_back(LineOf(line) + ": " + Quoted(line.name) + " has a line already in " + where);
-        if (std::find(registered.begin(), registered.end(), line.name) == registered.end())
-            problems.push_back(LineOf(line) + " describes " + Quoted(line.name) + " in " + where + ", but " +
+            problems.push_back(LineOf(line) + " (" + Quoted(name) +
+                               "): a line has two cells, the call line and what the function does, neither "
+                               "empty");
+        if (!call.error.empty())
+            problems.push_back(LineOf(line) + ": " + Quoted(line.call) + ": " + call.error);
+        if (std::count(described.begin(), described.end(), name) == 2)
+            problems.push_back(LineOf(line) + ": " + Quoted(name) + " has a line already in " + where);
+        if (std::find(registered.begin(), registered.end(), name) == registered.end())
+            problems.push_back(LineOf(line) + " describes " + Quoted(name) + " in " + where + ", but " +
                                table.name +
                                "() registers no such function: remove the line, or move it to "
                                "the section of the table that registers it");
@@ -128,8 +67,8 @@ void CheckSection(const NamedScriptFunctionTable& table, const ReferenceSection&
         if (std::find(described.begin(), described.end(), registered[k]) != described.end())
             continue;
         problems.push_back(Quoted(registered[k]) + " (registered by " + table.name + "()) has no line in " +
-                           kReference + ": add \"| " + Quoted(registered[k]) +
-                           " | arguments | results | what it does |\" to " + where +
+                           kReference + ": add \"| `" + registered[k] +
+                           "(arguments) -> results` | what it does |\" to " + where +
                            (k == 0 ? ", first" : ", after " + Quoted(registered[k - 1])));
     }
     // The order counts once every function has exactly one line.
@@ -213,10 +152,10 @@ constexpr ScriptFunction kSecond[] = {{"Gamma", nullptr}};
 const std::vector<NamedScriptFunctionTable> kTables = {{"FirstFunctions", kFirst},
                                                        {"SecondFunctions", kSecond}};
 
-const std::string kHeader = "| function | arguments | results | what it does |\n|---|---|---|---|\n";
-const std::string kAlpha = "| `Alpha` | x | number | twice x |\n";
-const std::string kBeta = "| `Beta` | \xE2\x80\x94 | \xE2\x80\x94 | nothing |\n";
-const std::string kGamma = "| `Gamma` | text | \xE2\x80\x94 | logs the text |\n";
+const std::string kHeader = "| call | what it does |\n|---|---|\n";
+const std::string kAlpha = "| `Alpha(x: number) -> number` | twice x |\n";
+const std::string kBeta = "| `Beta()` | nothing |\n";
+const std::string kGamma = "| `Gamma(text: string)` | logs the text |\n";
 const std::string kFirstHeading = "## The first (`FirstFunctions`)\n\n" + kHeader;
 const std::string kSecondHeading = "## The second (`SecondFunctions`)\n\n" + kHeader;
 
@@ -233,25 +172,33 @@ TEST(ScriptReference, ThePlantedFaultsAreNamedWithWhatToDo) {
          {}},
         {"a new function without a line",
          kFirstHeading + kAlpha + "\n" + kSecondHeading + kGamma,
-         {"`Beta` (registered by FirstFunctions()) has no line in docs/script-functions.md: add \"| `Beta` | "
-          "arguments | results | what it does |\" to the section (`FirstFunctions`), after `Alpha`"}},
+         {"`Beta` (registered by FirstFunctions()) has no line in docs/script-functions.md: add \"| "
+          "`Beta(arguments) -> results` | what it does |\" to the section (`FirstFunctions`), after "
+          "`Alpha`"}},
         {"a line of a function that is gone",
-         kFirstHeading + kAlpha + kBeta + "| `Delta` | x | y | z |\n" + kSecondHeading + kGamma,
+         kFirstHeading + kAlpha + kBeta + "| `Delta(x: number)` | z |\n" + kSecondHeading + kGamma,
          {"docs/script-functions.md line 7 describes `Delta` in the section (`FirstFunctions`), but "
           "FirstFunctions() registers no such function: remove the line"}},
         {"a line under the wrong table",
          kFirstHeading + kAlpha + kBeta + kGamma + kSecondHeading,
          {"describes `Gamma` in the section (`FirstFunctions`)",
           "`Gamma` (registered by SecondFunctions()) has no line in docs/script-functions.md: add \"| "
-          "`Gamma` "
-          "| arguments | results | what it does |\" to the section (`SecondFunctions`), first"}},
+          "`Gamma(arguments) -> results` | what it does |\" to the section (`SecondFunctions`), first"}},
         {"lines out of order",
          kFirstHeading + kBeta + kAlpha + kSecondHeading + kGamma,
          {"the lines of the section (`FirstFunctions`) are not in the order FirstFunctions() registers"}},
         {"an empty cell and a line twice",
-         kFirstHeading + "| `Alpha` | x |  | twice x |\n" + kBeta + kBeta + kSecondHeading + kGamma,
-         {"docs/script-functions.md line 5 (`Alpha`): a line has four cells",
+         kFirstHeading + "| `Alpha(x: number) -> number` |  |\n" + kBeta + kBeta + kSecondHeading + kGamma,
+         {"docs/script-functions.md line 5 (`Alpha`): a line has two cells",
           "docs/script-functions.md line 7: `Beta` has a line already in the section (`FirstFunctions`)"}},
+        {"call lines that are not",
+         kFirstHeading + "| `Alpha(x: numbr) -> number` | twice x |\n| `Beta(x, y)` | nothing |\n" +
+             kSecondHeading + "| `Gamma text` | logs the text |\n",
+         {"docs/script-functions.md line 5: `Alpha(x: numbr) -> number`: \"numbr\" in \"x: numbr\" is not a "
+          "type",
+          "docs/script-functions.md line 6: `Beta(x, y)`: \"x, y\" ends in a name without a type",
+          "docs/script-functions.md line 11: `Gamma text`: a call line is written \"Name(arguments) -> "
+          "results\""}},
         {"a table without a section",
          kFirstHeading + kAlpha + kBeta,
          {"docs/script-functions.md has no section for the table `SecondFunctions`: add a heading ending in "
