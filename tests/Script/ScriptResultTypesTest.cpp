@@ -189,3 +189,16 @@ TEST_F(ScriptResultTypes, TheFunctionsLeftUncalledReturnNothing) {
         }
     }
 }
+
+// The page's examples ("```lua example" blocks) run as they are written in
+// the same race, with `car` the player's car and `page` a page.
+TEST_F(ScriptResultTypes, ThePagesExamplesRunInARace) {
+    const std::vector<std::string> examples = CodeBlocks(ReadSourceFile(kReference), "lua example");
+    ASSERT_FALSE(examples.empty()) << kReference << " has no \"```lua example\" blocks";
+    ASSERT_EQ(lua.Run("InitLevel('ring') StartLevel()"), "");
+    ASSERT_NE(g_Level, nullptr);
+    lua.SetHandle("car", &Player());
+    lua.SetHandle("globalObject", &scripts["main"]);
+    for (const std::string& example : examples)
+        EXPECT_EQ(lua.Run(example), "") << example;
+}
