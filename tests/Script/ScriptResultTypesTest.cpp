@@ -111,6 +111,13 @@ std::vector<CallLine> InCallingOrder(std::vector<CallLine> calls) {
     return calls;
 }
 
+template <typename Item>
+Item Named(const std::string& name) {
+    Item item;
+    item.name = name;
+    return item;
+}
+
 // The ring race with the player's car "car" and a computer car of the dark
 // side, a page, the main script, one item named "x" in each shop catalogue
 // and two missions with an enemy each.
@@ -130,23 +137,12 @@ protected:
     }
 
     void AddItems() {
-        WeaponInfo weapon;
-        weapon.name = "x";
-        data.weaponCatalogue.Add(weapon);
-        MineInfo mine;
-        mine.name = "x";
-        data.mineCatalogue.Add(mine);
-        SuperWeaponInfo super;
-        super.name = "x";
-        data.superWeaponCatalogue.Add(super);
-        PartInfo part;
-        part.name = "x";
-        data.bumperCatalogue.Add(part);
-        data.equipmentCatalogue.Add(part);
-        data.armorCatalogue.Add(part);
-        EngineInfo engine;
-        engine.name = "x";
-        data.engineCatalogue.Add(engine);
+        data.weaponCatalogue.Add(Named<WeaponInfo>("x"));
+        data.mineCatalogue.Add(Named<MineInfo>("x"));
+        data.superWeaponCatalogue.Add(Named<SuperWeaponInfo>("x"));
+        for (auto* parts : {&data.bumperCatalogue, &data.equipmentCatalogue, &data.armorCatalogue})
+            parts->Add(Named<PartInfo>("x"));
+        data.engineCatalogue.Add(Named<EngineInfo>("x"));
     }
 
     // Why the call's results are not those of its line; empty when they are.
