@@ -49,7 +49,7 @@ handlers.hud_place = ShowPlace
 -- A car down to this share of its life is warned: the race message says so
 -- once as the life falls to it, and from then on the life figure flashes,
 -- so that the player knows to fight back or keep clear of the guards.
-local lowLife = 30
+local lowLife = 40
 local flashPeriod = 0.5
 local flashClock = 0
 

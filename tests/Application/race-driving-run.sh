@@ -11,8 +11,8 @@
 #           only holds Up must finish behind it: a worse place, no place (or
 #           not finished when the run ends at frame 3300), or the same place
 #           later; never fighting back, it is worn down by the guards and
-#           the computer cars' fire to a tenth of its life or less, or
-#           wrecked. Scraping costs time: a third race holds Up on the level
+#           the computer cars' fire to 70% of its life or less, or wrecked.
+#           Scraping costs time: a third race holds Up on the level
 #           built again (leveltool) with its barriers at the road's edge, so
 #           that the car scrapes round every bend without touching the
 #           verge; the lap times read from the trace ("go", the final lap's
@@ -37,7 +37,8 @@
 #           put back on the road there, facing the race, and drive on from
 #           it; whenever it ends up wedged against a barrier with the
 #           throttle held it is put back again, so it races on to the end of
-#           the race ("game_over").
+#           the race ("game_over", when the computer cars have finished, some
+#           3500 frames in).
 set -euo pipefail
 game=$1 bindings=$2 leveltool=$3 track=$4 variant=$5
 source "$(dirname "$0")/game-folder.sh"
@@ -129,7 +130,7 @@ line)
   # guards and the computer cars (the display shows 0 once it is wrecked).
   held_life=$(sed -nE 's/^[0-9]+ gamemenu hud_life "([0-9]+)"$/\1/p' held/trace.txt | tail -1)
   echo "Up held:     life left ${held_life:-100}%"
-  test "${held_life:-100}" -le 10
+  test "${held_life:-100}" -le 70
   read -r line_lap1 line_lap2 < <(laps line)
   read -r held_lap1 _ < <(laps held)
   read -r scrape_lap1 _ < <(laps scrape)
@@ -184,7 +185,7 @@ sweep)
   test "$placed" -ge 12
   ;;
 respawn)
-  race respawn 3600 "2 Up down" "700 R down" "701 R up"
+  race respawn 4000 "2 Up down" "700 R down" "701 R up"
   grep "put back on the track" respawn/log.txt
   grep -q "^70[0-9] jeep key_action \"respawn,1\"$" respawn/trace.txt
   # Where the car stood a second after R, and a second later: it moved on

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Races the demo level headless for 2000 frames of 1/60 s (before the
-# guards' fire wrecks a car that never fights back) with Up held from the
-# countdown on and nobody steering: the player's car runs down the first
+# Races the demo level headless for 2000 frames of 1/60 s with Up held from
+# the countdown on and nobody steering: the player's car runs down the first
 # straight into the bend and meets the barrier. It must end the run within
 # 20 units of the stadium's racing line (two 360-unit straights at y = -70
 # and 70 joined by bends of radius 70 about (-180, 0) and (180, 0)) and on

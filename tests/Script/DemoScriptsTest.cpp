@@ -508,7 +508,7 @@ TEST_F(DemoScriptsTest, DisplayShowsThePlaceAndTheLifeItIsSent) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
-// A life down to 30% is warned of: the race message says so as the life
+// A life down to 40% is warned of: the race message says so as the life
 // falls that low, once, and the figure flashes, shown for a quarter of a
 // second and blank for the next, for as long as the life stays low. A wreck
 // shows a steady 0%, and a new race warns again.
@@ -539,8 +539,8 @@ TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
         return std::make_pair(shown, told);
     };
     using Shown = std::vector<std::string>;
-    EXPECT_EQ(second("51"), std::make_pair(Shown(8, "51%"), false));
-    EXPECT_EQ(second("30"), std::make_pair(Shown{"30%", "", "", "30%", "30%", "", "", "30%"}, true));
+    EXPECT_EQ(second("41"), std::make_pair(Shown(8, "41%"), false));
+    EXPECT_EQ(second("40"), std::make_pair(Shown{"40%", "", "", "40%", "40%", "", "", "40%"}, true));
     EXPECT_EQ(second("10"), std::make_pair(Shown{"10%", "", "", "10%", "10%", "", "", "10%"}, false))
         << "a lower life flashes on, and the warning is told once";
     EXPECT_EQ(second("0"), std::make_pair(Shown(8, "0%"), false)) << "a wreck";
