@@ -59,12 +59,12 @@ private:
         std::ptrdiff_t length;
     };
 
-    const char* Match(const char* s, const char* p);
+    const char* Match(const char* s, const char* p, int depth);
     const char* PassFrontier(const char* s, const char* p);
-    const char* MaxExpand(const char* s, const char* p, const char* ep);
-    const char* MinExpand(const char* s, const char* p, const char* ep);
-    const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what);
-    const char* EndCapture(const char* s, const char* p);
+    const char* MaxExpand(const char* s, const char* p, const char* ep, int depth);
+    const char* MinExpand(const char* s, const char* p, const char* ep, int depth);
+    const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what, int depth);
+    const char* EndCapture(const char* s, const char* p, int depth);
     const char* MatchCapture(const char* s, int index);
     const char* MatchBalance(const char* s, const char* p);
     const char* ClassEnd(const char* p);
@@ -84,7 +84,6 @@ private:
     const char* begin;
     const char* end;
     const char* function;
-    int depth = 0;
     int level = 0;
     // Only the first `level` are set.
     std::array<Capture, kMaxCaptures> captures;
