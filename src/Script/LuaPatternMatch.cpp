@@ -377,24 +377,3 @@ void LuaPatternMatch::PushCapture(int index, const char* start, const char* stop
     else
         lua_pushlstring(L, capture.init, static_cast<std::size_t>(capture.length));
 }
-
-const char* LuaPatternMatch::FindPlain(const char* from, const char* text, std::size_t textLength) {
-    if (textLength == 0)
-        return from;
-    if (textLength > static_cast<std::size_t>(end - from))
-        return nullptr;
-    // The first byte is looked for where the text could still start; every
-    // byte passed and every comparison of the rest is charged.
-    const char* const last = end - textLength;
-    for (const char* at = from; at <= last; ++at) {
-        const auto* found =
-            static_cast<const char*>(std::memchr(at, text[0], static_cast<std::size_t>(last - at) + 1));
-        Step(1 + ScriptByteSteps(static_cast<std::size_t>((found ? found : last) - at) + textLength));
-        if (!found)
-            return nullptr;
-        if (std::memcmp(found + 1, text + 1, textLength - 1) == 0)
-            return found;
-        at = found;
-    }
-    return nullptr;
-}

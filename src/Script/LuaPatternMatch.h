@@ -41,9 +41,6 @@ public:
     int PushCaptures(const char* start, const char* end);
     // Pushes capture `index` (0-based) of the last match of [start, end).
     void PushCapture(int index, const char* start, const char* end);
-    // Charges a plain search's work and finds the text in the subject from
-    // `from`, or null.
-    const char* FindPlain(const char* from, const char* text, std::size_t textLength);
     // Charges a replacement of a match of `bytes` bytes that the caller
     // made: about the instructions of a Lua function making it.
     void ChargeReplacement(std::size_t bytes) { Step(kStepsPerReplacement + ScriptByteSteps(bytes)); }
