@@ -78,9 +78,8 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
         {"a set of 10,000 bytes", "string.find(string.rep('b', 2000), '[' .. string.rep('a', 1e4) .. ']')",
          true, "string.find worked past"},
         {"a repetition over a set of 1,000 bytes",
-         "local s, p = string.rep('a', 2e4), '^[' .. string.rep('b', 1e3) .. 'a]*$' for i = 1, 40 do "
-         "s:find(p) "
-         "end",
+         "local s, p = string.rep('a', 2e4), '^[' .. string.rep('b', 1e3) .. 'a]*$'\n"
+         "for i = 1, 40 do s:find(p) end",
          true, "string.find worked past"},
         {"a failing %b at every start", "local s = string.rep('a', 1e6) for i = 1, 3 do s:find('%bxy') end",
          true, "string.find worked past"},
