@@ -96,13 +96,44 @@ int PushNotFound(lua_State* L) {
     return 1;
 }
 
-int PlainFind(lua_State* L, LuaPatternMatch& match, std::size_t offset, const char* text,
-              std::size_t length) {
-    const char* found = match.FindPlain(match.Begin() + offset, text, length);
+// The first place of the text in [from, end), or null. The first byte is
+// looked for where the text could still start; every byte passed and every
+// comparison of the rest is counted in `steps`, and charged a batch at a
+// time, so a text that almost matches everywhere stops the script part way.
+const char* FindText(lua_State* L, const char* from, const char* end, const char* text,
+                     std::size_t textLength, uint64_t& steps) {
+    if (textLength == 0)
+        return from;
+    if (textLength > static_cast<std::size_t>(end - from))
+        return nullptr;
+    const char* const last = end - textLength;
+    for (const char* at = from; at <= last; ++at) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(at, text[0], static_cast<std::size_t>(last - at) + 1));
+        steps += 1 + ScriptByteSteps(static_cast<std::size_t>((found ? found : last) - at) + textLength);
+        if (steps >= LuaPatternMatch::kChargeBatch) {
+            ChargeScriptWork(L, steps, "string.find");
+            steps = 0;
+        }
+        if (!found)
+            return nullptr;
+        if (std::memcmp(found + 1, text + 1, textLength - 1) == 0)
+            return found;
+        at = found;
+    }
+    return nullptr;
+}
+
+// A plain string.find, without a matcher: its steps are charged directly.
+int PlainFind(lua_State* L, const char* subject, std::size_t subjectLength, std::size_t offset,
+              const char* text, std::size_t length) {
+    uint64_t steps = 0;
+    const char* found = FindText(L, subject + offset, subject + subjectLength, text, length, steps);
+    ChargeScriptWork(L, steps, "string.find");
     if (!found)
         return PushNotFound(L);
-    lua_pushinteger(L, found - match.Begin() + 1);
-    lua_pushinteger(L, found - match.Begin() + static_cast<lua_Integer>(length));
+    lua_pushinteger(L, found - subject + 1);
+    lua_pushinteger(L, found - subject + static_cast<lua_Integer>(length));
     return 2;
 }
 
@@ -113,9 +144,9 @@ int FindOrMatch(lua_State* L, bool find, const char* function) {
     std::size_t patternLength = 0;
     const char* pattern = luaL_checklstring(L, 2, &patternLength);
     const std::size_t offset = StartOffset(L, 3, length);
-    LuaPatternMatch match(L, subject, length, function);
     if (find && (lua_toboolean(L, 4) || std::strpbrk(pattern, kSpecials) == nullptr))
-        return PlainFind(L, match, offset, pattern, patternLength);
+        return PlainFind(L, subject, length, offset, pattern, patternLength);
+    LuaPatternMatch match(L, subject, length, function);
     const bool anchored = *pattern == '^';
     if (anchored)
         ++pattern;

@@ -132,18 +132,6 @@ uint64_t ItemSteps(const char* p, const char* ep) {
     return *p == '[' ? 1 + ScriptByteSteps(static_cast<std::size_t>(ep - p)) : 1;
 }
 
-// Counts the nesting of Match calls.
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : depth(++depth) {}
-    ~DepthGuard() { --depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& depth;
-};
-
 } // namespace
 
 LuaPatternMatch::LuaPatternMatch(lua_State* state, const char* subject, std::size_t length,
@@ -163,23 +151,23 @@ void LuaPatternMatch::ChargePending() {
 
 const char* LuaPatternMatch::MatchAt(const char* at, const char* pattern) {
     level = 0;
-    depth = 0;
-    return Match(at, pattern);
+    return Match(at, pattern, 1);
 }
 
 // One loop, as Lua's own: the items that match one way only move s and p
-// on; the rest (repetitions, captures, the end) decide the match.
-const char* LuaPatternMatch::Match(const char* s, const char* p) {
+// on; the rest (repetitions, captures, the end) decide the match. `depth`
+// counts the Match calls under way, this one included.
+const char* LuaPatternMatch::Match(const char* s, const char* p, int depth) {
     Step();
-    const DepthGuard guard(depth);
     if (depth > kMaxDepth)
         luaL_error(L, "%s: pattern too complex (items nested more than %d deep)", function, kMaxDepth);
     for (;; Step()) {
         switch (*p) {
         case '(':
-            return p[1] == ')' ? StartCapture(s, p + 2, kPosition) : StartCapture(s, p + 1, kUnfinished);
+            return p[1] == ')' ? StartCapture(s, p + 2, kPosition, depth)
+                               : StartCapture(s, p + 1, kUnfinished, depth);
         case ')':
-            return EndCapture(s, p + 1);
+            return EndCapture(s, p + 1, depth);
         case '\0':
             return s;
         case '$':
@@ -208,16 +196,16 @@ const char* LuaPatternMatch::Match(const char* s, const char* p) {
         const bool matched = s < end && SingleMatch(s, p, ep);
         switch (*ep) {
         case '?':
-            if (const char* result = matched ? Match(s + 1, ep + 1) : nullptr)
+            if (const char* result = matched ? Match(s + 1, ep + 1, depth + 1) : nullptr)
                 return result;
             p = ep + 1;
             break;
         case '*':
-            return MaxExpand(s, p, ep);
+            return MaxExpand(s, p, ep, depth);
         case '+':
-            return matched ? MaxExpand(s + 1, p, ep) : nullptr;
+            return matched ? MaxExpand(s + 1, p, ep, depth) : nullptr;
         case '-':
-            return MinExpand(s, p, ep);
+            return MinExpand(s, p, ep, depth);
         default:
             if (!matched)
                 return nullptr;
@@ -241,22 +229,22 @@ const char* LuaPatternMatch::PassFrontier(const char* s, const char* p) {
 
 // The run of bytes the item matches is charged once it is measured: it
 // ends at the end of the subject.
-const char* LuaPatternMatch::MaxExpand(const char* s, const char* p, const char* ep) {
+const char* LuaPatternMatch::MaxExpand(const char* s, const char* p, const char* ep, int depth) {
     std::ptrdiff_t count = 0;
     while (s + count < end && MatchesItem(Byte(s + count), p, ep))
         ++count;
     Step(static_cast<uint64_t>(count + 1) * ItemSteps(p, ep));
     // Tries the longest run first, one shorter each time.
     for (; count >= 0; --count) {
-        if (const char* result = Match(s + count, ep + 1))
+        if (const char* result = Match(s + count, ep + 1, depth + 1))
             return result;
     }
     return nullptr;
 }
 
-const char* LuaPatternMatch::MinExpand(const char* s, const char* p, const char* ep) {
+const char* LuaPatternMatch::MinExpand(const char* s, const char* p, const char* ep, int depth) {
     for (;;) {
-        if (const char* result = Match(s, ep + 1))
+        if (const char* result = Match(s, ep + 1, depth + 1))
             return result;
         if (s < end && SingleMatch(s, p, ep))
             ++s;
@@ -265,23 +253,23 @@ const char* LuaPatternMatch::MinExpand(const char* s, const char* p, const char*
     }
 }
 
-const char* LuaPatternMatch::StartCapture(const char* s, const char* p, std::ptrdiff_t what) {
+const char* LuaPatternMatch::StartCapture(const char* s, const char* p, std::ptrdiff_t what, int depth) {
     if (level >= kMaxCaptures)
         luaL_error(L, "too many captures");
     Step(kStepsPerCapture);
     captures[level] = {s, what};
     ++level;
-    const char* result = Match(s, p);
+    const char* result = Match(s, p, depth + 1);
     if (!result)
         --level;
     return result;
 }
 
-const char* LuaPatternMatch::EndCapture(const char* s, const char* p) {
+const char* LuaPatternMatch::EndCapture(const char* s, const char* p, int depth) {
     const int index = CaptureToClose();
     Step(kStepsPerCapture);
     captures[index].length = s - captures[index].init;
-    const char* result = Match(s, p);
+    const char* result = Match(s, p, depth + 1);
     if (!result)
         captures[index].length = kUnfinished;
     return result;
@@ -388,25 +376,4 @@ void LuaPatternMatch::PushCapture(int index, const char* start, const char* stop
         lua_pushinteger(L, capture.init - begin + 1);
     else
         lua_pushlstring(L, capture.init, static_cast<std::size_t>(capture.length));
-}
-
-const char* LuaPatternMatch::FindPlain(const char* from, const char* text, std::size_t textLength) {
-    if (textLength == 0)
-        return from;
-    if (textLength > static_cast<std::size_t>(end - from))
-        return nullptr;
-    // The first byte is looked for where the text could still start; every
-    // byte passed and every comparison of the rest is charged.
-    const char* const last = end - textLength;
-    for (const char* at = from; at <= last; ++at) {
-        const auto* found =
-            static_cast<const char*>(std::memchr(at, text[0], static_cast<std::size_t>(last - at) + 1));
-        Step(1 + ScriptByteSteps(static_cast<std::size_t>((found ? found : last) - at) + textLength));
-        if (!found)
-            return nullptr;
-        if (std::memcmp(found + 1, text + 1, textLength - 1) == 0)
-            return found;
-        at = found;
-    }
-    return nullptr;
 }

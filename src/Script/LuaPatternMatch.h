@@ -41,9 +41,6 @@ public:
     int PushCaptures(const char* start, const char* end);
     // Pushes capture `index` (0-based) of the last match of [start, end).
     void PushCapture(int index, const char* start, const char* end);
-    // Charges a plain search's work and finds the text in the subject from
-    // `from`, or null.
-    const char* FindPlain(const char* from, const char* text, std::size_t textLength);
     // Charges a replacement of a match of `bytes` bytes that the caller
     // made: about the instructions of a Lua function making it.
     void ChargeReplacement(std::size_t bytes) { Step(kStepsPerReplacement + ScriptByteSteps(bytes)); }
@@ -59,12 +56,12 @@ private:
         std::ptrdiff_t length;
     };
 
-    const char* Match(const char* s, const char* p);
+    const char* Match(const char* s, const char* p, int depth);
     const char* PassFrontier(const char* s, const char* p);
-    const char* MaxExpand(const char* s, const char* p, const char* ep);
-    const char* MinExpand(const char* s, const char* p, const char* ep);
-    const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what);
-    const char* EndCapture(const char* s, const char* p);
+    const char* MaxExpand(const char* s, const char* p, const char* ep, int depth);
+    const char* MinExpand(const char* s, const char* p, const char* ep, int depth);
+    const char* StartCapture(const char* s, const char* p, std::ptrdiff_t what, int depth);
+    const char* EndCapture(const char* s, const char* p, int depth);
     const char* MatchCapture(const char* s, int index);
     const char* MatchBalance(const char* s, const char* p);
     const char* ClassEnd(const char* p);
@@ -84,7 +81,6 @@ private:
     const char* begin;
     const char* end;
     const char* function;
-    int depth = 0;
     int level = 0;
     // Only the first `level` are set.
     std::array<Capture, kMaxCaptures> captures;

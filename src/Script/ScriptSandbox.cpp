@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PTaskManager.h"
 #include "Script/BoundedCoroutineFunctions.h"
+#include "Script/BoundedOsFunctions.h"
 #include "Script/BoundedStringFunctions.h"
 #include "Script/BoundedTableFunctions.h"
 #include "Script/ChunkLoaders.h"
@@ -94,6 +95,7 @@ void OpenScriptLibraries(lua_State* L) {
     SetLibraryFunction(L, LUA_IOLIBNAME, "popen", nullptr);
     SetLibraryFunction(L, LUA_OSLIBNAME, "exit", QuitGame);
     BoundCoroutineFunctions(L);
+    BoundOsFunctions(L);
     BoundStringFunctions(L);
     BoundTableFunctions(L);
     GuardChunkLoaders(L);

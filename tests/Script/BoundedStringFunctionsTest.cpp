@@ -130,6 +130,17 @@ TEST(BoundedStringFunctions, MatchLikeLuasOwn) {
         "table.concat({1, 2, 3}, nil, 3, 2)",
         "table.concat({1, {}, 3})",
         "table.concat({}, '', 1, 2^31)",
+        "table.concat({1, 2.5, 'x'}, '-', 1, 3)",
+        "table.concat({1}, '', 'x')",
+        "table.insert({1, 2}, nil, 3)",
+        "table.insert({1, 2}, 1, 2, 3)",
+        "table.insert({1, 2})",
+        "table.sort({}, 5)",
+        "table.sort({{}, {}})",
+        "(function() local t = {1, 'x', 3} return pcall(table.sort, t), t[1], t[2], t[3] end)()",
+        "os.date('!%Y-%m-%d %H:%M:%S %c %%', 86400 * 365)",
+        "os.date('!*t', 0).year",
+        "os.date({})",
         "table.maxn({1, 2, [7.5] = 1, x = 1})",
         "table.foreach({10}, function(k, v) return k + v end)",
         "table.foreach({}, 1)",
@@ -147,6 +158,47 @@ TEST(BoundedStringFunctions, MatchLikeLuasOwn) {
     };
     for (const char* expression : expressions)
         EXPECT_EQ(Evaluate(bounded.L, expression), Evaluate(stock.L, expression)) << expression;
+}
+
+// table.sort with orders and order functions of every kind, consistent or
+// not, over random tables of up to 40 values: the bounded sort leaves the
+// values in the order Lua's own does, or raises the same error.
+TEST(BoundedStringFunctions, SortLikeLuasOwnWithAnyOrderFunction) {
+    const char* const sorts = R"lua(
+        local seed, out = 7, {}
+        local function random(n)
+            seed = (seed * 1103515245 + 12345) % 2147483648
+            return math.floor(seed / 65536) % n
+        end
+        local orders = {
+            false,
+            function(a, b) return a > b end,
+            function(a, b) return a <= b end,
+            function() return true end,
+            function() return random(2) == 0 end,
+        }
+        for trial = 1, 2000 do
+            local t, n = {}, random(41)
+            for i = 1, n do t[i] = random(12) end
+            if trial % 7 == 0 then t[random(n + 1) + 1] = 'x' end
+            local order = orders[trial % #orders + 1]
+            local ok, message = pcall(table.sort, t, order or nil)
+            -- An order function that is no order may move a value past
+            -- the end, or nil into the range.
+            local shown = {}
+            for i = 1, n + 2 do shown[i] = tostring(t[i]) end
+            out[#out + 1] = tostring(ok) .. ' ' .. tostring(message) .. ': ' .. table.concat(shown, ' ')
+        end
+        return table.concat(out, '\n')
+    )lua";
+    LuaRunner stock;
+    BoundedState bounded;
+    StartScriptFrame(bounded.L, bounded.limits);
+    ASSERT_EQ(luaL_dostring(stock.L, sorts), 0) << lua_tostring(stock.L, -1);
+    ASSERT_EQ(luaL_dostring(bounded.L, sorts), 0) << lua_tostring(bounded.L, -1);
+    const std::string expected = lua_tostring(stock.L, -1);
+    EXPECT_EQ(lua_tostring(bounded.L, -1), expected);
+    EXPECT_NE(expected.find("invalid order function for sorting"), std::string::npos);
 }
 
 // Short random subjects and patterns, from characters that make up every

@@ -1,0 +1,8 @@
+#pragma once
+
+struct lua_State;
+
+// Bounds the state's os library: os.date charges the bytes of its format
+// and each field it formats to the script's count of steps before it
+// formats them.
+void BoundOsFunctions(lua_State* L);
