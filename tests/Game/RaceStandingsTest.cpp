@@ -105,9 +105,10 @@ TEST(RaceStandings, PlaceOfCountsDownTheRanking) {
 TEST(RaceStandings, ACompletedLapStartsTheNextAndThePastTheLastFinishes) {
     RaceStandings standings;
     standings.RunLapClocks(40);
+    standings.Player().lapTimes[1] = 7;
     EXPECT_EQ(standings.CompleteLap(kPlayer, 2), 2);
     EXPECT_EQ(standings.LastLapTime(), 40.0f);
-    EXPECT_EQ(standings.LapTime(1), 0.0f) << "the new lap's clock starts at 0";
+    EXPECT_EQ(standings.LapTime(1), 0.0f) << "the new lap's clock starts at 0, whatever it held";
     EXPECT_EQ(standings.CompleteLap(1, 2), 2);
     EXPECT_EQ(standings.Car(1)->lapCount, 2);
     EXPECT_EQ(standings.Finished(), (RaceStandings::Finishers{-1, -1, -1})) << "the last lap is under way";
