@@ -26,6 +26,15 @@ constexpr int kCarLapSlack = 50;
 constexpr int kGridProgress = 70;
 constexpr float kStartLineReach = 2.0f;
 
+// How far the point lies from `origin` along the way from `a` to `b`, which
+// lie `length` apart on the ground; 0 where they coincide.
+float OffsetAlong(const D3DXVECTOR3& point, const D3DXVECTOR3& origin, const D3DXVECTOR3& a,
+                  const D3DXVECTOR3& b, float length) {
+    if (!(length > 0))
+        return 0;
+    return ((point.x - origin.x) * (b.x - a.x) + (point.y - origin.y) * (b.y - a.y)) / length;
+}
+
 // The laps of the race; one without game data.
 int RoundCount() {
     return g_GameData ? g_GameData->roundCount : 1;
@@ -76,21 +85,28 @@ int LapCounter::RingStep(int from, int to) const {
 }
 
 float LapCounter::Distance(int travel, int index, const CPPlayer& car) const {
-    return static_cast<float>(travel) + PastCentre(index, car.GetPosition());
+    return pathLines.Span(startLineIndex, travel) + PastCentre(index, car.GetPosition());
 }
 
+// Behind the centre the point is measured along the way in from the piece
+// before, past it along the way on to the next: at a bend, a car still
+// coming up to the corner counts as behind it. The piece is the nearest only
+// up to about halfway to either neighbour, so the distance runs on from one
+// piece to the next.
 float LapCounter::PastCentre(int index, const D3DXVECTOR3& point) const {
     const std::size_t n = pathLines.size();
     if (index < 0 || n < 2)
         return 0;
-    const D3DXVECTOR3& centre = pathLines[static_cast<std::size_t>(index)]->centre;
-    const D3DXVECTOR3& following = pathLines[(static_cast<std::size_t>(index) + 1) % n]->centre;
-    const D3DXVECTOR2 along(following.x - centre.x, following.y - centre.y);
-    const float length = along.x * along.x + along.y * along.y;
-    if (!(length > 0))
-        return 0;
-    const float past = ((point.x - centre.x) * along.x + (point.y - centre.y) * along.y) / length;
-    return std::clamp(past, -0.5f, 0.5f);
+    const auto piece = static_cast<std::size_t>(index);
+    const std::size_t before = (piece + n - 1) % n;
+    const D3DXVECTOR3& centre = pathLines[piece]->centre;
+    const float behind = pathLines.LengthAfter(before);
+    const float back = OffsetAlong(point, centre, pathLines[before]->centre, centre, behind);
+    if (back < 0)
+        return std::max(back, -0.5f * behind);
+    const float ahead = pathLines.LengthAfter(piece);
+    const float past = OffsetAlong(point, centre, centre, pathLines[(piece + 1) % n]->centre, ahead);
+    return std::clamp(past, 0.0f, 0.5f * ahead);
 }
 
 void LapCounter::Update(const CPPlayer* target, const std::list<CPRefPtr<CPPlayer>>& cars,
@@ -132,15 +148,11 @@ void LapCounter::UpdatePlayerLaps(const CPPlayer& target, RaceStandings& standin
 
 void LapCounter::CompletePlayerLap(RaceStandings& standings) {
     playerProgress = 0;
-    RacerRecord& player = standings.Player();
-    player.lapCount += 1;
-    standings.RestartLapClock();
     const int laps = RoundCount();
-    if (laps < player.lapCount)
-        standings.Finish(RaceStandings::kPlayer);
-    else if (laps == player.lapCount)
+    const int lap = standings.CompleteLap(RaceStandings::kPlayer, laps);
+    if (laps == lap)
         SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "posledniy_krug!");
-    else
+    else if (laps > lap)
         SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "krug_proiden!");
 }
 
@@ -161,10 +173,7 @@ void LapCounter::UpdateCarLaps(int slot, int index, const CPPlayer& car, RaceSta
     standings.SetDistance(index, Distance(carTravel[slot], carLine[slot], car));
     if (nearest != startLineIndex || carProgress[slot] < n - kCarLapSlack)
         return;
-    RacerRecord& record = *standings.Car(index);
-    record.lapCount += 1;
-    if (RoundCount() < record.lapCount)
-        standings.Finish(index);
+    standings.CompleteLap(index, RoundCount());
     carProgress[slot] = 0;
 }
 

@@ -64,12 +64,14 @@ private:
     // The pieces between two pieces the short way round the ring, signed:
     // the distance a move between them covers.
     int RingStep(int from, int to) const;
-    // How far past the centre of the piece the point lies toward the next
-    // piece, in pieces (-0.5 to 0.5).
+    // How far past the centre of the piece the point lies along the racing
+    // line, in world units, negative behind it: at most half the way to the
+    // next centre ahead or to the one behind.
     float PastCentre(int index, const D3DXVECTOR3& point) const;
-    // The car's distance from the start line in pieces: the whole pieces it
-    // has come to the piece `index` and how far past that piece's centre it
-    // is.
+    // The car's distance from the start line in world units along the
+    // racing line: the line over the pieces it has come (`travel`, from the
+    // start line's piece) to the piece `index`, and how far past that
+    // piece's centre it is.
     float Distance(int travel, int index, const CPPlayer& car) const;
     void UpdatePlayerLaps(const CPPlayer& target, RaceStandings& standings);
     void CompletePlayerLap(RaceStandings& standings);

@@ -1,5 +1,6 @@
 #include "Game/LevelRaceWorld.h"
 
+#include "Game/PGameData.h"
 #include "Game/PLevel.h"
 
 bool LevelRaceWorld::CrossRay(RayQuery& query) {
@@ -62,6 +63,11 @@ int LevelRaceWorld::CameraView() const {
 
 CPCamera* LevelRaceWorld::Camera() const {
     return level.Chase().GetCamera().Get();
+}
+
+// The scripts keep the flag in the game data, which outlives the level.
+bool LevelRaceWorld::IsLevelStarted() const {
+    return g_GameData && g_GameData->levelStarted;
 }
 
 bool LevelRaceWorld::AreShotsBlocked() const {

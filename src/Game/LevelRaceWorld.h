@@ -30,6 +30,7 @@ public:
     int CameraView() const override;
     CPCamera* Camera() const override;
 
+    bool IsLevelStarted() const override;
     bool AreShotsBlocked() const override;
     bool IsLapTiming() const override;
     void HoldExtraCars(bool held) override;

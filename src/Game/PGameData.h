@@ -165,6 +165,4 @@ public:
     bool levelStarted = false;
     std::array<RaceProgress, kRaceCount> raceProgress;
     int points = 0;
-    // Runs the checkpoint clock; nothing sets it yet.
-    bool checkpointMode = false;
 };

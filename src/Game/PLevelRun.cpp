@@ -125,8 +125,6 @@ void CPLevel::Stop() {
     lensFlare = nullptr;
     if (g_ParticlesManager)
         g_ParticlesManager->ClearAll();
-    if (g_GameData)
-        g_GameData->checkpointMode = false;
     StopSounds();
     if (g_Render) {
         g_Render->ReleaseStaticBuffers();

@@ -51,8 +51,6 @@ void CPLevel::Update() {
     UpdateCarFrames();
     if (!rules.IsRaceOver())
         UpdateRaceResult();
-    if (!singleMode)
-        rules.UpdateCheckpointClock(dt);
     chase.UpdateDemo(dt, player.Get());
     UpdateClocks(dt);
     if (!chase.IsDemo())

@@ -9,11 +9,14 @@
 class CPLine;
 
 // The pieces of the race's line in race order, with their centres bucketed
-// for the search for the nearest piece that every car runs each frame.
+// for the search for the nearest piece that every car runs each frame, and
+// the line's lengths on the ground from centre to centre, the last piece's
+// leading back to the first's.
 class RacePath {
 public:
     void Clear() { Assign({}); }
-    // Takes the pieces in race order; their centres are read now.
+    // Takes the pieces in race order; their centres are read now, and the
+    // lengths measured.
     void Assign(std::vector<CPLine*> inOrder);
 
     std::size_t size() const { return pieces.size(); }
@@ -27,7 +30,20 @@ public:
         return grid.Nearest(point.x, point.y, farthest);
     }
 
+    // From the centre of piece `index` to the next one's.
+    float LengthAfter(std::size_t index) const { return gaps[index]; }
+    // The length of the line from the centre of piece `from` to the centre
+    // of the piece `steps` on (back when negative), round the ring as often
+    // as it takes; 0 without pieces.
+    float Span(int from, int steps) const;
+
 private:
+    void Measure();
+
     std::vector<CPLine*> pieces;
+    std::vector<float> gaps;
+    // From the first piece's centre to each piece's, and the whole ring.
+    std::vector<float> along;
+    float ringLength = 0;
     PieceGrid grid;
 };

@@ -134,17 +134,6 @@ void RaceRules::EndRace(const char* message) {
     resultSent = true;
 }
 
-void RaceRules::UpdateCheckpointClock(float dt) {
-    if (!g_GameData || !g_GameData->checkpointMode || lastCheckpoint == -1 || resultSent || raceOver)
-        return;
-    clock.checkpointTimer -= dt;
-    if (clock.checkpointTimer > 0)
-        return;
-    SendToInterface("checkpoint", "timeout!,1");
-    EndRace("lost!");
-    clock.checkpointTimer = 0;
-}
-
 float RaceRules::AdvanceClocks(float dt) {
     raceTime += dt;
     countdown -= dt;

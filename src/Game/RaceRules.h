@@ -74,8 +74,6 @@ public:
     // The race ends: the message shows, the jeep hears the game is over and
     // the result counts as sent.
     void EndRace(const char* message);
-    // Between checkpoints the timer runs down; at zero the race is lost.
-    void UpdateCheckpointClock(float dt);
     // Race time and countdown advance; the real seconds since the last pass
     // are returned.
     float AdvanceClocks(float dt);

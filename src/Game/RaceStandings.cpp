@@ -1,7 +1,6 @@
 #include "Game/RaceStandings.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -24,13 +23,25 @@ const RacerRecord* RaceStandings::Car(int index) const {
     return index >= 0 && index < kCountedCars ? &cars[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void RaceStandings::SetDistance(RacerId who, float pieces) {
+void RaceStandings::SetDistance(RacerId who, float units) {
     if (who == kPlayer) {
-        player.distance = pieces;
+        player.distance = units;
     } else if (RacerRecord* car = Car(who)) {
-        car->distance = pieces;
+        car->distance = units;
         racing[static_cast<std::size_t>(who)] = true;
     }
+}
+
+int RaceStandings::CompleteLap(RacerId who, int laps) {
+    RacerRecord* racer = who == kPlayer ? &player : Car(who);
+    if (!racer)
+        return 0;
+    racer->lapCount += 1;
+    if (who == kPlayer)
+        RestartLapClock();
+    if (laps < racer->lapCount)
+        Finish(who);
+    return racer->lapCount;
 }
 
 void RaceStandings::Wreck(int index) {
@@ -90,9 +101,8 @@ std::optional<float> RaceStandings::LastLapTime() const {
 }
 
 void RaceStandings::SetPosition(int index, float x, float y) {
-    RacerRecord& position = positions[std::to_string(index)];
-    position.x = x;
-    position.y = y;
+    if (index >= 0 && index < CarPositions::kCars)
+        positions.at[static_cast<std::size_t>(index)] = D3DXVECTOR2(x, y);
 }
 
 void RaceStandings::Finish(RacerId who) {
@@ -105,6 +115,11 @@ void RaceStandings::Finish(RacerId who) {
 
 void RaceStandings::ClearFinished() {
     finished.fill(-1);
+}
+
+int RaceStandings::PlaceOf(RacerId who) const {
+    const auto found = std::find(order.begin(), order.end(), who);
+    return found == order.end() ? 0 : static_cast<int>(found - order.begin()) + 1;
 }
 
 const RacerRecord& RaceStandings::Record(RacerId who) const {

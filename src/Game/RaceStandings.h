@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/StringHashMap.h"
+#include "Game/CarPositions.h"
 #include "Game/RacerRecord.h"
 
 #include <array>
@@ -20,19 +20,21 @@ using RacerId = int;
 // The ranking puts the racers that finished first, in the order they
 // finished; then the racers still running, the farthest along first; then
 // the wrecked computer cars; last the ids no car of the race has. A racer
-// still running passes another only once it leads it by kOvertakeMargin,
-// so two cars side by side do not swap back and forth as they pass the
-// pieces of the racing line; the first ranking of a race, at the grid, is
-// the plain order of the distances, where of two racers abreast the player,
-// then the car of the higher index, goes first.
+// still running passes another only once it leads it by kOvertakeMargin
+// along the racing line, however long its pieces there, so two cars side
+// by side do not swap back and forth; the first ranking of a race, at the
+// grid, is the plain order of the distances, where of two racers abreast
+// the player, then the car of the higher index, goes first.
 class RaceStandings {
 public:
-    static constexpr int kCountedCars = 5;
+    // The computer cars the race counts, the first of the level's: those the
+    // radar shows.
+    static constexpr int kCountedCars = CarPositions::kCars;
     static constexpr RacerId kPlayer = 10;
     static constexpr std::size_t kRacers = kCountedCars + 1;
     static constexpr std::size_t kFinishers = 3;
-    // Pieces of the racing line (about 10 units each).
-    static constexpr float kOvertakeMargin = 0.5f;
+    // World units along the racing line.
+    static constexpr float kOvertakeMargin = 5.0f;
 
     using Ranking = std::array<RacerId, kRacers>;
     using Finishers = std::array<RacerId, kFinishers>;
@@ -46,9 +48,13 @@ public:
     const RacerRecord* Car(int index) const;
 
     // The racer's distance along the racing line from the start line, in
-    // pieces, laps included; the racer now takes part in the ranking. An id
-    // of no racer changes nothing.
-    void SetDistance(RacerId who, float pieces);
+    // world units, laps included; the racer now takes part in the ranking.
+    // An id of no racer changes nothing.
+    void SetDistance(RacerId who, float units);
+    // The racer completed a lap: the next is under way, the player's lap
+    // clock starting again from 0; a racer past the race's `laps` finishes.
+    // The lap now under way; 0 for an id of no racer.
+    int CompleteLap(RacerId who, int laps);
     // The computer car left the race: it ranks behind every racer running.
     void Wreck(int index);
 
@@ -68,10 +74,10 @@ public:
     // The player's lap clocks, one entry a lap.
     const std::vector<float>& LapTimes() const { return player.lapTimes; }
 
-    // Where the computer car of the index stands, for the radar and the
-    // scripts.
+    // Where the computer car of the index stands, for the radar; an index
+    // of no counted car changes nothing.
     void SetPosition(int index, float x, float y);
-    const StringHashMap<RacerRecord>& Positions() const { return positions; }
+    const CarPositions& Positions() const { return positions; }
 
     // The kills the display counts: enemies killed, or as the scripts set.
     int Kills() const { return kills; }
@@ -96,6 +102,8 @@ public:
     // The racers from the first to the last, as Rank left them; before the
     // first Rank the player first, then the computer cars from the last.
     const Ranking& Order() const { return order; }
+    // The racer's place in that order, 1 first; 0 for an id of no racer.
+    int PlaceOf(RacerId who) const;
 
     // The computer cars' lap clocks of the first laps start again from 0,
     // and so does the player's lap under way: a race starts.
@@ -119,7 +127,7 @@ private:
     RacerRecord player;
     std::array<RacerRecord, kCountedCars> cars;
     std::array<bool, kCountedCars> racing{};
-    StringHashMap<RacerRecord> positions;
+    CarPositions positions;
     int kills = 0;
     float roundTime = 0;
     Finishers finished = {-1, -1, -1};

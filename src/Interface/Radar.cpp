@@ -7,7 +7,6 @@
 #include "Game/Vehicles/RaceSides.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -28,27 +27,24 @@ D3DXVECTOR2 RadarPoint(const D3DXVECTOR3& player, float x, float y, float scale,
     return point;
 }
 
-std::string RacerModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::string& key) {
-    int index = -1;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
-    if (error != std::errc() || end != key.data() + key.size() || index < 0)
-        return key;
+std::string RacerModel(const std::list<CPRefPtr<CPPlayer>>& cars, int index) {
     for (const CPRefPtr<CPPlayer>& car : cars) {
         if (index-- == 0)
             return car->ModelName();
     }
-    return key;
+    return "";
 }
 
-bool RadarBlips(const CPPlayer& player, std::vector<RadarBlip>& blips) {
-    const float scale =
-        g_Level ? std::max(g_Level->GetScenery().ExtentX(), g_Level->GetScenery().ExtentY()) : 0.0f;
-    if (!(scale > 0) || !g_Level->Chase().GetCamera())
+bool RadarBlips(const CPPlayer& player, const CPLevel& level, std::vector<RadarBlip>& blips) {
+    const float scale = std::max(level.GetScenery().ExtentX(), level.GetScenery().ExtentY());
+    const CPCamera* camera = level.Chase().GetCamera().Get();
+    if (!(scale > 0) || !camera)
         return false;
-    const float heading = g_Level->Chase().GetCamera()->heading;
-    g_Level->Standings().Positions().ForEach([&](const std::string& name, const RacerRecord& racer) {
-        blips.push_back({RadarPoint(player.GetPosition(), racer.x, racer.y, scale, heading),
-                         IsAllyModel(player, RacerModel(g_Level->Cars(), name))});
-    });
+    const CarPositions& positions = level.Standings().Positions();
+    for (int index = 0; index < CarPositions::kCars; ++index) {
+        if (const std::optional<D3DXVECTOR2>& at = positions.at[static_cast<std::size_t>(index)])
+            blips.push_back({RadarPoint(player.GetPosition(), at->x, at->y, scale, camera->heading),
+                             IsAllyModel(player, RacerModel(level.Cars(), index))});
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CPLevel;
 class CPPlayer;
 
 // One racer on the radar in the screen's top right corner.
@@ -23,11 +24,10 @@ struct RadarBlip {
 // the screen.
 D3DXVECTOR2 RadarPoint(const D3DXVECTOR3& player, float x, float y, float scale, float cameraHeading);
 
-// The model of the racer of a position entry: the entries are keyed by the
-// car's index in the list; a key that names no car is taken as it stands.
-std::string RacerModel(const std::list<CPRefPtr<CPPlayer>>& cars, const std::string& key);
+// The model of the car of the index in the list; empty when none has it.
+std::string RacerModel(const std::list<CPRefPtr<CPPlayer>>& cars, int index);
 
-// The blips of the racers of the game data's position table, in its order,
-// seen from the player's car; false, with none, without game data, a level
-// with a camera, or a level size.
-bool RadarBlips(const CPPlayer& player, std::vector<RadarBlip>& blips);
+// The blips of the computer cars whose positions the level's standings
+// hold, by their index, seen from the player's car; false, with none, for a
+// level without a camera or a size.
+bool RadarBlips(const CPPlayer& player, const CPLevel& level, std::vector<RadarBlip>& blips);

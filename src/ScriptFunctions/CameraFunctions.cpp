@@ -8,6 +8,7 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "Script/ScriptCall.h"
+#include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <array>
@@ -16,7 +17,8 @@ namespace {
 
 // The level's chase camera; null without a level or camera.
 CPCamera* LevelCamera() {
-    return g_Level ? g_Level->Chase().GetCamera().Get() : nullptr;
+    CPLevel* level = RaceLevel();
+    return level ? level->Chase().GetCamera().Get() : nullptr;
 }
 
 int SetDefaultCamera(lua_State*) {
@@ -62,31 +64,31 @@ int GetCameraPositions(lua_State* L) {
 // pitch are drawn at random, but only when the shot changes.
 int SetCamera(lua_State* L) {
     const int shot = ScriptCall(L).Bool(1) ? 1 : 0;
-    if (g_Level)
-        g_Level->Chase().CutToShot(shot);
+    if (CPLevel* level = RaceLevel())
+        level->Chase().CutToShot(shot);
     return 0;
 }
 
 int ChangeGameCamera(lua_State* L) {
     ScriptCall call(L);
     int view = -1;
-    if (g_Level)
-        view = g_Level->CycleCameraView();
+    if (CPLevel* level = RaceLevel())
+        view = level->CycleCameraView();
     call.PushNumber(view);
     return call.Results();
 }
 
 int SetCameraPlayer(lua_State* L) {
     const bool second = ScriptCall(L).Bool(1);
-    if (g_Level)
-        g_Level->SetCameraView(second ? 1 : 0);
+    if (CPLevel* level = RaceLevel())
+        level->SetCameraView(second ? 1 : 0);
     return 0;
 }
 
 int GetCameraPlayer(lua_State* L) {
     ScriptCall call(L);
-    if (g_Level)
-        call.PushNumber(g_Level->Chase().View());
+    if (const CPLevel* level = RaceLevel())
+        call.PushNumber(level->Chase().View());
     return call.Results();
 }
 
@@ -99,15 +101,15 @@ int SetFOV(lua_State* L) {
 
 int GetFov1(lua_State* L) {
     ScriptCall call(L);
-    if (g_Level)
-        call.PushNumber(g_Level->Chase().ViewRecord(0).fov);
+    if (const CPLevel* level = RaceLevel())
+        call.PushNumber(level->Chase().ViewRecord(0).fov);
     return call.Results();
 }
 
 int GetFov2(lua_State* L) {
     ScriptCall call(L);
-    if (g_Level)
-        call.PushNumber(g_Level->Chase().ViewRecord(1).fov);
+    if (const CPLevel* level = RaceLevel())
+        call.PushNumber(level->Chase().ViewRecord(1).fov);
     return call.Results();
 }
 
@@ -131,21 +133,23 @@ std::array<float*, 15> SunLightValues(D3DLIGHT9& light) {
 
 int SetLight(lua_State* L) {
     const ScriptCall call(L);
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
-    D3DLIGHT9 light = g_Level->GetSunLight();
+    D3DLIGHT9 light = level->GetSunLight();
     int index = 1;
     for (float* value : SunLightValues(light))
         *value = call.Float(index++);
-    g_Level->SetSunLight(light);
+    level->SetSunLight(light);
     return 0;
 }
 
 int GetLight(lua_State* L) {
     ScriptCall call(L);
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
-    D3DLIGHT9 light = g_Level->GetSunLight();
+    D3DLIGHT9 light = level->GetSunLight();
     for (const float* value : SunLightValues(light))
         call.PushNumber(*value);
     return call.Results();

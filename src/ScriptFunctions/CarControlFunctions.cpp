@@ -26,7 +26,7 @@ int SetCarParams(lua_State* L) {
 // No nitro once the race's result has been sent.
 int PlayerNitro(lua_State* L) {
     CPPlayer* car = PlayerCar();
-    if (car && !g_Level->Rules().IsResultSent())
+    if (car && !RaceLevel()->Rules().IsResultSent())
         car->SetNitro(ScriptCall(L).Float(1));
     return 0;
 }
@@ -104,8 +104,8 @@ int LockPlayer(lua_State* L) {
 
 int LockPlayers(lua_State* L) {
     const bool lock = ScriptCall(L).Bool(1);
-    if (g_Level)
-        g_Level->LockCars(lock);
+    if (CPLevel* level = RaceLevel())
+        level->LockCars(lock);
     return 0;
 }
 

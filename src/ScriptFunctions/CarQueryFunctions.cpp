@@ -20,7 +20,8 @@
 namespace {
 
 CPPerspectiveCamera* MainView() {
-    CPCamera* camera = g_Level ? g_Level->Chase().GetCamera().Get() : nullptr;
+    const CPLevel* level = RaceLevel();
+    CPCamera* camera = level ? level->Chase().GetCamera().Get() : nullptr;
     return camera ? camera->GetMainCamera().Get() : nullptr;
 }
 
@@ -30,7 +31,8 @@ int GetObjectSpeed(lua_State* L) {
 }
 
 int GetPlayerSpeed(lua_State* L) {
-    return PushNumber(L, g_Level ? g_Level->Chase().TargetSpeed() : 0.0f);
+    const CPLevel* level = RaceLevel();
+    return PushNumber(L, level ? level->Chase().TargetSpeed() : 0.0f);
 }
 
 int GetPlayerSpeedAI(lua_State* L) {
@@ -64,7 +66,8 @@ int GetPlayerDirectionAI(lua_State* L) {
 // without a physics description).
 int GetPlayerMass(lua_State* L) {
     const ScriptCall call(L);
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
     const CPGameObject* object = lua_gettop(L) >= 1 ? call.ObjectAs<CPGameObject>(1) : PlayerCar();
     return PushNumber(L, object ? object->Mass() : 0.0f);
@@ -75,11 +78,12 @@ int IsPlayerMoveForward(lua_State* L) {
     const CPPerspectiveCamera* view = MainView();
     if (!car || !view)
         return 0;
-    return PushBool(L, MovesTheWayCameraLooks(*car, *g_Level->Chase().GetCamera(), *view));
+    return PushBool(L, MovesTheWayCameraLooks(*car, *RaceLevel()->Chase().GetCamera(), *view));
 }
 
 int IsPlayerMovingBackwards(lua_State* L) {
-    return g_Level ? PushBool(L, g_Level->IsPlayerMovingBackwards()) : 0;
+    const CPLevel* level = RaceLevel();
+    return level ? PushBool(L, level->IsPlayerMovingBackwards()) : 0;
 }
 
 const CPCar* PlayerCarPhysics() {
@@ -102,10 +106,11 @@ int IsNitro(lua_State* L) {
 int PushNearestCar(lua_State* L, int side, bool wide) {
     ScriptCall call(L);
     CPPlayer* player = PlayerCar();
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
     const D3DXVECTOR3 point(call.Float(1), call.Float(2), call.Float(3));
-    const NearestCar nearest = NearestCarOfSide(player, g_Level->Cars(), point, side, wide);
+    const NearestCar nearest = NearestCarOfSide(player, level->Cars(), point, side, wide);
     if (!nearest.car)
         return 0;
     call.PushVector(nearest.car->GetPosition());
@@ -126,7 +131,8 @@ int GetNearestUmbrinePlayer(lua_State* L) {
 int GetHelthBarCoord(lua_State* L) {
     ScriptCall call(L);
     const CPPerspectiveCamera* view = MainView();
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
     const HealthBar bar = HealthBar::Of(VehicleArgument(call, 1), view);
     call.PushNumber(bar.x);

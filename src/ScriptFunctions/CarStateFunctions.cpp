@@ -37,7 +37,8 @@ int IsDead(lua_State* L) {
 int IsPlayerDead(lua_State* L) {
     const ScriptCall call(L);
     const CPPlayer* player = PlayerCar();
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
     if (lua_gettop(L) == 0)
         return player ? PushBool(L, IsWrecked(*player)) : 0;
@@ -50,14 +51,16 @@ int GetPlayerDamage(lua_State* L) {
 }
 
 int GetAIDamage(lua_State* L) {
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
     const CPPlayer* car = CarOfModel(LevelCars(), ModelNameOf(ScriptCall(L).LooseText(1)));
     return PushNumber(L, car ? car->Damage() : 0.0f);
 }
 
 int IsDamageMsg(lua_State* L) {
-    return PushBool(L, g_Level && g_Level->IsRaceOver());
+    const CPLevel* level = RaceLevel();
+    return PushBool(L, level && level->IsRaceOver());
 }
 
 int ActivateAbilities(lua_State* L) {

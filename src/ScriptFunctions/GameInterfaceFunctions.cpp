@@ -36,8 +36,8 @@ int UpdateTime(lua_State* L) {
     CPInterface* page = Page(L);
     const CPPlayer* player = PlayerCar();
     if (page && player && g_GameData)
-        ShowClock(*page, g_Level->Rules().Countdown(), player->Effects().EngineTemperature(),
-                  g_Level->Standings().Kills());
+        ShowClock(*page, RaceLevel()->Rules().Countdown(), player->Effects().EngineTemperature(),
+                  CurrentStandings().Kills());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Script/ScriptCall.h"
+#include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <array>
@@ -50,22 +51,22 @@ int SetLevelTransportCount(lua_State* L) {
 }
 
 int SetReversed(lua_State* L) {
-    if (g_Level)
-        g_Level->SetReversed(ScriptCall(L).Bool(1));
+    if (CPLevel* level = RaceLevel())
+        level->SetReversed(ScriptCall(L).Bool(1));
     return 0;
 }
 
 int SetUpdateTime(lua_State* L) {
-    if (g_Level)
-        g_Level->Laps().SetLapTiming(ScriptCall(L).Bool(1));
+    if (CPLevel* level = RaceLevel())
+        level->Laps().SetLapTiming(ScriptCall(L).Bool(1));
     return 0;
 }
 
 // A level flag as a result; no result without a level.
 int PushLevelFlag(lua_State* L, bool (*flag)(const CPLevel& level)) {
     ScriptCall call(L);
-    if (g_Level)
-        call.PushBool(flag(*g_Level));
+    if (const CPLevel* level = RaceLevel())
+        call.PushBool(flag(*level));
     return call.Results();
 }
 
@@ -102,29 +103,29 @@ int IsWeather(lua_State* L) {
 
 int GetLevelSize(lua_State* L) {
     ScriptCall call(L);
-    if (g_Level) {
-        call.PushNumber(g_Level->GetScenery().ExtentX());
-        call.PushNumber(g_Level->GetScenery().ExtentY());
+    if (const CPLevel* level = RaceLevel()) {
+        call.PushNumber(level->GetScenery().ExtentX());
+        call.PushNumber(level->GetScenery().ExtentY());
     }
     return call.Results();
 }
 
 int SetPlaceToFinish(lua_State* L) {
-    if (g_Level)
-        g_Level->Rules().SetPlaceToFinish(ScriptCall(L).Int(1));
+    if (CPLevel* level = RaceLevel())
+        level->Rules().SetPlaceToFinish(ScriptCall(L).Int(1));
     return 0;
 }
 
 int ShowCheckPoint(lua_State*) {
-    if (g_Level)
-        g_Level->Rules().ShowCurrentCheckpoint();
+    if (CPLevel* level = RaceLevel())
+        level->Rules().ShowCurrentCheckpoint();
     return 0;
 }
 
 int ChangeCheckpointPosition(lua_State* L) {
     const ScriptCall call(L);
-    if (g_Level)
-        g_Level->Rules().MoveShownCheckpoint(call.Float(1), call.Float(2));
+    if (CPLevel* level = RaceLevel())
+        level->Rules().MoveShownCheckpoint(call.Float(1), call.Float(2));
     return 0;
 }
 

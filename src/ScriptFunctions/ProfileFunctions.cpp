@@ -1,6 +1,5 @@
 #include "Core/PSettings.h"
 #include "Game/PGameData.h"
-#include "Game/PLevel.h"
 #include "Game/RaceStandings.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
@@ -181,15 +180,14 @@ int GetScoreLine(lua_State* L) {
 // the computer cars' "0" to "4", the player's "10". The display asks every
 // frame, so the table is the script's kept one, refilled.
 int SetPlayersPanel(lua_State* L) {
-    if (!g_Level)
+    if (!RaceLevel())
         return 0;
+    const RaceStandings::Ranking& order = CurrentStandings().Order();
     static constexpr std::array<const char*, RaceStandings::kCountedCars> kCarIds = {"0", "1", "2", "3", "4"};
     std::array<const char*, RaceStandings::kRacers> ids;
-    std::transform(g_Level->Standings().Order().begin(), g_Level->Standings().Order().end(), ids.begin(),
-                   [](RacerId racer) {
-                       return racer == RaceStandings::kPlayer ? "10"
-                                                              : kCarIds[static_cast<std::size_t>(racer)];
-                   });
+    std::transform(order.begin(), order.end(), ids.begin(), [](RacerId racer) {
+        return racer == RaceStandings::kPlayer ? "10" : kCarIds[static_cast<std::size_t>(racer)];
+    });
     static const char kPanelKey = 0;
     ScriptCall call(L);
     call.PushKeptTextTable(&kPanelKey, ids);

@@ -5,21 +5,29 @@
 #include "Game/Vehicles/PPlayer.h"
 #include "Script/ScriptCall.h"
 
+CPLevel* RaceLevel() {
+    return g_Level;
+}
+
 CPPlayer* PlayerCar() {
-    return g_Level ? g_Level->Chase().Target() : nullptr;
+    CPLevel* level = RaceLevel();
+    return level ? level->Chase().Target() : nullptr;
 }
 
 RaceWorld* LevelWorld() {
-    return g_Level ? &g_Level->World() : nullptr;
+    CPLevel* level = RaceLevel();
+    return level ? &level->World() : nullptr;
 }
 
 RaceStandings& CurrentStandings() {
-    return g_Level ? g_Level->Standings() : GameLevel().Standings();
+    CPLevel* level = RaceLevel();
+    return level ? level->Standings() : GameLevel().Standings();
 }
 
 const std::list<CPRefPtr<CPPlayer>>& LevelCars() {
     static const std::list<CPRefPtr<CPPlayer>> none;
-    return g_Level ? g_Level->Cars() : none;
+    CPLevel* level = RaceLevel();
+    return level ? level->Cars() : none;
 }
 
 CPPlayer* VehicleArgument(const ScriptCall& call, int index) {

@@ -8,14 +8,22 @@
 #include <initializer_list>
 #include <list>
 
+class CPLevel;
 class CPPlayer;
 class RaceStandings;
 class RaceWorld;
 class ScriptCall;
 
-// What the race functions share: the player's car, the level's cars,
-// vehicle arguments and their results.
+// What the race functions share: the level, its standings, the player's car,
+// the level's cars, vehicle arguments and their results.
+//
+// The one door into the race for the script functions: none of them names
+// g_Level. The level is the one a LevelOwner publishes (the game's, or a
+// test's own); without one no race runs, and each function gives its own
+// answer for that (no result, false or 0, or nothing done).
 
+// The level of the race, null while no race runs.
+CPLevel* RaceLevel();
 // The car the chase camera follows; null without a level or before the level
 // has chosen it.
 CPPlayer* PlayerCar();

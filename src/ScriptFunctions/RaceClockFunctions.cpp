@@ -67,8 +67,8 @@ int GetRoundTime(lua_State* L) {
 }
 
 int SetLevelTime(lua_State* L) {
-    if (g_Level)
-        g_Level->Rules().SetLevelTime(ScriptCall(L).Float(1));
+    if (CPLevel* level = RaceLevel())
+        level->Rules().SetLevelTime(ScriptCall(L).Float(1));
     return 0;
 }
 
@@ -86,13 +86,15 @@ int GetTimeBest(lua_State* L) {
 }
 
 int GetBestTimeAttack(lua_State* L) {
+    const CPLevel* level = RaceLevel();
     const RaceProgress* progress =
-        g_GameData && g_Level ? g_GameData->GetRaceProgress(g_Level->GetLevelNumber()) : nullptr;
+        g_GameData && level ? g_GameData->GetRaceProgress(level->GetLevelNumber()) : nullptr;
     return PushClock(L, progress ? progress->bestTime : 0.0f);
 }
 
 int GetCheckpointTime(lua_State* L) {
-    return PushClock(L, g_Level ? g_Level->Rules().CheckpointTime() : 0.0f);
+    const CPLevel* level = RaceLevel();
+    return PushClock(L, level ? level->Rules().CheckpointTime() : 0.0f);
 }
 
 int GetFullTime(lua_State* L) {

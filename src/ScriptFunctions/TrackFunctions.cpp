@@ -20,7 +20,8 @@
 namespace {
 
 CPSpline* LevelSpline() {
-    return g_Level ? g_Level->GetSpline().Get() : nullptr;
+    CPLevel* level = RaceLevel();
+    return level ? level->GetSpline().Get() : nullptr;
 }
 
 int GetPlayerPosition(lua_State* L) {
@@ -65,7 +66,7 @@ int GetPlayerSplineAngle(lua_State* L) {
     if (!spline || !car)
         return 0;
     const float angle = KeptLineAngle(*spline, car->GetPosition(), call.Bool(1));
-    call.PushNumber(g_Level->Chase().TargetHeading());
+    call.PushNumber(RaceLevel()->Chase().TargetHeading());
     call.PushNumber(angle);
     return call.Results();
 }
@@ -92,17 +93,18 @@ int CrossInterfaceRay(lua_State* L) {
 
 int CheckIntersection(lua_State* L) {
     const ScriptCall call(L);
-    if (!g_Level)
+    CPLevel* level = RaceLevel();
+    if (!level)
         return 0;
     const float x = call.Float(1), y = call.Float(2), radius = call.Float(4);
-    RepelDarkSide(PlayerCar(), g_Level->Cars(), x, y, radius);
+    RepelDarkSide(PlayerCar(), level->Cars(), x, y, radius);
     return 0;
 }
 
 int SetWeaponPos(lua_State* L) {
     const ScriptCall call(L);
-    if (g_Level)
-        g_Level->SetWeaponPos({call.Float(1), call.Float(2), call.Float(3)}, call.ObjectAs<CPGameObject>(4));
+    if (CPLevel* level = RaceLevel())
+        level->SetWeaponPos({call.Float(1), call.Float(2), call.Float(3)}, call.ObjectAs<CPGameObject>(4));
     return 0;
 }
 
@@ -115,13 +117,14 @@ int IsLightLeft(lua_State* L) {
     return PushNumber(L, IsSideLeft(LevelCars(), PLAYER_AURINE) ? 1 : 0);
 }
 
-// Three values per racer of the race's position table: the radar's
-// screen x and y and whether the racer is on the player's side.
+// Three values per computer car of the race's positions: the radar's
+// screen x and y and whether the car is on the player's side.
 int GetAIPositions(lua_State* L) {
     ScriptCall call(L);
+    const CPLevel* level = RaceLevel();
     const CPPlayer* player = PlayerCar();
     std::vector<RadarBlip> blips;
-    if (!player || !RadarBlips(*player, blips))
+    if (!level || !player || !RadarBlips(*player, *level, blips))
         return 0;
     call.PushNumber(3.0 * static_cast<double>(blips.size()));
     lua_newtable(L);

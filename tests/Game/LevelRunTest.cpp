@@ -82,7 +82,6 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     EXPECT_FALSE(level->AreShotsBlocked());
 
     calls.clear();
-    data.checkpointMode = true;
     level->Stop();
     EXPECT_EQ(calls, (std::vector<std::string>{"AI_Task::ReleaseVehicles", "AI_Vehicle::ReleaseCar",
                                                "AI_Vehicle::ReleaseCar", "AI_Vehicle::ReleaseCar",
@@ -97,7 +96,6 @@ TEST_F(LevelRun, StartPutsTheRaceIntoTheKernelAndStopTakesItOut) {
     EXPECT_FALSE(level->Player());
     EXPECT_FALSE(level->GetScenery().Cell(0, 0)) << "the grid is gone";
     EXPECT_TRUE(level->AreShotsBlocked());
-    EXPECT_FALSE(data.checkpointMode);
     EXPECT_FALSE(render.levelCamera);
     EXPECT_TRUE(level->GetSpline()) << "the lines stay until the level goes";
 

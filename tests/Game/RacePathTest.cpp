@@ -1,5 +1,5 @@
 #include "Game/RacePath.h"
-#include "Game/PLine.h"
+#include "LinePieces.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,13 @@ namespace {
 // Pieces with the given centres, in order.
 class Path {
 public:
-    explicit Path(const std::vector<D3DXVECTOR3>& centres) {
-        std::vector<CPLine*> inOrder;
-        for (const D3DXVECTOR3& centre : centres) {
-            lines.push_back(std::make_unique<CPLine>());
-            lines.back()->centre = centre;
-            inOrder.push_back(lines.back().get());
-        }
-        path.Assign(inOrder);
+    explicit Path(const std::vector<D3DXVECTOR3>& centres) : pieces(centres) {
+        path.Assign(pieces.InOrder());
     }
 
     // The search in piece order the bucketed one must agree with.
     int NearestInOrder(const D3DXVECTOR3& point, float farthest) const {
+        const std::vector<CPLine*>& lines = pieces.InOrder();
         int nearest = -1;
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             const float dx = lines[i]->centre.x - point.x;
@@ -40,11 +35,28 @@ public:
         return nearest;
     }
 
-    std::vector<std::unique_ptr<CPLine>> lines;
+    LinePieces pieces;
     RacePath path;
 };
 
 } // namespace
+
+// The line's length from a piece's centre some pieces on or back, round
+// the ring as often as it takes, on pieces of different lengths.
+TEST(RacePath, SpanMeasuresTheLineRoundTheRing) {
+    // Gaps of 10, 30 and 30, and 50 back to the first: a ring of 120.
+    const Path path({{0, 0, 0}, {10, 0, 0}, {40, 0, 0}, {40, 30, 9}});
+    const struct {
+        int from;
+        int steps;
+        float span;
+    } cases[] = {{0, 0, 0},    {0, 1, 10},   {1, 1, 30},    {3, 1, 50},  {0, 4, 120}, {1, 5, 150},
+                 {2, -1, -30}, {0, -1, -50}, {0, -5, -170}, {-1, 1, 50}, {5, 2, 60},  {2, 10, 320}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(path.path.Span(c.from, c.steps), c.span) << c.from << " " << c.steps;
+    EXPECT_FLOAT_EQ(path.path.LengthAfter(3), 50);
+    EXPECT_EQ(Path(std::vector<D3DXVECTOR3>{}).path.Span(0, 3), 0) << "no pieces";
+}
 
 // Ties go to the later piece wherever the equal pieces lie; height is
 // ignored; nothing beyond the limit is found.

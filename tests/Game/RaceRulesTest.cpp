@@ -154,8 +154,8 @@ TEST_F(LapWrap, ALapNeedsAllButTwentyPiecesOfProgress) {
         EXPECT_EQ(standings.Player().lapCount, lap ? 2 : 1);
         EXPECT_EQ(laps.PlayerProgress(), lap ? 0 : progress);
         // From its piece past the start round to the start: one whole ring
-        // from the start line, laps or not.
-        EXPECT_FLOAT_EQ(standings.Player().distance, 200);
+        // from the start line, laps or not, 200 chords of the circle.
+        EXPECT_NEAR(standings.Player().distance, 200 * 1000 * std::sin(kPi / 200), 0.01);
     }
 }
 
@@ -192,37 +192,27 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
     }
 }
 
-// However the race ends, the message and the jeep's game over come once, and
-// of two ends in one pass the first wins.
+// However the race ends, the message and the jeep's game over come once.
 TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
     struct Row {
         const char* name;
         std::vector<int> places;
-        bool timerRunsOut;
         Commands interface;
     };
     const Row rows[] = {
-        {"first place", {RaceStandings::kPlayer}, false, {"place(1st)", "show_message(finish!)"}},
-        {"three cars ahead", {0, 1, 2}, false, {"show_message(rivals_home!)"}},
-        {"checkpoint timer out", {}, true, {"checkpoint(timeout!,1)", "show_message(lost!)"}},
-        {"first place as the timer runs out",
-         {RaceStandings::kPlayer},
-         true,
-         {"place(1st)", "show_message(finish!)"}},
+        {"first place", {RaceStandings::kPlayer}, {"place(1st)", "show_message(finish!)"}},
+        {"three cars ahead", {0, 1, 2}, {"show_message(rivals_home!)"}},
     };
-    WriteRing("ring", {Record("checkpoint", {200, 100, 0})});
-    data.checkpointMode = true;
+    WriteRing("ring");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // On the checkpoint: its nine seconds start.
         StartRace("ring", {200, 100, 0});
         Frame();
         Take("game_interface");
         Take("jeep");
         for (const int racer : row.places)
             level->Standings().Finish(racer);
-        Frame(row.timerRunsOut ? 10.0f : kFrame);
-        for (int frame = 0; frame < 3; ++frame)
+        for (int frame = 0; frame < 4; ++frame)
             Frame();
         EXPECT_EQ(Take("game_interface"), row.interface);
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
@@ -463,10 +453,11 @@ TEST_F(RaceRules, ComputerDriversGetTheirCarsStateAndTheRadarTheirPlaces) {
     }
     Frame();
     EXPECT_EQ(fed, (std::vector<Fed>{{0, -5, 10, 20}, {1, 5, 10, 20}}));
-    const StringHashMap<RacerRecord>& positions = level->Standings().Positions();
-    EXPECT_FLOAT_EQ(positions.Find("0")->y, 10);
-    EXPECT_FLOAT_EQ(positions.Find("1")->y, 20);
-    EXPECT_FLOAT_EQ(positions.Find("1")->x, 262);
+    const CarPositions& positions = level->Standings().Positions();
+    EXPECT_FLOAT_EQ(positions.at[0].value().y, 10);
+    EXPECT_FLOAT_EQ(positions.at[1].value().y, 20);
+    EXPECT_FLOAT_EQ(positions.at[1].value().x, 262);
+    EXPECT_FALSE(positions.at[2]) << "no third car";
 }
 
 TEST_F(RaceRules, ExtraCarsJoinDroppedWhereTheyStand) {
@@ -512,8 +503,8 @@ TEST_F(RaceRules, TheRaceStartsRankedByTheGrid) {
 }
 
 // Two cars side by side swap the lead by a few units as they drive: the
-// ranking keeps its order until one leads by more than half a piece (the
-// ring's pieces are about 12.7 units long past the short one at the start).
+// ranking keeps its order until one leads by more than the margin of 5
+// units along the racing line.
 TEST_F(RaceRules, CarsSideBySideKeepTheirPlaces) {
     WriteRing("ring", {Record("enemy1", {242, 6, 1})});
     StartRace("ring", {250, 6, 1});

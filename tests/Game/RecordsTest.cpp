@@ -34,7 +34,6 @@ TEST_F(RecordsTest, TheConstructorSetsEveryDefault) {
     EXPECT_EQ(data.currentMission, 1);
     EXPECT_EQ(data.currentSlot, -1);
     EXPECT_EQ(data.racesPassed, 1);
-    EXPECT_FALSE(data.checkpointMode);
     for (const RaceProgress& race : data.raceProgress) {
         EXPECT_EQ(race.bestTime, 0.0f);
         EXPECT_EQ(race.value, 4);

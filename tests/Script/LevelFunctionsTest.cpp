@@ -395,13 +395,15 @@ TEST_F(RaceLevelFunctions, RadarPlacesRacersAroundThePlayer) {
     Player().SetPosition({97, 0, 0});
     Player().SetFlags(PLAYER_UMBRINE);
     // Positions are kept by the car's index: the first car is the dark
-    // side's coupe, the second the light side's scout, the sixth missing.
+    // side's coupe, the second the light side's scout, the fifth missing
+    // (on no side); no sixth is counted, the third is not written.
     Car(0).SetModelName("coupe_tt");
     Car(1).SetModelName("scout");
     RaceStandings& standings = g_Level->Standings();
     standings.SetPosition(0, 197, 0);
     standings.SetPosition(1, 97, 50);
-    standings.SetPosition(5, -203, 0);
+    standings.SetPosition(4, -203, 0);
+    standings.SetPosition(5, 0, 0);
     const auto radar = [&] {
         EXPECT_EQ(lua.Run("n, t = GetAIPositions('x')"), "");
         std::vector<std::string> entries;

@@ -14,7 +14,6 @@ protected:
 };
 
 TEST_F(CarAllocations, StepsAllocateNothingOnceWarmedUp) {
-    LevelStarted started(true);
     g_Dust = 0;
     BuildGround();
     CPCar& player = AddFlatCar(CarXml(), true);

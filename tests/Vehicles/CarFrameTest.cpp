@@ -1,4 +1,5 @@
 #include "CarTestSupport.h"
+#include "FakeRaceWorld.h"
 
 #include "Core/Log.h"
 #include "Particles/PParticlesManager.h"
@@ -81,11 +82,16 @@ protected:
     }
 
     TempGameRoot root;
+    FakeRaceWorld race;
     CNAudio audio;
     CPParticlesManager particleManager;
 };
 
+// The race holds a car until its level starts: the car asks the race its
+// vehicle runs in.
 TEST_F(CarFrame, ThePlayerCarLoadsItsSoundsAndNothingRunsBeforeTheLevelStarts) {
+    race.levelStarted = false;
+    racingIn = &race;
     CPCar& car = AddFlatCar(CarXml(), true);
     const struct {
         CNSound* sound;
@@ -99,16 +105,13 @@ TEST_F(CarFrame, ThePlayerCarLoadsItsSoundsAndNothingRunsBeforeTheLevelStarts) {
         EXPECT_FALSE(loaded.sound->Is3D()) << loaded.file;
     }
     car.DemandNitro(1.0f);
-    Frames(20);
-    EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f);
-    EXPECT_FALSE(car.Sounds().Engine()->IsPlaying());
     {
-        LevelStarted started(false);
+        LevelStarted profileStarted(true);
         Frames(20);
-        EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f);
+        EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f) << "the race, not the profile, holds the car";
         EXPECT_FALSE(car.Sounds().Engine()->IsPlaying());
     }
-    LevelStarted started(true);
+    race.levelStarted = true;
     Frames(1);
     EXPECT_FLOAT_EQ(car.Nitro().Reserve(), 100.0f - 25.0f * kFrame);
     EXPECT_TRUE(car.Sounds().Engine()->IsPlaying());
@@ -116,7 +119,6 @@ TEST_F(CarFrame, ThePlayerCarLoadsItsSoundsAndNothingRunsBeforeTheLevelStarts) {
 }
 
 TEST_F(CarFrame, TheEngineLoopsFromTheFirstFrameWithItsPitchEasingTowardTheSpeed) {
-    LevelStarted started(true);
     // Flying at about 10 u/s (slowed only by the drag), high above the
     // ground: the pitch eases at 5/s toward 0.05 x speed + 0.5.
     CPCar& car = AddCar(CarXml(), {0, 0, 200}, {0, 0, 0, 1}, true);
@@ -153,7 +155,6 @@ TEST_F(CarFrame, TheEngineStaysAudibleInLongFramesAndAboveTheDevicesRange) {
         AsWave(EncodeWave(Oscillator(Waveform::Sine, 400, 0.25f, 48000), {1, 48000, 16})));
     std::string log;
     GetLog().SetSink([&log](std::string_view text) { log += text; });
-    LevelStarted started(true);
     CPCar& car = AddCar(CarXml(), {0, 0, 200}, {0, 0, 0, 1}, true);
     car.GetBody()->SetGravityEnabled(false);
     car.GetBody()->SetVelocity({0, -100, 0});
@@ -175,7 +176,6 @@ TEST_F(CarFrame, TheEngineStaysAudibleInLongFramesAndAboveTheDevicesRange) {
 // a thousandth of a second none), the frame spends its nitro and eases the
 // engine once; a frame that steps nothing changes neither.
 TEST_F(CarFrame, EachSteppedFrameSpendsNitroAndEasesTheEngineOnce) {
-    LevelStarted started(true);
     CPCar& car = AddCar(CarXml(), {0, 0, 200}, {0, 0, 0, 1}, true);
     car.GetBody()->SetGravityEnabled(false);
     car.GetBody()->SetVelocity({0, -10, 0});
@@ -203,7 +203,6 @@ TEST_F(CarFrame, EachSteppedFrameSpendsNitroAndEasesTheEngineOnce) {
 }
 
 TEST_F(CarFrame, TheGlassGlowsWithTheNitro) {
-    LevelStarted started(true);
     CPCar& car = AddFlatCar();
     CPGameObject& glass = tree.Add("glass", car.Owner());
     CPGameObject& pane = tree.Add("pane", &glass);

@@ -86,7 +86,6 @@ TEST_F(CarDriving, ReverseThrottleBrakesWithTheReverseDrive) {
 }
 
 TEST_F(CarDriving, NitroAddsAThirdAndEmptiesTheReserveInFourSecondsOfFrames) {
-    LevelStarted started(true);
     CPCar& plain = SettledCar();
     const float base = SpeedAfter(plain, 6);
     CPCar& boosted = AddCar(CarXml(), {10, 0, 1.0f}, {0, 0, 0, 1});

@@ -7,6 +7,8 @@
 #include "Game/PhysicsConnections.h"
 #include "Game/Vehicles/CarConnections.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "Physics/VectorConversions.h"
@@ -62,10 +64,12 @@ protected:
     }
 
     // A 2 x 4 x 0.8 car of mass m with wheels w0-w3 at (+-0.9, +-1.4),
-    // loaded as the level loads its cars.
+    // loaded as the level loads its cars: a vehicle's in `racingIn` when
+    // the test names a race, else a plain object's, in no race.
     CPCar& AddCar(const std::string& xml, const D3DXVECTOR3& position, const D3DXQUATERNION& orientation,
                   bool player = false, float mass = 30.0f) {
-        CPGameObject& car = tree.Add("car" + std::to_string(carObjects.size() + 1));
+        CPGameObject& car =
+            racingIn ? AdoptVehicle() : tree.Add("car" + std::to_string(carObjects.size() + 1));
         carObjects.push_back(&car);
         auto* description = new CPPhysicData(&car);
         description->SetBoxBody(2.0f, 0.8f, 4.0f, mass);
@@ -81,6 +85,13 @@ protected:
     }
     CPCar& AddFlatCar(const std::string& xml = CarXml(), bool player = false) {
         return AddCar(xml, {0, 0, 1.0f}, {0, 0, 0, 1}, player);
+    }
+
+    CPGameObject& AdoptVehicle() {
+        auto* vehicle = new CPPlayer();
+        vehicle->SetWorld(racingIn);
+        tree.Adopt(vehicle);
+        return *vehicle;
     }
 
     // Frames as the game runs them: the physics steps, then each car's
@@ -102,6 +113,8 @@ protected:
         return -RbDot(body->GetVelocity(), body->GetTransform().row[1]);
     }
 
+    // The race the cars added from now on run in; none outside any race.
+    RaceWorld* racingIn = nullptr;
     ScopedGlobal<PhysicsServices> services{g_PhysicsServices};
     ScopedGlobal<int> weightDiv{g_WeightDiv, 1};
     ScopedGlobal<float> frameTime{g_FrameTime, kFrame};
@@ -113,7 +126,8 @@ protected:
     std::vector<CPGameObject*> carObjects;
 };
 
-// The game data the cars read the level-started flag from, while it lives.
+// The game data the level's race reads the level-started flag from, while
+// it lives.
 class LevelStarted {
 public:
     explicit LevelStarted(bool started) { data.levelStarted = started; }

@@ -60,6 +60,7 @@ public:
     int CameraView() const override { return 0; }
     CPCamera* Camera() const override { return nullptr; }
 
+    bool IsLevelStarted() const override { return levelStarted; }
     bool AreShotsBlocked() const override { return shotsBlocked; }
     bool IsLapTiming() const override { return lapTiming; }
     void HoldExtraCars(bool held) override { extraCarsHeld = held; }
@@ -77,6 +78,7 @@ public:
     CPPlayer* followed = nullptr;
     float followedSpeed = 0;
     D3DXVECTOR2 halfExtent{0, 0};
+    bool levelStarted = true;
     bool shotsBlocked = false;
     bool lapTiming = true;
     // The kills the vehicles counted.

@@ -18,9 +18,7 @@ constexpr float kHalfGround = 2000.0f;
 } // namespace
 
 TestDrive::TestDrive(const DriveOptions& options)
-    : options(options), slope(options.slopeDegrees * kDegree), savedServices(g_PhysicsServices) {
-    gameData.levelStarted = true;
-}
+    : options(options), slope(options.slopeDegrees * kDegree), savedServices(g_PhysicsServices) {}
 
 TestDrive::~TestDrive() {
     car.reset();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Game/PGameData.h"
 #include "Physics/PPhysics.h"
 #include "Physics/PhysicsServices.h"
 #include "cartool/DriveOptions.h"
@@ -51,7 +50,6 @@ private:
     DriveOptions options;
     float slope;
     PhysicsServices savedServices;
-    CPGameData gameData;
     CPPhysics physics;
     // The wheels outlive the car, which holds them.
     std::vector<std::unique_ptr<CPGameObject>> wheels;

@@ -116,6 +116,8 @@ public:
 
 private:
     void SetupWheel(int i, RbRigidBody& body);
+    // The race the car's vehicle runs in has started; a car in no race has.
+    bool IsLevelStarted() const;
     void StoreTransform(const RbRigidBody& body);
     RbVector Rotate(const RbVector& v) const;
     // The y component of a world direction in the body's frame.

@@ -1,8 +1,9 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
-#include "Game/PGameData.h"
 #include "Game/PGameObject.h"
 #include "Game/Vehicles/PCar.h"
+#include "Game/Vehicles/PPlayer.h"
+#include "Game/Vehicles/RaceWorld.h"
 #include "Physics/VectorConversions.h"
 #include "Render/PRender.h"
 #include "Simulator/RbRigidBody.h"
@@ -28,10 +29,6 @@ RbMatrix4 RigidInverse(const RbMatrix4& m) {
     const RbVector& p = m.Position();
     inverse.SetPosition({-RbDot(p, m.row[0]), -RbDot(p, m.row[1]), -RbDot(p, m.row[2])});
     return inverse;
-}
-
-bool LevelStarted() {
-    return g_GameData && g_GameData->levelStarted;
 }
 
 } // namespace
@@ -60,10 +57,18 @@ void CPCar::UpdateController(RbController* attached, float timeStep) {
     AddNitro(force, timeStep);
     attached->SetControllerForce(force);
     attached->SetControllerTorque(torque);
-    if (!frameStepped && LevelStarted()) {
+    if (!frameStepped && IsLevelStarted()) {
         nitro.Spend(g_FrameTime);
         frameStepped = true;
     }
+}
+
+// A vehicle's car asks the vehicle's race; a car in none (the car tool's
+// test drive) runs as in a started race.
+bool CPCar::IsLevelStarted() const {
+    const auto* vehicle = dynamic_cast<const CPPlayer*>(owner);
+    const RaceWorld* world = vehicle ? vehicle->World() : nullptr;
+    return !world || world->IsLevelStarted();
 }
 
 void CPCar::StoreTransform(const RbRigidBody& body) {

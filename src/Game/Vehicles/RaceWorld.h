@@ -50,6 +50,9 @@ public:
     virtual int CameraView() const = 0;
     virtual CPCamera* Camera() const = 0;
 
+    // The scripts have started the level: the cars spend their nitro from
+    // then on.
+    virtual bool IsLevelStarted() const = 0;
     // Weapons fire only while the race runs; pickups are taken only while
     // the lap clocks run.
     virtual bool AreShotsBlocked() const = 0;
