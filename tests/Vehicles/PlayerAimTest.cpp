@@ -115,7 +115,7 @@ TEST_F(PlayerAim, ThePlayersWeaponLeadsACrossingCarAndTheComputersDoesNot) {
         const CPShot& shot = *spawner.GetActiveShots().back();
         const D3DXVECTOR2 from(shot.launchPosition.x, shot.launchPosition.y);
         D3DXVECTOR2 along(shot.direction.x, shot.direction.y);
-        const float groundSpeed = row.weapon.shotSpeed * D3DXVec2Length(&along);
+        const float groundSpeed = shot.speed * D3DXVec2Length(&along);
         D3DXVec2Normalize(&along, &along);
         const D3DXVECTOR2 car(target.GetPosition().x, target.GetPosition().y);
         const float miss = ClosestMiss(from, along * groundSpeed, car, {crossing.x, crossing.y});
