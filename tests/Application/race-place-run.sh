@@ -48,7 +48,7 @@ awk '/ gamemenu hud_place / {
      }
      END { printf "  %d places shown\n", changes; exit bad }' trace.txt ||
   fail "the place swapped back and forth"
-read -r passed place < <(awk -v go="$go" '/ gamemenu hud_place / && $1 > go { print $1, $4; exit }' trace.txt)
+read -r passed place < <(awk -v go="$go" '/ gamemenu hud_place / && $1 > go { print $1, $4; exit }' trace.txt) || true
 [ "${place:-}" = '"3/4"' ] || fail "the first place shown after \"go\" is ${place:-none}, not 3/4"
 cd ..
 
