@@ -41,6 +41,8 @@ void CommandTrace::AddCarPositions() {
     if (const CPPlayer* player = g_Level->Player()) {
         const D3DXVECTOR3& at = player->GetPosition();
         AddPosition("player", at.x, at.y, at.z);
+        WriteLine(std::to_string(g_FrameCounter) + " flags player " + std::to_string(player->GetFlags()) +
+                  "\n");
     }
     int index = 0;
     for (const CPRefPtr<CPPlayer>& car : g_Level->Cars()) {

@@ -24,7 +24,7 @@ fi
 for action in up fire nitro; do
   grep -q "^[0-9]* jeep key_action \"$action,1\"$" trace.txt
 done
-if grep -Ev '^[0-9]+ [^ ]+ [^ ]+ ".*"( dropped)?$|^'$frames' position (player|car[0-9]+)( -?0x[0-9a-f.]+p[-+][0-9]+){3}$|^'$frames' view( -?0x[0-9a-f.]+p[-+][0-9]+){16}$' trace.txt; then
+if grep -Ev '^[0-9]+ [^ ]+ [^ ]+ ".*"( dropped)?$|^'$frames' position (player|car[0-9]+)( -?0x[0-9a-f.]+p[-+][0-9]+){3}$|^'$frames' flags player [0-9]+$|^'$frames' view( -?0x[0-9a-f.]+p[-+][0-9]+){16}$' trace.txt; then
   echo "lines not of the trace's form" >&2
   exit 1
 fi

@@ -11,7 +11,9 @@
 # addresses, which differ from run to run, so each is replaced by the order
 # in which it first appears; the menu's pages, which only the race from the
 # menu made, are left out. The race must have been a fight: rockets struck
-# a computer car.
+# a computer car. The player's car must race with the human player's flag
+# from either start, as the trace's flags of the car say after a short run
+# of each.
 set -euo pipefail
 game=$1 bindings=$2
 source "$(dirname "$0")/game-folder.sh"
@@ -35,6 +37,13 @@ run() {
 
 go_of() { sed -n 's/^\([0-9]*\) game_interface countdown "go"$/\1/p' "$1/trace.txt"; }
 
+# human_flag NAME: whether the player's car of the race in NAME/ raced as
+# the human player's, as the trace's flags of the car at the end say.
+human_flag() {
+  awk '$2 == "flags" && $3 == "player" { found = 1; human = int($4 / 8) % 2 }
+    END { exit !(found && human) }' "$1/trace.txt"
+}
+
 # The keys of the race, relative to "go" in the frame given.
 fight() {
   printf '%s autodrive on\n%s E down\n%s E up\n%s LCtrl down' $(($1 + 10)) $(($1 + 11)) $(($1 + 12)) $(($1 + 13))
@@ -57,6 +66,10 @@ from_go() {
 menu_keys=$'1 Esc down\n2 Esc up\n40 Enter down\n41 Enter up'
 run menu-probe 300 "$menu_keys"
 run level-probe 300 "1 Up up" --level level1
+for name in menu-probe level-probe; do
+  human_flag "$name" || fail "the player's car of the race in $name lacks the human player's flag" \
+    "($(grep " flags player " "$name/trace.txt" || echo "no flags in the trace"))"
+done
 menu_go=$(go_of menu-probe) level_go=$(go_of level-probe)
 echo "\"go\" in frame $menu_go from the menu, $level_go from --level"
 if [ -z "$menu_go" ] || [ -z "$level_go" ]; then
@@ -67,7 +80,8 @@ run level $((level_go + after)) "$(fight "$level_go")" --level level1
 from_go menu > menu.txt
 from_go level > level.txt
 grep " position player " level.txt
-test "$(grep -c " position " level.txt)" -eq 4
+cars=$(grep -c " position " level.txt)
+[ "$cars" -eq 4 ] || fail "the race from --level ended with $cars cars, not the player's and 3 computer cars"
 hits=$(grep -cE '^[0-9]+ rival[0-9] damage "55000.00"$' level.txt || true)
 echo "rocket hits on computer cars: $hits"
 [ "$hits" -gt 0 ] || fail "no rocket struck a computer car"

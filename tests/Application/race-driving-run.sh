@@ -124,21 +124,23 @@ line)
   read -r held_place held_end < <(result held)
   echo "racing line: place $line_place, ended at frame $line_end"
   echo "Up held:     place $held_place, ended at frame $held_end"
-  test "$line_place" -le 3
-  test "$held_place" -gt "$line_place" || { test "$held_place" -eq "$line_place" && test "$held_end" -gt "$line_end"; }
+  [ "$line_place" -le 3 ] || fail "the autodriver on the racing line did not place (place $line_place)"
+  [ "$held_place" -gt "$line_place" ] || { [ "$held_place" -eq "$line_place" ] && [ "$held_end" -gt "$line_end" ]; } ||
+    fail "the car that only holds Up did not finish behind the autodriver"
   # A car that only holds Up and never fights back is worn down by the
   # guards and the computer cars (the display shows 0 once it is wrecked).
   held_life=$(sed -nE 's/^[0-9]+ gamemenu hud_life "([0-9]+)"$/\1/p' held/trace.txt | tail -1)
   echo "Up held:     life left ${held_life:-100}%"
-  test "${held_life:-100}" -le 70
+  [ "${held_life:-100}" -le 70 ] || fail "the car that only holds Up kept ${held_life:-100}% of its life, more than 70%"
   read -r line_lap1 line_lap2 < <(laps line)
   read -r held_lap1 _ < <(laps held)
   read -r scrape_lap1 _ < <(laps scrape)
   echo "first lap frames: racing line $line_lap1 (then $line_lap2), Up held $held_lap1," \
     "Up held between barriers at the road's edge $scrape_lap1"
-  test "$line_lap2" != -
-  test "$scrape_lap1" != -
-  test $((4 * scrape_lap1)) -ge $((5 * line_lap1))
+  [ "$line_lap2" != - ] || fail "the autodriver did not finish its second lap"
+  [ "$scrape_lap1" != - ] || fail "the car between barriers at the road's edge did not finish its first lap"
+  [ $((4 * scrape_lap1)) -ge $((5 * line_lap1)) ] ||
+    fail "scraping the barriers cost less than a quarter on the first lap ($scrape_lap1 frames, $line_lap1 on the road)"
   # The arrows after "go", and the steering keys the autodriver held in
   # the frames they said left.
   awk -v go="$(frame_of line 'game_interface countdown "go"')" '
@@ -149,7 +151,8 @@ line)
     END {
       print "frames with a left arrow:", bends, "Left held in", left, "Right in", right, "right arrows:", wrong + 0
       exit !(bends > 100 && wrong == 0 && left > 2 * right)
-    }' line/trace.txt
+    }' line/trace.txt ||
+    fail "the turn arrows must say left in more than 100 frames and never right, with Left held over twice as often as Right"
   ;;
 verge)
   race road 1000 "2 Up down"

@@ -8,6 +8,7 @@
 #include "Game/PGameData.h"
 #include "Game/PLevel.h"
 #include "Game/PMeshManager.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Input/KeyNames.h"
@@ -467,6 +468,25 @@ TEST_F(DemoScriptsTest, ATimeTrialsEndReadsAsATimeTrials) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
+// The player's car wrecked shows the player "Wrecked!": the engine tells
+// the race messages of the wreck, and their script looks the message up in
+// the game's own texts, read from the demo's strings.txt.
+TEST_F(DemoScriptsTest, AWreckedPlayerReadsWrecked) {
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
+    const ScopedGlobal<CPScriptManager*> routed(g_ScriptManager, manager.get());
+    std::filesystem::copy_file(KV_BUILD_DATA "/strings.txt", "Data/strings.txt");
+    CPGameData data;
+    data.LoadStrings();
+    data.coefficients[2] = 1;
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    CPPlayer car;
+    car.SetFlags(PLAYER_HUMAN);
+    EXPECT_FALSE(TakeLife(car, 2 * car.Life())) << "the car's life is gone";
+    car.Effects().UpdateGameOver(0.1f);
+    Pass(messages, 0.1f);
+    EXPECT_EQ(messagePage.Text("message"), "Wrecked!") << "the text the race messages show at the wreck";
+}
+
 // The race display: the place the main script sends and the life the car's
 // script sends keep their labels, the life survives the engine's rewrite
 // after a shot, the lap never reads above the race's laps, and a new race
@@ -539,13 +559,20 @@ TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
         return std::make_pair(shown, told);
     };
     using Shown = std::vector<std::string>;
-    EXPECT_EQ(second("41"), std::make_pair(Shown(8, "41%"), false));
-    EXPECT_EQ(second("40"), std::make_pair(Shown{"40%", "", "", "40%", "40%", "", "", "40%"}, true));
-    EXPECT_EQ(second("10"), std::make_pair(Shown{"10%", "", "", "10%", "10%", "", "", "10%"}, false))
-        << "a lower life flashes on, and the warning is told once";
-    EXPECT_EQ(second("0"), std::make_pair(Shown(8, "0%"), false)) << "a wreck";
+    const auto steady = [](const std::string& figure) { return Shown(8, figure); };
+    const auto flashing = [](const std::string& f) { return Shown{f, "", "", f, f, "", "", f}; };
+    const auto expect = [&](const char* percent, const Shown& figures, bool warned, const char* what) {
+        const auto [shown, told] = second(percent);
+        EXPECT_EQ(shown, figures) << "life " << percent << "%, " << what << ": the figures shown in eighths";
+        EXPECT_EQ(told, warned) << "life " << percent << "%, " << what << ": the race message "
+                                << (warned ? "did not say" : "said") << " \"Life low!\"";
+    };
+    expect("41", steady("41%"), false, "not low");
+    expect("40", flashing("40%"), true, "low");
+    expect("10", flashing("10%"), false, "lower still: it flashes on, and the warning is told once");
+    expect("0", steady("0%"), false, "a wreck");
     manager->SendCommandByName("gamemenu", "init_game_interface", "");
-    EXPECT_TRUE(second("25").second) << "a new race warns again";
+    expect("25", flashing("25%"), true, "low again in a new race");
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
