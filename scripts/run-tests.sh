@@ -16,24 +16,9 @@ jobs=${KV_JOBS:-$(nproc)}
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON -DKV_BENCH=ON
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DKV_WERROR=ON -DKV_SANITIZE=ON
 
-# Pixel tests compare exact colours: draw with Mesa's software renderer even
-# where the machine has a GPU, so every machine rasterises alike.
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-# Mesa's rasteriser threads can crash the leak checker's tracer at exit:
-# draw on the calling thread.
-export LP_NUM_THREADS=0
-mesa_egl=/usr/share/glvnd/egl_vendor.d/50_mesa.json
-if [[ -f "$mesa_egl" ]]; then
-  export __EGL_VENDOR_LIBRARY_FILENAMES="$mesa_egl"
-fi
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The compiler's sanitizer runtime guesses where a library's dynamic TLS
-# block lies from a header that glibc stopped writing in 2.25: a block that
-# starts 16 bytes into a page (the software rasteriser's LLVM) is taken for
-# a garbage range that crashes the leak checker at exit. Glibc allocates
-# those blocks with malloc, so the leak checker sees them as heap anyway.
-export ASAN_OPTIONS=intercept_tls_get_addr=0
+# Every test sets the environment it needs itself (tests/CMakeLists.txt):
+# the offscreen video, the null sound devices, the software rasteriser and
+# the sanitizers' options.
 
 # One shuffle seed for every test program of this run, printed, so that a
 # case that fails after another fails again when its program runs again.

@@ -42,9 +42,11 @@ int main(int argc, char** argv) {
             error.c_str());
         return 2;
     }
-    // One game per folder of the player's files. The game folder's lock is
+    // One game per folder of the player's files, the saves folder made first
+    // so that it is locked wherever its links lead. The game folder's lock is
     // taken before the log is opened: a second game would write over the
     // first one's log, settings and key bindings.
+    const std::string savesRefusal = MakeSavesFolder();
     const std::vector<PlayerFileFolder> folders = PlayerFileFolders();
     std::deque<PlatFolderLock> locks;
     if (const std::string refusal = RefusalOf(locks.emplace_back(folders.front().path), folders.front().what);
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
     RoutePlatformErrorsToLog();
     if (!GetLog().OpenFile("log.txt"))
         std::fprintf(stderr, "kestrovar: log.txt could not be created; the log goes to this terminal only\n");
+    if (!savesRefusal.empty()) {
+        GetLog().Print(0, "The game could not start: %s\n", savesRefusal.c_str());
+        return 1;
+    }
     // Then Data, which holds the saves and scores and which game folders
     // may share through a link, and every other folder the player's files
     // resolve to (a linked saves folder or score table).

@@ -101,6 +101,18 @@ CPApplication::~CPApplication() {
 }
 
 int CPApplication::Run(HINSTANCE instance, int showCommand) {
+    // A quit signal closes the launcher as its close box does; in the game
+    // it ends the run through its shut-down, which saves, and it is heard
+    // even while a script keeps the frame.
+    if (!PlatWatchQuitSignals())
+        GetLog().Print(
+            0, "Quit signals cannot be watched: the launcher and a game stuck in a script ignore them\n");
+    const int status = StartAndRun(instance, showCommand);
+    PlatUnwatchQuitSignals();
+    return status;
+}
+
+int CPApplication::StartAndRun(HINSTANCE instance, int showCommand) {
     StageTimer::SetEnabled(options.timings);
     StageTimer timer("start-up");
     RemoveStalePlayerFileTemporaries();
@@ -127,13 +139,7 @@ int CPApplication::Run(HINSTANCE instance, int showCommand) {
         return StartFailed("the launcher could not be shown");
     if (choice != LAUNCH_FULLSCREEN && choice != LAUNCH_WINDOWED)
         return 0;
-    // From here a quit signal ends the game through its shut-down, which
-    // saves; it is heard even while a script keeps the frame.
-    if (!PlatWatchQuitSignals())
-        GetLog().Print(0, "Quit signals cannot be watched: a game stuck in a script ignores them\n");
-    const int status = RunGame(instance, showCommand, timer);
-    PlatUnwatchQuitSignals();
-    return status;
+    return RunGame(instance, showCommand, timer);
 }
 
 int CPApplication::RunGame(HINSTANCE instance, int showCommand, StageTimer& startUp) {

@@ -47,10 +47,13 @@ public:
     CPApplication& operator=(const CPApplication&) = delete;
 
     // The exit status: 0 after a run or the launcher's Exit, 1 when a
-    // start-up step failed (logged, naming the step).
+    // start-up step failed (logged, naming the step). A quit signal ends
+    // the run as closing its window does, at the launcher too.
     int Run(HINSTANCE instance, int showCommand);
 
 private:
+    // Run's steps from the start-up to the end of the shut-down.
+    int StartAndRun(HINSTANCE instance, int showCommand);
     // Logs that start-up failed at the step; returns the exit status 1.
     int StartFailed(const char* step);
     // The devices, or the scripted input of --input; false (logged) when

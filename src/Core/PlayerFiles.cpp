@@ -3,7 +3,6 @@
 #include "Core/Log.h"
 #include "Platform/FileSystem.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -19,12 +18,12 @@ void AddFolder(std::vector<PlayerFileFolder>& folders, const std::string& path, 
     folders.push_back({path, what});
 }
 
-// The folder the file's links end in, for a file that exists.
+// The folder the file's links end in, also for a link that leads nowhere
+// yet: the file is written there once the game saves it.
 void AddFolderOfFile(std::vector<PlayerFileFolder>& folders, const std::string& file) {
-    const std::string real = PlatRealPath(file);
-    if (real.empty())
-        return;
-    const std::string folder = real.substr(0, std::max<std::size_t>(real.rfind('/'), 1));
+    const std::string target = PlatFollowLinks(file);
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = PlatRealPath(slash == std::string::npos ? "." : target.substr(0, slash + 1));
     AddFolder(folders, folder, "with the player's files in " + folder);
 }
 
@@ -34,6 +33,17 @@ void RemoveStalePlayerFileTemporaries() {
     for (const char* file : {kSettingsFile, kBindingsFile, kScoresFile})
         PlatRemoveStaleTemporaries(file);
     PlatRemoveStaleTemporariesInFolder(kSavesFolder);
+}
+
+std::string MakeSavesFolder() {
+    // A folder without the game's Data is no game folder: nothing is made there.
+    if (PlatRealPath(kPlayerDataFolder).empty())
+        return {};
+    const std::string link = PlatResolvePath(kSavesFolder);
+    const std::string target = PlatFollowLinks(kSavesFolder);
+    if (PlatCreateFolders(target) || target == link)
+        return {};
+    return "the saves folder " + link + " is a link to " + target + ", which could not be created";
 }
 
 std::vector<PlayerFileFolder> PlayerFileFolders() {

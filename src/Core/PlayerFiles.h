@@ -21,6 +21,15 @@ inline constexpr const char* kPlayerDataFolder = "Data";
 // running stay.
 void RemoveStalePlayerFileTemporaries();
 
+// Creates the saves folder, at the end of its links when it is a link, so
+// that the lock on it holds before any game has saved: two game folders
+// whose saves folders are one through a link then refuse each other. Why
+// the game cannot start ("" when it can): the saves folder is a link to a
+// folder that cannot be created. A plain saves folder that cannot be created
+// is left to the saves, which report their failed writes; without Data
+// nothing is made.
+std::string MakeSavesFolder();
+
 // A folder the player's files resolve to, and how a refusal to start
 // names it ("with this Data folder").
 struct PlayerFileFolder {
@@ -31,10 +40,11 @@ struct PlayerFileFolder {
 // Every folder the game writes the player's files in, each once, as
 // absolute paths with every link followed: the game folder (always first),
 // Data, the saves folder, and the folder of each player file that is a
-// link to another (config.cfg, Actions.cfg, the scores, a save). Two games
-// that share any of them would write over each other's files. Folders that
-// do not exist yet are left out: the files made there later are made in a
-// folder listed.
+// link to another (config.cfg, Actions.cfg, the scores, a save), also one
+// that leads nowhere yet. Two games that share any of them would write over
+// each other's files. Folders that do not exist yet are left out: the files
+// made there later are made in a folder listed, once MakeSavesFolder has
+// made the saves folder.
 std::vector<PlayerFileFolder> PlayerFileFolders();
 
 // Moves a damaged player file aside without ever replacing an earlier

@@ -2,19 +2,37 @@
 
 #include "Core/PFileWriter.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <iterator>
 #include <tuple>
+#include <vector>
 
 namespace {
 
+bool IsFinite(const RunSample& sample) {
+    const float values[] = {sample.position.x,    sample.position.y,    sample.position.z,
+                            sample.orientation.x, sample.orientation.y, sample.orientation.z,
+                            sample.orientation.w, sample.raceTime};
+    return std::all_of(std::begin(values), std::end(values),
+                       [](float value) { return std::isfinite(value); });
+}
+
+// The reader refuses a number that is not finite, and with it the whole
+// save: such a best time is written as none (0), and such a sample is left
+// out, so that the ghost goes straight from the sample before it to the one
+// after.
 void WriteRace(CPFileWriter& writer, const RaceProgress& race) {
-    writer.WriteInt(std::bit_cast<int32_t>(race.bestTime));
+    std::vector<RunSample> samples;
+    std::copy_if(race.samples.begin(), race.samples.end(), std::back_inserter(samples), IsFinite);
+    writer.WriteInt(std::bit_cast<int32_t>(std::isfinite(race.bestTime) ? race.bestTime : 0.0f));
     writer.WriteInt(race.value);
-    writer.WriteInt(static_cast<int32_t>(race.samples.size()));
-    if (race.samples.empty())
+    writer.WriteInt(static_cast<int32_t>(samples.size()));
+    if (samples.empty())
         return;
     writer.WriteString(race.carModel);
-    writer.Write(race.samples.data(), static_cast<int>(race.samples.size() * sizeof(RunSample)));
+    writer.Write(samples.data(), static_cast<int>(samples.size() * sizeof(RunSample)));
 }
 
 auto SecondsKey(const SYSTEMTIME& t) {

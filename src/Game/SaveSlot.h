@@ -27,7 +27,9 @@ struct SaveSlot {
     std::array<RaceProgress, kSavedRaces> races;
 };
 
-// Appends the save file's bytes.
+// Appends the save file's bytes. Only finite numbers are written: a best time
+// that is not finite is written as none (0), and a sample holding such a
+// number is left out.
 void WriteSaveSlot(CPFileWriter& writer, const SaveSlot& slot);
 
 // True when the first save time was written earlier than the second, to the

@@ -54,6 +54,11 @@ struct PlatDialog final : PlatWindow {
     void* view = nullptr; // the backend's widgets
 
     PlatControl* Find(int id) const;
+    // After a quit request while quit signals are watched, ends the dialog as closing its window does
+    // (WM_CLOSE, then IDCANCEL when it stays open), once it is the innermost
+    // open dialog: those under it end in turn as their loops go on. True
+    // when the dialog has ended.
+    bool EndOnQuit();
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(const PlatControl& control, WORD notification);
 };
@@ -65,7 +70,8 @@ public:
     virtual ~PlatDialogBackend() = default;
     // Builds the dialog's window, hidden; false when it cannot.
     virtual bool Create(PlatDialog& dialog) = 0;
-    // Shows the dialog and returns once it has ended.
+    // Shows the dialog and returns once it has ended; a quit signal that
+    // arrives meanwhile ends it (PlatDialog::EndOnQuit, PlatQuitSignalFd).
     virtual void RunModal(PlatDialog& dialog) = 0;
     virtual void Destroy(PlatDialog& dialog) = 0;
     // The program changed the control, or the dialog's title or place.

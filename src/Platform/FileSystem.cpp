@@ -303,6 +303,10 @@ std::string PlatRealPath(std::string_view path) {
     return result;
 }
 
+std::string PlatFollowLinks(std::string_view path) {
+    return FollowLinks(PlatResolvePath(path));
+}
+
 void PlatForEachEntry(std::string_view folder, const std::function<void(const std::string& name)>& visit) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(PlatResolvePath(folder), error))

@@ -86,6 +86,12 @@ bool PlatMoveFileNoReplace(std::string_view from, std::string_view to);
 // "." and ".." resolved; "" when it does not exist.
 std::string PlatRealPath(std::string_view path);
 
+// The native path a chain of symbolic links at the engine path ends at, as
+// the links spell it: the path itself when it is no link, and what a link
+// that leads nowhere yet would create. Relative links resolve against the
+// folder of the link.
+std::string PlatFollowLinks(std::string_view path);
+
 // Calls visit(name) for each entry of the folder but "." and "..".
 void PlatForEachEntry(std::string_view folder, const std::function<void(const std::string& name)>& visit);
 

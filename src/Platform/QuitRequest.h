@@ -17,6 +17,11 @@ bool PlatWatchQuitSignals();
 // Puts back the handlers that were in place before.
 void PlatUnwatchQuitSignals();
 
+// While watching, a descriptor that becomes readable when a quit signal
+// arrives and stays so until the watch ends, for a loop that waits in poll()
+// (a dialog's); -1 when not watching.
+int PlatQuitSignalFd();
+
 void PlatRequestQuit();
 bool PlatQuitRequested();
 // True once for each quit signal that arrived since the last call.

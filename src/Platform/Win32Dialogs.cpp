@@ -3,6 +3,7 @@
 #include "Platform/DialogBackends.h"
 #include "Platform/ErrorSink.h"
 #include "Platform/FileSystem.h"
+#include "Platform/QuitRequest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +80,12 @@ LRESULT ComboMessage(PlatControl& combo, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// Only a run that watches the quit signals ends its dialogs on a request:
+// a test that plays dialogs by themselves never does.
+bool QuitAsked() {
+    return PlatQuitSignalFd() >= 0 && PlatQuitRequested();
+}
+
 bool ChangesTheList(UINT message) {
     return message == CB_ADDSTRING || message == CB_SETCURSEL;
 }
@@ -115,6 +122,15 @@ PlatControl* PlatDialog::Find(int id) const {
         if (control->item.id == id)
             return control.get();
     return nullptr;
+}
+
+bool PlatDialog::EndOnQuit() {
+    if (ended || !QuitAsked() || g_OpenDialogs.empty() || g_OpenDialogs.back() != this)
+        return ended;
+    Send(WM_CLOSE, 0, 0);
+    if (!ended)
+        EndDialog(this, IDCANCEL);
+    return true;
 }
 
 LRESULT PlatDialog::Send(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,7 +201,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE, const PlatDialogTemplate* dialogTempla
     g_OpenDialogs.push_back(&dialog);
     HWND firstControl = dialog.controls.empty() ? nullptr : dialog.controls.front().get();
     dialog.Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), param);
-    if (!dialog.ended)
+    if (!dialog.EndOnQuit())
         backend->RunModal(dialog);
     backend->Destroy(dialog);
     g_OpenDialogs.pop_back();

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -516,6 +517,13 @@ TEST_F(ApplicationRunTest, MissingExitAddressOpensNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
+// The window system's handler, which only notes a quit for a pump that the
+// launcher never runs.
+void NoteQuitForLater(int) {}
+
+// A quit signal at the launcher (a session manager's TERM, Ctrl+C, a closed
+// terminal), also while the options are open over it, ends the game as
+// closing the launcher does, whatever handler the window system installed.
 TEST_F(ApplicationRunTest, WithoutAnOptionTheLauncherDecides) {
     struct Case {
         const char* name;
@@ -523,12 +531,22 @@ TEST_F(ApplicationRunTest, WithoutAnOptionTheLauncherDecides) {
         bool ran;
         const char* fullScreenLine;
     };
+    const auto quitSignal = [](int signal) { return PlatInspect([signal](HWND) { std::raise(signal); }); };
     const std::vector<Case> cases = {
         {"start windowed", {PlatClick(IDC_START_WINDOWED)}, true, "fullScreen = 0\r\n"},
         {"start fullscreen", {PlatClick(IDC_START_FULLSCREEN)}, true, "fullScreen = 1\r\n"},
         {"exit", {PlatClick(IDC_EXIT)}, false, nullptr},
         {"closed", {PlatCloseDialog()}, false, nullptr},
+        {"SIGTERM", {quitSignal(SIGTERM), PlatClick(IDC_START_WINDOWED)}, false, nullptr},
+        {"SIGINT", {quitSignal(SIGINT), PlatClick(IDC_START_FULLSCREEN)}, false, nullptr},
+        {"SIGHUP", {quitSignal(SIGHUP), PlatClick(IDC_START_WINDOWED)}, false, nullptr},
+        {"SIGTERM at the options",
+         {PlatClick(IDC_OPTIONS), quitSignal(SIGTERM), PlatClick(IDOK), PlatClick(IDC_START_WINDOWED)},
+         false,
+         nullptr},
     };
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, NoteQuitForLater);
     WriteFile("Actions.cfg", kActions);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -561,6 +579,8 @@ TEST_F(ApplicationRunTest, WithoutAnOptionTheLauncherDecides) {
         g_AppExiting = false;
         hadWindow = false;
     }
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
 }
 
 // No display: the launcher cannot be shown and the run ends.

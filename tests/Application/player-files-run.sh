@@ -14,8 +14,9 @@
 #             refused
 #   linked    two game folders with a Data of their own each, whose saves
 #             folder (or score table) is a link to one shared with the
-#             other: a second game is refused while the first runs, naming
-#             the shared folder
+#             other, also before any game has saved, when the link leads
+#             nowhere yet: a second game is refused while the first runs,
+#             naming the shared folder
 #   users     a first player whose umask keeps every file to themselves,
 #             and a second player (nobody, when the tests run as root)
 #             whose game shares the first one's Data: the second game is
@@ -58,40 +59,57 @@ expect_refused() {
 }
 
 # share_progress KIND: the first and second game folders share their saves
-# folder or their score table through links to one in the folder "shared";
-# echoes the refusal a second game must meet.
+# folder or their score table through links; sets why, the refusal a second
+# game must meet, and order, the folders the two games start in.
+#   saves, scores        links to one in the folder "shared"
+#   saves-dangling       the second's saves folder is a link to the first's,
+#                        which the demo's Data does not hold yet
+#   saves-dangling-back  the same, with the game through the link first
+#   scores-dangling      links to a score table in "shared" not written yet
 share_progress() {
   mkdir -p "$folder/shared"
+  order="first second"
   case $1 in
   saves)
     for game_folder in first second; do
       rm -rf "$folder/$game_folder/Data/Saves"
       ln -s ../../shared "$folder/$game_folder/Data/Saves"
     done
-    echo "the game is already running with the saves in $(realpath "$folder/shared")"
+    why="the game is already running with the saves in $(realpath "$folder/shared")"
     ;;
-  scores)
-    : > "$folder/shared/scores.dat"
+  saves-dangling | saves-dangling-back)
+    rm -rf "$folder/first/Data/Saves" "$folder/second/Data/Saves"
+    ln -s ../../first/Data/Saves "$folder/second/Data/Saves"
+    why="the game is already running with the saves in $(realpath -m "$folder/first/Data/Saves")"
+    if [ "$1" = saves-dangling-back ]; then
+      order="second first"
+    fi
+    ;;
+  scores | scores-dangling)
+    if [ "$1" = scores ]; then
+      : > "$folder/shared/scores.dat"
+    fi
     for game_folder in first second; do
       ln -sf ../../shared/scores.dat "$folder/$game_folder/Data/scores.dat"
     done
-    echo "the game is already running with the player's files in $(realpath "$folder/shared")"
+    why="the game is already running with the player's files in $(realpath "$folder/shared")"
     ;;
   esac
 }
 
-# linked_row KIND: a game in the first folder refuses one in the second.
+# linked_row KIND: a game in one of the two folders refuses one in the other.
 linked_row() {
   folder=$folder/$1
   mkdir "$folder"
   make_game first
   make_game second
-  local why
-  why=$(share_progress "$1")
-  cd "$folder/first"
+  local why order
+  share_progress "$1"
+  read -r running refused <<<"$order"
+  cd "$folder/$running"
   start_long_game
   wait_for_renderer || fail "no renderer in the first game"
-  cd "$folder/second"
+  cd "$folder/$refused"
   expect_refused "$why"
   grep -q "The game could not start: $why" log.txt || fail "the refusal is not in the second folder's log"
   kill -s TERM "$game_pid"
@@ -159,7 +177,7 @@ obstacles)
   grep -q "Kernel ended after" "$folder/first/log.txt" || fail "the first game did not shut down"
   ;;
 linked)
-  printf '%s\n' saves scores | for_each_row linked_row
+  printf '%s\n' saves scores saves-dangling saves-dangling-back scores-dangling | for_each_row linked_row
   ;;
 users)
   make_game first

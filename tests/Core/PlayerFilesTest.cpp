@@ -88,4 +88,41 @@ TEST(PlayerFiles, ThePlayersFoldersAreWhereTheFilesResolveTo) {
                      }));
 }
 
+// Before any game has saved, a saves folder that is a link leads nowhere
+// and a score table that is a link names a file not written yet: the saves
+// folder is made where its link leads, and both are locked there. A link
+// whose folder cannot be made refuses the start, naming it; a plain folder
+// is made too, and none in a folder without Data.
+TEST(PlayerFiles, LinksThatLeadNowhereYetAreLockedWhereTheyLead) {
+    TempGameRoot root;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"game/Data", "plain/Data", "blocked/Data", "shared", "empty"})
+        fs::create_directories(folder);
+    root.WriteFile("blocked/file", "");
+    fs::create_directory_symlink("../../plain/Data/Saves", "game/Data/Saves");
+    fs::create_symlink("../../shared/scores.dat", "game/Data/scores.dat");
+    fs::create_directory_symlink("../file/Saves", "blocked/Data/Saves");
+    const fs::path base = fs::canonical(".");
+    const std::string b = base.string();
+
+    fs::current_path(base / "game");
+    EXPECT_EQ(MakeSavesFolder(), "");
+    std::vector<std::string> found;
+    for (const PlayerFileFolder& folder : PlayerFileFolders())
+        found.push_back(folder.path);
+    EXPECT_EQ(found, (std::vector<std::string>{b + "/game", b + "/game/Data", b + "/plain/Data/Saves",
+                                               b + "/shared"}));
+    fs::current_path(base / "plain");
+    fs::remove("Data/Saves");
+    EXPECT_EQ(MakeSavesFolder(), "");
+    EXPECT_TRUE(fs::is_directory("Data/Saves"));
+    fs::current_path(base / "blocked");
+    EXPECT_EQ(MakeSavesFolder(),
+              "the saves folder Data/Saves is a link to Data/../file/Saves, which could not be created");
+    fs::current_path(base / "empty");
+    EXPECT_EQ(MakeSavesFolder(), "");
+    EXPECT_TRUE(fs::is_empty("."));
+    fs::current_path(base);
+}
+
 } // namespace

@@ -338,6 +338,44 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldSave) {
     EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"save0.sav"});
 }
 
+// A run whose numbers ran away (a position or a time that is not finite) is
+// saved without them: the save reads back whole, keeps its place in the
+// list of profiles and is never moved aside as damaged by the next save.
+TEST_F(SaveGameTest, NumbersThatAreNotFiniteAreNeverWritten) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    GiveProgress();
+    for (RaceProgress* race : {&data.raceProgress[0], &data.raceProgress[1]}) {
+        for (std::size_t i = 0; i < race->samples.size(); ++i)
+            race->samples[i].raceTime = static_cast<float>(i);
+    }
+    data.raceProgress[0].samples[1].position.y = nan;
+    data.raceProgress[1].bestTime = nan;
+    data.raceProgress[1].samples[0].raceTime = inf;
+    data.raceProgress[1].samples[2].orientation.w = -inf;
+    data.raceProgress[2] = {inf, 4, "jeep", std::vector<RunSample>(2, RunSample{{nan, 0, 0}, {}, 1})};
+    data.SaveGameChooseSlot();
+    data.SaveGameChooseSlot();
+    EXPECT_EQ(data.GetSaveProfiles(), (std::vector<std::string>{"P", "", "", "", "", ""}));
+    EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"save0.sav"});
+
+    CPGameData game;
+    ASSERT_TRUE(game.LoadGame("save0.sav")) << log;
+    const auto& races = game.raceProgress;
+    EXPECT_EQ(races[0].bestTime, 50.0f);
+    ASSERT_EQ(races[0].samples.size(), 2u);
+    EXPECT_EQ(races[0].samples[0].raceTime, 0.0f);
+    EXPECT_EQ(races[0].samples[1].raceTime, 2.0f);
+    EXPECT_EQ(races[1].bestTime, 0.0f);
+    ASSERT_EQ(races[1].samples.size(), 1u);
+    EXPECT_EQ(races[1].samples[0].raceTime, 1.0f);
+    EXPECT_EQ(races[1].carModel, "jeep");
+    EXPECT_EQ(races[2].bestTime, 0.0f);
+    EXPECT_TRUE(races[2].samples.empty());
+    EXPECT_EQ(races[2].carModel, "");
+    EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+}
+
 TEST_F(SaveGameTest, ChangeProfileResetsOnlyForAnotherName) {
     GiveProgress();
     data.currentSlot = 2;

@@ -1,5 +1,7 @@
 #include "Platform/DialogModel.h"
+#include "Platform/QuitRequest.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -77,6 +79,12 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
         return FALSE;
     static_cast<PlatDialog*>(data)->Send(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return TRUE;
+}
+
+// A quit signal arrived: the dialog ends once the dialogs above it have.
+gboolean OnQuitSignal(gint, GIOCondition, gpointer data) {
+    static_cast<PlatDialog*>(data)->EndOnQuit();
+    return G_SOURCE_CONTINUE;
 }
 
 GtkWidget* MakeWidget(PlatControl& control, GtkDialogView& view) {
@@ -232,8 +240,13 @@ public:
         GtkDialogView& view = ViewOf(dialog);
         gtk_widget_show_all(view.window);
         view.loop = g_main_loop_new(nullptr, FALSE);
+        const int quitSignals = PlatQuitSignalFd();
+        const guint quitWatch =
+            quitSignals < 0 ? 0 : g_unix_fd_add(quitSignals, G_IO_IN, OnQuitSignal, &dialog);
         if (!dialog.ended)
             g_main_loop_run(view.loop);
+        if (quitWatch != 0)
+            g_source_remove(quitWatch);
         g_main_loop_unref(view.loop);
         view.loop = nullptr;
     }

@@ -35,7 +35,7 @@ public:
     void Ended(PlatDialog&) override {}
 
     void RunModal(PlatDialog& dialog) override {
-        while (!dialog.ended) {
+        while (!dialog.EndOnQuit()) {
             if (next < script->actions.size())
                 Play(dialog, script->actions[next++]);
             else
