@@ -14,6 +14,11 @@
 // the base vertex (16-bit addition).
 class CPBaseRenderObject : public CPObject {
 public:
+    // Leaves every render block that still holds it: the engine deletes
+    // objects on its own (a bolt whose flight ended, a finished shot, a
+    // level's models) in the frame a script drew them.
+    ~CPBaseRenderObject() override;
+
     // True when the geometry lives in shared static buffers and is never
     // written per frame. A plain member: every submission reads it.
     bool IsStatic() const { return isStatic; }
@@ -28,6 +33,9 @@ public:
     void SetMaterial(const CPRefPtr<CPMaterial>& newMaterial) { material = newMaterial; }
 
     CPRefPtr<CPMaterial> material;
+    // The entries of render-block batches that hold the object now; only an
+    // object with some is looked for in the blocks when it goes.
+    int batchEntries = 0;
 
 protected:
     bool isStatic = false;

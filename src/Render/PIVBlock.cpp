@@ -2,11 +2,26 @@
 
 #include "Render/PIVertexBuffer.h"
 
+#include <vector>
+
 void CPIVBlock::Empty() {
+    for (CPBaseRenderObject* object : objects)
+        --object->batchEntries;
     objects.clear();
     staticObjects.clear();
     ranges.clear();
     indexCount = 0;
     vertexCount = 0;
     placed = false;
+}
+
+void CPIVBlock::Drop(const CPBaseRenderObject* object) {
+    std::erase(objects, object);
+    std::erase(staticObjects, object);
+    if (placed)
+        return;
+    indexCount = 0;
+    vertexCount = 0;
+    for (const CPBaseRenderObject* kept : objects)
+        CountIn(*kept);
 }

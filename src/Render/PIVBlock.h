@@ -27,13 +27,14 @@ public:
     // Appends the object; a dynamic one adds its counts to the batch's.
     void AddRenderObject(CPBaseRenderObject* object) {
         objects.push_back(object);
-        if (object->IsStatic())
-            return;
-        indexCount += object->GetIndexCount();
-        vertexCount += object->GetVertexCount();
+        ++object->batchEntries;
+        CountIn(*object);
     }
     // Forgets the frame's objects and where they were written.
     void Empty();
+    // Forgets every entry of an object that is being deleted: it is only
+    // compared, never read. A batch not yet written counts the rest anew.
+    void Drop(const CPBaseRenderObject* object);
 
     void OnLostDevice() override { placed = false; }
     void OnResetDevice() override {}
@@ -49,4 +50,12 @@ public:
     CPRefPtr<CPIVertexBuffer> vertexBuffer;
     std::vector<CPBaseRenderObject*> objects;
     std::vector<Range> ranges;
+
+private:
+    void CountIn(const CPBaseRenderObject& object) {
+        if (object.IsStatic())
+            return;
+        indexCount += object.GetIndexCount();
+        vertexCount += object.GetVertexCount();
+    }
 };

@@ -4,7 +4,24 @@
 #include "Render/PRender.h"
 #include "Render/SceneObject.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<CPRenderBlock*>& LiveBlocks() {
+    static std::vector<CPRenderBlock*> blocks;
+    return blocks;
+}
+
+} // namespace
+
+CPRenderBlock::CPRenderBlock() {
+    LiveBlocks().push_back(this);
+}
+
 CPRenderBlock::~CPRenderBlock() {
+    std::erase(LiveBlocks(), this);
     Reset();
     for (CPIVBlock* batch : allBatches)
         delete batch;
@@ -92,6 +109,25 @@ CPIVBlock* CPRenderBlock::MakeBatch(std::uint32_t slot) {
     batch->vertexBuffer = vertexBuffer;
     allBatches[slot] = batch;
     return batch;
+}
+
+void CPRenderBlock::DropFromEveryBlock(const CPBaseRenderObject* object) {
+    for (CPRenderBlock* block : LiveBlocks())
+        block->Drop(object);
+}
+
+// A batch left without objects leaves the frame's list as Reset would take
+// it off, so that the next object of its material lists it again; emptied,
+// it is not drawn even where its material listed it already.
+void CPRenderBlock::Drop(const CPBaseRenderObject* object) {
+    std::erase_if(frameBatches, [object](const auto& entry) {
+        CPIVBlock& batch = *entry.second;
+        batch.Drop(object);
+        if (!batch.objects.empty())
+            return false;
+        batch.Empty();
+        return true;
+    });
 }
 
 void CPRenderBlock::BeginFrame() {

@@ -17,8 +17,15 @@ class SceneObject;
 // material, for the block's life.
 class CPRenderBlock : public CPObject, public CPDeviceListener {
 public:
-    CPRenderBlock() = default;
+    // A block is known to DropFromEveryBlock for exactly its lifetime.
+    CPRenderBlock();
     ~CPRenderBlock() override;
+    CPRenderBlock(const CPRenderBlock&) = delete;
+    CPRenderBlock& operator=(const CPRenderBlock&) = delete;
+
+    // Takes an object that is being deleted out of this frame's batches of
+    // every live block, so that no block writes or draws it afterwards.
+    static void DropFromEveryBlock(const CPBaseRenderObject* object);
 
     // Makes the ring of buffer pairs; false (and no ring) when it failed.
     bool Create(bool isStatic, int pairCount, int vertexCapacity, int indexCapacity);
@@ -60,6 +67,7 @@ public:
     bool isStatic = false;
 
 private:
+    void Drop(const CPBaseRenderObject* object);
     void AddVisibleVisual(SceneObject& object);
     void AddToBatch(CPBaseRenderObject* object);
     CPIVBlock* BatchOf(const CPMaterial& material);

@@ -51,3 +51,22 @@ function ExpectFinite(what, ...)
         end
     end
 end
+
+-- A lightning bolt from just above the car, heading up, clear of the race.
+function Bolt(car)
+    local x, y, z = GetPosition(car)
+    return StartLighting("bolt", x, y + 2, z, 0, 1, 0)
+end
+
+-- An error unless the car, at full throttle for a second, moves off.
+function ExpectRacing(car)
+    local x, _, z = GetPosition(car)
+    for _ = 1, 60 do
+        SetCarParams(car, 1, 0)
+        Update()
+    end
+    local nx, _, nz = GetPosition(car)
+    if (nx - x) ^ 2 + (nz - z) ^ 2 < 1 then
+        error("the race stands still", 0)
+    end
+end

@@ -6,6 +6,8 @@
 # without a sanitizer report, and keep log.txt under 64 KB.
 #   race      the prelude (race-prelude.lua) in front of the script: the
 #             demo's race with the player's car; the script ends the game
+#   drawn     the same race, with a bolt the script draws in the frame the
+#             engine deletes it; the race goes on
 #   start-up  a main script that never hands over its first frame: start-up
 #             fails with exit status 1 and says so
 #   demo      the demo's own main script, its race started by --level, and
@@ -61,6 +63,16 @@ race_cases() {
 0|argument 2 is not a finite number; the call is refused|local car = Race() SetCarParams(car, -1/0, 0) Frames(5) KillAllTasks()
 0|bytes cut]|PlayMusic(string.rep("m", 1e5)) CreateInterface(string.rep("p", 1e5), 0) Frames(5) KillAllTasks()
 0|Kernel ended|local car = Race() for _ = 1, 12 do InitLevel("level1", false, false) StartLevel() SetLevelStarted(true) Frames(10) end KillAllTasks()
+CASES
+}
+
+# A bolt the script draws in the frame the engine deletes it: the race
+# stops, the flight ends, the bolt is left unflown for a second.
+drawn_cases() {
+  cat <<'CASES'
+0|Kernel ended|local car = Race() DrawDynamicObject(Bolt(car)) StopLevel() Update() ExpectRacing(Race()) KillAllTasks()
+0|Kernel ended|local car = Race() local bolt = Bolt(car) repeat DrawDynamicObject(bolt) local flying = UpdateTrasser(bolt) Update() until flying ~= 1 ExpectRacing(car) KillAllTasks()
+0|Kernel ended|local car = Race() local bolt = Bolt(car) for _ = 1, 120 do DrawDynamicObject(bolt) Update() end ExpectRacing(car) KillAllTasks()
 CASES
 }
 
@@ -136,6 +148,7 @@ LUA
 
 case $what in
 race) for_each_row race_row < <(race_cases) ;;
+drawn) for_each_row race_row < <(drawn_cases) ;;
 start-up) for_each_row start_up_row < <(start_up_cases) ;;
 demo) for_each_row demo_row < <(demo_cases) ;;
 esac

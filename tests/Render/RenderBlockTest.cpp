@@ -197,6 +197,41 @@ TEST_F(RenderBlockTest, BatchesHoldTheirMaterialsObjectsInOrderOfFirstArrival) {
         EXPECT_NE(otherBatches.at(material), batch) << "each block has its own batches";
 }
 
+// The engine deletes objects on its own (a bolt whose flight ended) in the
+// frame a script drew them: each leaves every block, its batch counts the
+// rest, a batch left without objects leaves the frame's list and comes
+// back once with its material's next object, and the frame draws what is
+// left.
+TEST_F(RenderBlockTest, AnObjectDeletedAfterItWasSubmittedLeavesEveryBlock) {
+    const auto first = scene.Material(20, "simple.fx");
+    const auto second = scene.Material(21, "simple.fx");
+    CPRenderBlock& main = *scene.render->GetRenderBlock();
+    CPRenderBlock other;
+    ASSERT_TRUE(other.Create(false, 1, 0, 0));
+    auto twice = MakeMesh(first, 3), kept = MakeMesh(first, 4), alone = MakeMesh(second, 5);
+    for (CPRenderBlock* block : {&main, &other})
+        for (CPRenderObject* mesh : {twice.get(), kept.get(), alone.get(), twice.get()})
+            block->AddRenderObject(mesh);
+    twice.reset();
+    alone.reset();
+    for (CPRenderBlock* block : {&main, &other}) {
+        ASSERT_EQ(block->frameBatches.size(), 1u);
+        EXPECT_EQ(block->frameBatches[0].first, first.Get());
+        const CPIVBlock& batch = *block->frameBatches[0].second;
+        EXPECT_EQ(batch.objects, std::vector<CPBaseRenderObject*>{kept.get()});
+        EXPECT_EQ(batch.vertexCount, 4);
+    }
+    other.Reset();
+
+    const auto late = MakeMesh(second, 6);
+    main.AddRenderObject(late.get());
+    ASSERT_EQ(main.frameBatches.size(), 2u);
+    EXPECT_EQ(main.frameBatches[1].first, second.Get());
+    scene.Recording().ClearCalls();
+    scene.render->Update();
+    EXPECT_EQ(DrawnVertices(scene.Recording().GetDraws()), 10);
+}
+
 TEST_F(RenderBlockTest, MeshesFollowTheirOwnersAndOffsetTheirIndices) {
     TestSceneObject owner;
     CPRenderObject* mesh = AddMesh(scene.Material(20, "simple.fx"), 3);
