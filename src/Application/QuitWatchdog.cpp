@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Platform/QuitRequest.h"
+#include "Script/ScriptLimits.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,11 @@ namespace {
 
 // How often the watchdog looks for a quit request.
 constexpr std::chrono::milliseconds kLookEvery{100};
+
+// A script looping in its frame is stopped at its deadline (a second after
+// it at worst), so its frame ends and the quit saves well before the
+// watchdog would give up on it.
+static_assert(kScriptFrameDeadline + std::chrono::seconds(2) < QuitWatchdog::kGrace);
 
 } // namespace
 
