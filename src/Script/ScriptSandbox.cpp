@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/PTaskManager.h"
 #include "Script/BoundedCoroutineFunctions.h"
+#include "Script/BoundedOutputFunctions.h"
 #include "Script/BoundedStringFunctions.h"
 #include "Script/BoundedTableFunctions.h"
 #include "Script/ChunkLoaders.h"
@@ -96,5 +97,6 @@ void OpenScriptLibraries(lua_State* L) {
     BoundCoroutineFunctions(L);
     BoundStringFunctions(L);
     BoundTableFunctions(L);
+    BoundOutputFunctions(L);
     GuardChunkLoaders(L);
 }
