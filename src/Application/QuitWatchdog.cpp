@@ -13,10 +13,10 @@ namespace {
 // How often the watchdog looks for a quit request.
 constexpr std::chrono::milliseconds kLookEvery{100};
 
-// A script looping in its frame is stopped at its deadline (a second after
-// it at worst), so its frame ends and the quit saves well before the
-// watchdog would give up on it.
-static_assert(kScriptFrameDeadline + std::chrono::seconds(2) < QuitWatchdog::kGrace);
+// Once a quit is asked, a script looping in its frame is stopped at its
+// quit deadline (a second after it at worst), so its frame ends and the
+// shut-down saves well before the watchdog would give up on it.
+static_assert(kScriptQuitDeadline + std::chrono::seconds(2) < QuitWatchdog::kGrace);
 
 } // namespace
 

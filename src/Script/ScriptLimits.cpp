@@ -1,5 +1,7 @@
 #include "Script/ScriptLimits.h"
 
+#include "Platform/QuitRequest.h"
+
 #include "lua.hpp"
 
 #include <cstdio>
@@ -41,14 +43,19 @@ std::string DeadlineText(std::chrono::steady_clock::duration deadline) {
 }
 
 // Why the script must stop: it has run past its steps or held the frame
-// past its deadline. Empty while it may go on.
+// past its deadline, the shorter one while the game quits. Empty while it
+// may go on.
 std::string OverrunReason(const ScriptLimits& limits) {
     if (limits.steps >= limits.stepLimit)
         return "the script ran " + std::to_string(limits.stepLimit) +
                " instructions without calling Update and is stopped";
-    if (std::chrono::steady_clock::now() - limits.frameStart >= limits.frameDeadline)
+    const auto held = std::chrono::steady_clock::now() - limits.frameStart;
+    if (held >= limits.frameDeadline)
         return "the script held the frame past its deadline of " + DeadlineText(limits.frameDeadline) +
                " s without calling Update and is stopped";
+    if (held >= limits.quitDeadline && PlatQuitRequested())
+        return "the script held the frame past its deadline of " + DeadlineText(limits.quitDeadline) +
+               " s while the game quits, without calling Update, and is stopped";
     return {};
 }
 

@@ -9,10 +9,13 @@
 struct lua_State;
 
 // How long one frame of a script may last on the wall clock: far more than
-// an honest frame takes, a level load the script starts included, on a slow
-// and busy machine, and short enough that a script stopped at it lets the
-// frame end well before a quit gives up waiting for it (QuitWatchdog's 10 s).
-inline constexpr std::chrono::milliseconds kScriptFrameDeadline{6000};
+// an honest frame takes, a level load the script starts or a frame of
+// thousands of log lines included, on a slow and busy machine.
+inline constexpr std::chrono::milliseconds kScriptFrameDeadline{30000};
+// Once the game is asked to quit, a frame is stopped as soon as it has
+// lasted this long, so that it ends and the shut-down saves well before the
+// quit gives up waiting for it (QuitWatchdog's grace).
+inline constexpr std::chrono::milliseconds kScriptQuitDeadline{3000};
 
 // What one script's Lua state may take: memory through its allocator, and
 // work and time between two frames it gives back. Work is counted in steps:
@@ -27,6 +30,7 @@ struct ScriptLimits {
     uint64_t stepLimit = 200000000;
     uint64_t steps = 0;
     std::chrono::steady_clock::duration frameDeadline = kScriptFrameDeadline;
+    std::chrono::steady_clock::duration quitDeadline = kScriptQuitDeadline;
     std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
     // The threads waiting for a coroutine they resumed, outermost first: a
     // stop raised in the coroutine is raised on each of them as well.

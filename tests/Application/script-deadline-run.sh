@@ -7,9 +7,10 @@
 #   last-frame  the script is stopped with a script error naming the
 #               deadline, and the game runs on to its last frame and saves
 #               config.cfg
-#   quit        a SIGTERM sent while the script loops ends the game through
-#               its own shut-down once the script is stopped: exit 0,
-#               config.cfg saved, and not "stuck in a script"
+#   quit        a SIGTERM sent while the script loops has the script stopped
+#               at the quit's shorter deadline and ends the game through its
+#               own shut-down: exit 0, config.cfg saved, and not "stuck in a
+#               script"
 set -euo pipefail
 game=$1 bindings=$2 variant=$3
 # shellcheck source=tests/Application/game-folder.sh
@@ -25,15 +26,16 @@ io.stderr:write('the loop begins\n')
 while true do local n = #full end
 LUA
 
-deadline_line="held the frame past its deadline of 6 s without calling Update and is stopped"
 status=0
 case $variant in
   last-frame)
+    deadline_line="held the frame past its deadline of 30 s without calling Update and is stopped"
     timeout 300 "$game" --headless --windowed --frame-time 0.0166667 --frames 60 > out.txt 2> err.txt || status=$?
     [ "$status" = 0 ] || fail "exit status $status"
     grep -qF "Kernel ended after 60 frames" log.txt || fail "the game did not run to its last frame"
     ;;
   quit)
+    deadline_line="held the frame past its deadline of 3 s while the game quits"
     start_game "$game" --headless --windowed --frame-time 0.0166667 --frames 100000 > out.txt 2> err.txt
     for _ in $(seq 3000); do
       grep -q "the loop begins" log.txt 2>/dev/null && break

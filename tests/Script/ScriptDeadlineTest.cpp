@@ -9,6 +9,8 @@
 #include "EndsInAChild.h"
 #include "ScriptFixture.h"
 
+#include "Platform/QuitRequest.h"
+
 #include <string>
 #include <vector>
 
@@ -107,6 +109,32 @@ TEST_F(ScriptDeadlineTest, EachFrameStartsTheClockAfresh) {
     }
     EXPECT_FALSE(script.killFlag) << log;
     EXPECT_EQ(Steps(), (Texts{"step|1", "step|2"}));
+}
+
+// Once the game is asked to quit, a frame that has lasted the quit
+// deadline is stopped, however far off its own deadline is; a frame while
+// the game is not quitting is not.
+TEST_F(ScriptDeadlineTest, AQuitStopsTheFrameAtTheQuitDeadline) {
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "quitting" : "not quitting");
+        CaptureLogAfresh();
+        WriteScript("rec", "");
+        WriteScript("s", std::string(kReport) + "local x = 0 for i = 1, 1000 do x = x + i end step('done')");
+        ASSERT_TRUE(Load("rec t_system\ns t_system\n"));
+        CPLuaScript& script = Script("s");
+        ASSERT_TRUE(Script("rec").Start() && script.Start());
+        script.GetLimits().frameDeadline = 1h;
+        script.GetLimits().quitDeadline = 0s;
+        if (quitting)
+            PlatRequestQuit();
+        Turn(script);
+        // Watching afresh forgets the request.
+        PlatWatchQuitSignals();
+        PlatUnwatchQuitSignals();
+        EXPECT_EQ(script.killFlag, quitting);
+        EXPECT_EQ(log.find("deadline of 0 s while the game quits") != std::string::npos, quitting) << log;
+        EXPECT_EQ(Steps(), quitting ? Texts{} : Texts{"step|done"});
+    }
 }
 
 } // namespace

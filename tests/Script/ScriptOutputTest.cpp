@@ -11,6 +11,17 @@
 
 namespace {
 
+// The results of the call under pcall, each through tostring, joined by " ".
+std::string Results(lua_State* L, const std::string& call) {
+    const std::string code = "local r = {pcall(function() return " + call +
+                             " end)} for i = 1, #r do r[i] = tostring(r[i]) end return table.concat(r, ' ')";
+    if (luaL_dostring(L, code.c_str()) != 0)
+        return std::string("error: ") + lua_tostring(L, -1);
+    std::string text = lua_tostring(L, -1);
+    lua_settop(L, 0);
+    return text;
+}
+
 // A script's state, with stdout and stderr captured while it lives.
 class ScriptOutput {
 public:
@@ -26,13 +37,9 @@ public:
     ScriptOutput(const ScriptOutput&) = delete;
     ScriptOutput& operator=(const ScriptOutput&) = delete;
 
-    std::string Run(const std::string& code) {
-        if (luaL_dostring(L, code.c_str()) == 0)
-            return "";
-        std::string message = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
-    }
+    // Runs the statements: "true" when they ran, else "false" and the error.
+    std::string Run(const std::string& code) { return Results(L, "(function() " + code + " end)()"); }
+
     // Gives stdout and stderr back; what the log held back of them comes now.
     void Release() {
         GetLog().SetOutputSink({});
@@ -44,17 +51,6 @@ public:
     std::string out;
     std::string err;
 };
-
-// The results of the call under pcall, each through tostring, joined by " ".
-std::string Results(lua_State* L, const std::string& call) {
-    const std::string code = "local r = {pcall(function() return " + call +
-                             " end)} for i = 1, #r do r[i] = tostring(r[i]) end return table.concat(r, ' ')";
-    if (luaL_dostring(L, code.c_str()) != 0)
-        return std::string("error: ") + lua_tostring(L, -1);
-    std::string text = lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return text;
-}
 
 // A write of 10 MB leaves a line of 1 KB and a mark saying how much was cut,
 // on the stream it was meant for.
@@ -73,7 +69,7 @@ TEST(ScriptOutput, LongWritesAreCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ScriptOutput script;
-        ASSERT_EQ(script.Run(c.code), "");
+        ASSERT_EQ(script.Run(c.code), "true");
         const std::string& written = c.toStderr ? script.err : script.out;
         EXPECT_LT(written.size(), 2048u);
         EXPECT_NE(written.find("bytes cut]"), std::string::npos) << written.substr(0, 100);
@@ -85,7 +81,7 @@ TEST(ScriptOutput, LongWritesAreCut) {
 // the latest lines are held back and written when the output ends.
 TEST(ScriptOutput, StdoutKeepsWithinTheLogsLimitItsStartAndItsEnd) {
     ScriptOutput script;
-    ASSERT_EQ(script.Run("for i = 1, 6000 do print(i .. string.rep('x', 1000)) end"), "");
+    ASSERT_EQ(script.Run("for i = 1, 6000 do print(i .. string.rep('x', 1000)) end"), "true");
     EXPECT_LE(script.out.size(), CPLog::kMaxFileBytes / 2 + 200);
     script.Release();
     EXPECT_LE(script.out.size(), CPLog::kMaxFileBytes);
@@ -98,7 +94,8 @@ TEST(ScriptOutput, StdoutKeepsWithinTheLogsLimitItsStartAndItsEnd) {
 // writes to any other file are not cut.
 TEST(ScriptOutput, BehavesAsLuasOwnOtherwise) {
     ScriptOutput script;
-    ASSERT_EQ(script.Run("print(1, nil, true, 'a\\0b') io.write(1.5, 'x', 10) io.stdout:write('!\\n')"), "");
+    ASSERT_EQ(script.Run("print(1, nil, true, 'a\\0b') io.write(1.5, 'x', 10) io.stdout:write('!\\n')"),
+              "true");
     EXPECT_EQ(script.out, "1\tnil\ttrue\ta\n1.5x10!\n");
     LuaRunner stock;
     for (const char* call : {"io.write()", "io.stdout:write()", "io.stderr:write()", "print()",
@@ -107,7 +104,7 @@ TEST(ScriptOutput, BehavesAsLuasOwnOtherwise) {
         EXPECT_EQ(Results(script.L, call), Results(stock.L, call)) << call;
     const char* const toFile = "local f = io.tmpfile() f:write(string.rep('z', 5000), '\\n') io.output(f) "
                                "io.write(string.rep('y', 5000)) f:seek('set') return #f:read('*a')";
-    EXPECT_EQ(Results(script.L, std::string("(function() ") + toFile + " end)()"), "true 10001");
+    EXPECT_EQ(script.Run(toFile), "true 10001");
 }
 
 } // namespace
