@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Platform/QuitRequest.h"
+#include "Script/ScriptLimits.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,11 @@ namespace {
 
 // How often the watchdog looks for a quit request.
 constexpr std::chrono::milliseconds kLookEvery{100};
+
+// Once a quit is asked, a script looping in its frame is stopped at its
+// quit deadline (a second after it at worst), so its frame ends and the
+// shut-down saves well before the watchdog would give up on it.
+static_assert(kScriptQuitDeadline + std::chrono::seconds(2) < QuitWatchdog::kGrace);
 
 } // namespace
 

@@ -53,13 +53,15 @@ std::string CappedReport(std::string_view text) {
 } // namespace
 
 CPLog::CPLog(std::size_t limit) : limit(limit) {
-    StartStream();
+    StartStream(streamOutput, sink, stderr);
+    StartStream(stdoutOutput, stdoutSink, stdout);
 }
 
 CPLog::~CPLog() {
     const std::lock_guard lock(mutex);
     CloseFileLocked();
     streamOutput->Close();
+    stdoutOutput->Close();
 }
 
 void CPLog::Print(int /*level*/, const char* format, ...) {
@@ -106,11 +108,31 @@ void CPLog::SetSink(Sink newSink) {
     TellRepeats();
     streamOutput->Close();
     sink = std::move(newSink);
-    StartStream();
+    StartStream(streamOutput, sink, stderr);
 }
 
-void CPLog::StartStream() {
-    streamOutput.emplace(limit, [this](std::string_view text) { WriteToStream(text); });
+void CPLog::WriteOutput(std::string_view text) {
+    const std::string lines = CappedReport(text);
+    const std::lock_guard lock(mutex);
+    stdoutOutput->Write(lines);
+}
+
+void CPLog::SetOutputSink(Sink newSink) {
+    const std::lock_guard lock(mutex);
+    stdoutOutput->Close();
+    stdoutSink = std::move(newSink);
+    StartStream(stdoutOutput, stdoutSink, stdout);
+}
+
+// A reader that has gone (SIGPIPE is ignored) fails the write: a report
+// still reaches log.txt.
+void CPLog::StartStream(std::optional<LogOutput>& output, const Sink& streamSink, std::FILE* stream) {
+    output.emplace(limit, [&streamSink, stream](std::string_view text) {
+        if (streamSink)
+            streamSink(text);
+        else
+            std::fwrite(text.data(), 1, text.size(), stream);
+    });
 }
 
 void CPLog::Write(std::string_view report) {
@@ -135,15 +157,6 @@ void CPLog::Emit(std::string_view text) {
     streamOutput->Write(text);
     if (fileOutput)
         fileOutput->Write(text);
-}
-
-// A reader that has gone (SIGPIPE is ignored) fails the write: the report
-// still reaches log.txt.
-void CPLog::WriteToStream(std::string_view text) const {
-    if (sink)
-        sink(text);
-    else
-        std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 CPLog& GetLog() {

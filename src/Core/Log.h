@@ -20,7 +20,8 @@
 // when a different report comes, the output changes or the file closes;
 // and the file and stderr each keep within the limit, holding their start
 // and their latest reports (LogOutput). A failed write to stderr (a closed
-// pipe) is dropped.
+// pipe) is dropped. What the scripts print to stdout passes the same bounds
+// (WriteOutput).
 class CPLog {
 public:
     using Sink = std::function<void(std::string_view text)>;
@@ -49,13 +50,21 @@ public:
     // an empty sink restores stderr.
     void SetSink(Sink sink);
 
+    // Writes text meant for stdout (what the scripts print) under the
+    // reports' bounds: each line cut as a report's, and stdout kept within
+    // the limit as stderr is.
+    void WriteOutput(std::string_view text);
+    // The same as SetSink, for stdout.
+    void SetOutputSink(Sink sink);
+
 private:
     void Write(std::string_view report);
     // Tells how often the last report repeated, if it did, and forgets it.
     void TellRepeats();
     void Emit(std::string_view text);
-    void WriteToStream(std::string_view text) const;
-    void StartStream();
+    // A new output within the limit to the sink, or to the stream while the
+    // sink is empty.
+    void StartStream(std::optional<LogOutput>& output, const Sink& streamSink, std::FILE* stream);
     void CloseFileLocked();
 
     std::mutex mutex;
@@ -65,6 +74,9 @@ private:
     // stderr, or the sink that replaces it.
     std::optional<LogOutput> streamOutput;
     Sink sink;
+    // stdout, or the sink that replaces it.
+    std::optional<LogOutput> stdoutOutput;
+    Sink stdoutSink;
     std::string lastReport;
     std::size_t repeats = 0;
 };

@@ -111,6 +111,7 @@ void CPScriptManager::SendCommandByCategory(std::string_view category, std::stri
     message.Assign(command, params);
     for (const CPRefPtr<CPLuaScript>& script : *members)
         Queue(*script, message, params);
+    message.ReleaseIfLarge();
 }
 
 void CPScriptManager::SendCommandByObject(CPLuaScript* script, std::string_view command,
@@ -122,6 +123,7 @@ void CPScriptManager::SendCommandByObject(CPLuaScript* script, std::string_view 
 void CPScriptManager::Deliver(CPLuaScript& script, std::string_view command, const std::string& params) {
     message.Assign(command, params);
     Queue(script, message, params);
+    message.ReleaseIfLarge();
 }
 
 void CPScriptManager::Queue(CPLuaScript& script, const ScriptCommand& command, const std::string& params) {

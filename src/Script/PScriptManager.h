@@ -67,7 +67,8 @@ private:
     std::vector<std::unique_ptr<CPLuaScript>> scripts;
     std::vector<std::function<void()>> models;
     CommandObserver commandObserver;
-    // The command being sent, kept so that its texts' storage is reused.
+    // The command being sent, kept so that a short command's storage is
+    // reused; a large one's goes back once it is sent (or dropped).
     ScriptCommand message;
 };
 

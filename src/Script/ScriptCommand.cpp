@@ -17,3 +17,8 @@ std::size_t ScriptCommand::Bytes() const {
         total += sizeof(std::string) + param.size();
     return total;
 }
+
+void ScriptCommand::ReleaseIfLarge() {
+    if (Bytes() > kKeptBytes)
+        *this = ScriptCommand();
+}

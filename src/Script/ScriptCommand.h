@@ -20,6 +20,14 @@ struct ScriptCommand {
     // What the command holds in memory, counted by its texts' lengths.
     std::size_t Bytes() const;
 
+    // A command written over again and again (a queue's slot, the command
+    // being sent) would keep the storage of the largest it ever held: once
+    // done with, one of more than kKeptBytes gives it back.
+    static constexpr std::size_t kKeptBytes = 256;
+    // Gives the storage back, the command left empty, when it holds more
+    // than kKeptBytes; else keeps it for the next command.
+    void ReleaseIfLarge();
+
     std::string name;
     std::vector<std::string> params;
 };

@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A slot that held a larger command gives its storage back when the command
-// is taken, so that the ring never keeps more than this per slot.
-constexpr std::size_t kKeptSlotBytes = 256;
-
-} // namespace
-
 bool ScriptCommandQueue::Push(const ScriptCommand& command, std::string_view receiver) {
     if (!Fits(command)) {
         if (!refusalLogged)
@@ -43,11 +35,10 @@ ScriptCommand& ScriptCommandQueue::NewestSlot() {
 }
 
 void ScriptCommandQueue::PopOldest() {
+    // A taken command's slot keeps no more than a short command needs.
     ScriptCommand& slot = slots[oldest];
-    const std::size_t taken = slot.Bytes();
-    bytes -= taken;
-    if (taken > kKeptSlotBytes)
-        slot = ScriptCommand();
+    bytes -= slot.Bytes();
+    slot.ReleaseIfLarge();
     oldest = (oldest + 1) % slots.size();
     --count;
 }

@@ -1,18 +1,18 @@
 #include "Script/ScriptLimits.h"
 
+#include "Platform/QuitRequest.h"
+
 #include "lua.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-// How often the count hook looks at the script's own thread, in VM
-// instructions. What runs after its last look is not charged, once a frame.
-constexpr int kHookInterval = 1000000;
-// The same for a coroutine, whose every resume is charged this many
-// instructions in advance: short, so that the advance stays small.
-constexpr int kCoroutineHookInterval = 1000;
+// What every resume of a coroutine is charged in advance, so that many
+// short coroutines cannot slip their work between the looks.
+constexpr uint64_t kResumeSteps = 1000;
 
 // Lua's allocator over the script's budget: a request that would take the
 // state past it fails, which Lua raises as "not enough memory".
@@ -35,6 +35,30 @@ void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
 // the threads waiting for it.
 void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits);
 
+// The frame's deadline in seconds, as the log shows it.
+std::string DeadlineText(std::chrono::steady_clock::duration deadline) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::chrono::duration<double>(deadline).count());
+    return text;
+}
+
+// Why the script must stop: it has run past its steps or held the frame
+// past its deadline, the shorter one while the game quits. Empty while it
+// may go on.
+std::string OverrunReason(const ScriptLimits& limits) {
+    if (limits.steps >= limits.stepLimit)
+        return "the script ran " + std::to_string(limits.stepLimit) +
+               " instructions without calling Update and is stopped";
+    const auto held = std::chrono::steady_clock::now() - limits.frameStart;
+    if (held >= limits.frameDeadline)
+        return "the script held the frame past its deadline of " + DeadlineText(limits.frameDeadline) +
+               " s without calling Update and is stopped";
+    if (held >= limits.quitDeadline && PlatQuitRequested())
+        return "the script held the frame past its deadline of " + DeadlineText(limits.quitDeadline) +
+               " s while the game quits, without calling Update, and is stopped";
+    return {};
+}
+
 // Charges the instructions the thread ran since the hook last looked, and
 // stops a script that has run too long without giving the frame back.
 // Past the limit the hook fires at every instruction, so a script catching
@@ -42,12 +66,10 @@ void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits);
 void CountHook(lua_State* L, lua_Debug*) {
     ScriptLimits& limits = *ScriptLimitsOf(L);
     limits.steps += static_cast<uint64_t>(lua_gethookcount(L));
-    if (limits.steps < limits.stepLimit)
-        return;
     if (limits.stopReason.empty())
-        limits.stopReason = "the script ran " + std::to_string(limits.stepLimit) +
-                            " instructions without calling Update and is stopped";
-    StopAtEveryInstruction(L, limits);
+        limits.stopReason = OverrunReason(limits);
+    if (!limits.stopReason.empty())
+        StopAtEveryInstruction(L, limits);
 }
 
 void HookEveryInstruction(lua_State* thread) {
@@ -92,9 +114,10 @@ ScriptLimits* ScriptLimitsOf(lua_State* L) {
 void StartScriptFrame(lua_State* thread, ScriptLimits& limits) {
     // Setting the hook again restarts its count: every frame starts afresh.
     limits.steps = 0;
+    limits.frameStart = std::chrono::steady_clock::now();
     limits.stopReason.clear();
     limits.resumers.clear();
-    lua_sethook(thread, CountHook, LUA_MASKCOUNT, kHookInterval);
+    lua_sethook(thread, CountHook, LUA_MASKCOUNT, kScriptHookInterval);
 }
 
 void ChargeScriptWork(lua_State* L, uint64_t steps, const char* function) {
@@ -113,8 +136,8 @@ void StartCountedResume(lua_State* resumer, lua_State* coroutine) {
     ScriptLimits* limits = ScriptLimitsOf(resumer);
     if (!limits)
         return;
-    ChargeScriptWork(resumer, kCoroutineHookInterval, "coroutine.resume");
-    lua_sethook(coroutine, CountHook, LUA_MASKCOUNT, kCoroutineHookInterval);
+    ChargeScriptWork(resumer, kResumeSteps, "coroutine.resume");
+    lua_sethook(coroutine, CountHook, LUA_MASKCOUNT, kScriptHookInterval);
     limits->resumers.push_back(resumer);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,21 +8,43 @@
 
 struct lua_State;
 
+// How long one frame of a script may last on the wall clock: far more than
+// an honest frame takes, a level load the script starts or a frame of
+// thousands of log lines included, on a slow and busy machine.
+inline constexpr std::chrono::milliseconds kScriptFrameDeadline{30000};
+// Once the game is asked to quit, a frame is stopped as soon as it has
+// lasted this long, so that it ends and the shut-down saves well before the
+// quit gives up waiting for it (QuitWatchdog's grace).
+inline constexpr std::chrono::milliseconds kScriptQuitDeadline{3000};
+
 // What one script's Lua state may take: memory through its allocator, and
-// work between two frames it gives back. Work is counted in steps: VM
-// instructions of every thread of the script, and the work the bounded
-// library functions charge to the same count.
+// work and time between two frames it gives back. Work is counted in steps:
+// VM instructions of every thread of the script, and the work the bounded
+// library functions charge to the same count. Time is read from the wall
+// clock at the same looks as the instructions are counted, so that a loop
+// of instructions that each do much work (a length of a huge table, a
+// number read from a huge text) is stopped too.
 struct ScriptLimits {
     std::size_t memoryBudget = std::size_t(256) << 20;
     std::size_t used = 0;
     uint64_t stepLimit = 200000000;
     uint64_t steps = 0;
+    std::chrono::steady_clock::duration frameDeadline = kScriptFrameDeadline;
+    std::chrono::steady_clock::duration quitDeadline = kScriptQuitDeadline;
+    std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
     // The threads waiting for a coroutine they resumed, outermost first: a
     // stop raised in the coroutine is raised on each of them as well.
     std::vector<lua_State*> resumers;
     // Why the script was stopped this frame; empty while it may go on.
     std::string stopReason;
 };
+
+// How often the count hook looks at a thread of a script, in VM
+// instructions: often enough that a loop of instructions taking 10 ms each
+// (the length of a crafted table, a number read from a huge numeral) is
+// looked at every second. What runs after its last look is not charged,
+// once a frame.
+inline constexpr int kScriptHookInterval = 100;
 
 // Bytes a library function may copy, convert or compare for one step.
 inline constexpr uint64_t kScriptBytesPerStep = 4;
@@ -38,7 +61,8 @@ lua_State* NewLimitedState(ScriptLimits& limits);
 // coroutines); null for any other state.
 ScriptLimits* ScriptLimitsOf(lua_State* L);
 
-// Starts the count of a frame for the coroutine about to be resumed.
+// Starts the count and the clock of a frame for the coroutine about to be
+// resumed.
 void StartScriptFrame(lua_State* thread, ScriptLimits& limits);
 
 // Charges work a library function did inside one instruction. Past the

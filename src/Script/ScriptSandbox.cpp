@@ -4,6 +4,7 @@
 #include "Core/PTaskManager.h"
 #include "Script/BoundedCoroutineFunctions.h"
 #include "Script/BoundedOsFunctions.h"
+#include "Script/BoundedOutputFunctions.h"
 #include "Script/BoundedStringFunctions.h"
 #include "Script/BoundedTableFunctions.h"
 #include "Script/ChunkLoaders.h"
@@ -98,5 +99,6 @@ void OpenScriptLibraries(lua_State* L) {
     BoundOsFunctions(L);
     BoundStringFunctions(L);
     BoundTableFunctions(L);
+    BoundOutputFunctions(L);
     GuardChunkLoaders(L);
 }

@@ -11,6 +11,8 @@ struct lua_State;
 //   (BoundedCoroutineFunctions.h, BoundedStringFunctions.h,
 //   BoundedTableFunctions.h).
 // - Every loader refuses precompiled chunks (ChunkLoaders.h).
+// - What the script writes to stdout and stderr passes the log's bounds
+//   (BoundedOutputFunctions.h).
 // - io.popen is gone; os.exit quits the game the way its menu does, so the
 //   settings and the profile are saved.
 // - Scripts cannot make finalizers (newproxy), and the file metatable is

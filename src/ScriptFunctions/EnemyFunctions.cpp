@@ -23,7 +23,7 @@ int AddEnemy(lua_State*) {
     return 0;
 }
 
-// The record of the name, made empty for a new name: a, d, b, c, e.
+// The record of the name (the empty one, as nothing fills them): a, d, b, c, e.
 int GetEnemyData(lua_State* L) {
     ScriptCall call(L);
     const EnemyRecord& record = EnemyRecordOf(call.StrictText(1));

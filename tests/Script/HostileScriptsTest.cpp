@@ -142,11 +142,11 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
         {"a C function for each slot", "table.foreachi(sparse, rawequal)", true,
          "table.foreachi worked past"},
         {"many short coroutines",
-         "for i = 1, 3000 do coroutine.resume(coroutine.create(function() local x = 0 for j = 1, 400 do "
+         "for i = 1, 3000 do coroutine.resume(coroutine.create(function() local x = 0 for j = 1, 20 do "
          "x = x + j end end)) end",
          true, "coroutine.resume worked past"},
         {"many short wrapped coroutines",
-         "for i = 1, 3000 do coroutine.wrap(function() local x = 0 for j = 1, 400 do x = x + j end end)() "
+         "for i = 1, 3000 do coroutine.wrap(function() local x = 0 for j = 1, 20 do x = x + j end end)() "
          "end",
          true, "coroutine.resume worked past"},
         {"a stop inside a coroutine",

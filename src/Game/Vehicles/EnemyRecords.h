@@ -11,5 +11,7 @@ struct EnemyRecord {
     std::string e;
 };
 
-// The record kept under the name; a new name gets an empty record.
+// The record kept under the name. Nothing in the game fills a record, so
+// every name has the empty one; asking keeps nothing, so that names a
+// script makes up cannot grow the game's memory outside the script's.
 const EnemyRecord& EnemyRecordOf(const std::string& name);

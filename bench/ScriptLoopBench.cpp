@@ -1,0 +1,70 @@
+// What the count hook of a script's state costs an ordinary script: it
+// counts the instructions and reads the clock every kScriptHookInterval
+// instructions. Script/<loop> runs a plain Lua loop on a script's state,
+// Stock/<loop> the same loop on a stock Lua 5.1 state without a hook.
+#include "Script/ScriptLimits.h"
+#include "Script/ScriptSandbox.h"
+
+#include "lua.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+struct Loop {
+    const char* name;
+    // A chunk that runs 100,000 times round its loop.
+    const char* code;
+};
+
+constexpr Loop kLoops[] = {
+    {"arithmetic", "local x = 0 for i = 1, 100000 do x = x + i * 2 end"},
+    {"fields", "local t = {n = 0} for i = 1, 100000 do t.n = t.n + 1 end"},
+    {"calls", "local function f(a) return a + 1 end local x = 0 for i = 1, 100000 do x = f(x) end"},
+};
+
+// Runs the loop's chunk once per iteration; `limits` starts a frame for each
+// run, as a script's state has, or is null for a stock state.
+void RunLoop(benchmark::State& state, lua_State* L, const Loop& loop, ScriptLimits* limits) {
+    if (luaL_loadstring(L, loop.code) != 0) {
+        state.SkipWithError(lua_tostring(L, -1));
+        return;
+    }
+    for (auto _ : state) {
+        if (limits)
+            StartScriptFrame(L, *limits);
+        lua_pushvalue(L, -1);
+        if (lua_pcall(L, 0, 0, 0) != 0) {
+            state.SkipWithError(lua_tostring(L, -1));
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
+void Stock(benchmark::State& state, const Loop& loop) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    RunLoop(state, L, loop, nullptr);
+    lua_close(L);
+}
+
+void Script(benchmark::State& state, const Loop& loop) {
+    ScriptLimits limits;
+    lua_State* L = NewLimitedState(limits);
+    OpenScriptLibraries(L);
+    RunLoop(state, L, loop, &limits);
+    lua_close(L);
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    for (const Loop& loop : kLoops) {
+        benchmark::RegisterBenchmark((std::string("Stock/") + loop.name).c_str(), Stock, loop);
+        benchmark::RegisterBenchmark((std::string("Script/") + loop.name).c_str(), Script, loop);
+    }
+    return true;
+}();
+
+} // namespace
