@@ -87,7 +87,7 @@ void IgnoreCount(lua_State*, lua_Debug*) {}
 void Stock(benchmark::State& state, const PatternCall& call) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    lua_sethook(L, IgnoreCount, LUA_MASKCOUNT, 1000000);
+    lua_sethook(L, IgnoreCount, LUA_MASKCOUNT, kScriptHookInterval);
     CallLoop loop(L, call);
     RunLoop(state, loop, nullptr);
 }
