@@ -16,9 +16,8 @@ void CPIVBlock::Empty() {
 }
 
 void CPIVBlock::Drop(const CPBaseRenderObject* object) {
-    std::erase(objects, object);
     std::erase(staticObjects, object);
-    if (placed)
+    if (std::erase(objects, object) == 0 || placed)
         return;
     indexCount = 0;
     vertexCount = 0;

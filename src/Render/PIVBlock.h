@@ -33,7 +33,7 @@ public:
     // Forgets the frame's objects and where they were written.
     void Empty();
     // Forgets every entry of an object that is being deleted: it is only
-    // compared, never read. A batch not yet written counts the rest anew.
+    // compared, never read. A batch not yet written that held it counts the rest anew.
     void Drop(const CPBaseRenderObject* object);
 
     void OnLostDevice() override { placed = false; }
