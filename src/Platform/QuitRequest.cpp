@@ -76,6 +76,7 @@ void PlatUnwatchQuitSignals() {
     for (std::size_t slot = 0; slot < kQuitSignals.size(); ++slot)
         ::sigaction(kQuitSignals[slot], &g_Before[slot], nullptr);
     g_Watching = false;
+    g_QuitSignalled.store(false);
 }
 
 int PlatQuitSignalFd() {

@@ -14,7 +14,9 @@
 // shut-down. Watching again while watching keeps the request. False when a
 // handler cannot be installed.
 bool PlatWatchQuitSignals();
-// Puts back the handlers that were in place before.
+// Puts back the handlers that were in place before, and forgets a signal
+// the watched run did not take (one that ended it at the launcher), so that
+// no later event pump turns it into a quit.
 void PlatUnwatchQuitSignals();
 
 // While watching, a descriptor that becomes readable when a quit signal

@@ -190,6 +190,24 @@ TEST_F(WindowTest, AWatchedQuitSignalClosesTheFirstWindowWhateverItsDispositionW
     }
 }
 
+// A signal that ended a watched run before any pump took it (a quit at the
+// launcher) ends with the watch: a later pump in the same process, with a
+// window of its own, sees no quit.
+TEST_F(WindowTest, ASignalTheWatchedRunNeverTookEndsWithTheWatch) {
+    ASSERT_TRUE(PlatWatchQuitSignals());
+    std::raise(SIGTERM);
+    PlatUnwatchQuitSignals();
+    std::signal(SIGTERM, SIG_DFL);
+    ASSERT_NE(Create(), nullptr);
+    g_Received.clear();
+    for (MSG msg; PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);)
+        DispatchMessage(&msg);
+    EXPECT_EQ(std::count_if(g_Received.begin(), g_Received.end(),
+                            [](const MSG& msg) { return msg.message == WM_CLOSE; }),
+              0)
+        << "the signal of the ended watch closed a window";
+}
+
 TEST_F(WindowTest, PumpedEventsReachTheWindowProcedureOnePerPeek) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
