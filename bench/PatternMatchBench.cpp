@@ -79,15 +79,9 @@ void RunLoop(benchmark::State& state, CallLoop& loop, ScriptLimits* limits) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
-// The script's count hook makes every VM instruction of the loop a little
-// dearer: the stock state gets one that does nothing at the same interval,
-// so the loops differ only in the string functions.
-void IgnoreCount(lua_State*, lua_Debug*) {}
-
 void Stock(benchmark::State& state, const PatternCall& call) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    lua_sethook(L, IgnoreCount, LUA_MASKCOUNT, kScriptHookInterval);
     CallLoop loop(L, call);
     RunLoop(state, loop, nullptr);
 }

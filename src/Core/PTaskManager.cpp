@@ -100,6 +100,7 @@ void CPTaskManager::AddRunEndHandler(std::function<void()> handler) {
 
 void CPTaskManager::RunPass() {
     inPass = true;
+    passStart = std::chrono::steady_clock::now();
     for (passEntry = activeTasks.begin(); passEntry != activeTasks.end();) {
         CPRefPtr<CPTask> task = *passEntry;
         if (task->killFlag) {

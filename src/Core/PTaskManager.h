@@ -51,6 +51,11 @@ public:
     using TaskTimer = std::function<void(const CPTask& task, std::chrono::nanoseconds time)>;
     static void SetTaskTimer(TaskTimer timer) { taskTimer = std::move(timer); }
 
+    // When the pass running now began; `now` outside a pass.
+    std::chrono::steady_clock::time_point PassStart(std::chrono::steady_clock::time_point now) const {
+        return inPass ? passStart : now;
+    }
+
     bool IsActive(const CPTask* task) const;
     bool IsSuspended(const CPTask* task) const;
     const std::list<CPRefPtr<CPTask>>& GetActiveTasks() const { return activeTasks; }
@@ -81,4 +86,5 @@ private:
     TaskList::iterator passEntry;
     bool inPass = false;
     bool passEntryDetached = false;
+    std::chrono::steady_clock::time_point passStart;
 };

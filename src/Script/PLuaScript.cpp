@@ -3,8 +3,10 @@
 #include "Core/LiveObjects.h"
 #include "Core/Log.h"
 #include "Core/PFileReader.h"
+#include "Core/PTaskManager.h"
 #include "Script/ChunkLoaders.h"
 #include "Script/ScriptCall.h"
+#include "Script/ScriptFrame.h"
 #include "Script/ScriptFunctionRegistry.h"
 #include "Script/ScriptSandbox.h"
 
@@ -105,8 +107,19 @@ void CPLuaScript::Update() {
         Fail(deadReason, true);
         return;
     }
-    StartScriptFrame(luaThread, *limits);
-    HandleResult(lua_resume(luaThread, 0));
+    // The deadlines hold for the kernel's frame: a script whose turn comes
+    // after the frame is past one waits for the next frame.
+    const auto now = std::chrono::steady_clock::now();
+    const auto frameStart = g_TaskManager ? g_TaskManager->PassStart(now) : now;
+    limits->frameStart = frameStart;
+    if (now > frameStart && ScriptFrameOverdue(*limits, now))
+        return;
+    int status = 0;
+    {
+        const ScriptFrame frame(luaThread, *limits, frameStart);
+        status = lua_resume(luaThread, 0);
+    }
+    HandleResult(status);
 }
 
 void CPLuaScript::HandleResult(int status) {
@@ -142,8 +155,17 @@ bool CPLuaScript::YieldedWaitValue() const {
            TruncateToInt(lua_tonumber(luaThread, 1)) == kScriptWaitValue;
 }
 
+// Lua names the script in the position of an error it raised in the
+// script's own chunk; any other message gets the name in front.
+std::string CPLuaScript::NamingTheScript(const std::string& message) const {
+    const std::string position = "[string \"" + scriptName + "\"]:";
+    if (message.starts_with(position) || message.starts_with(scriptName + ": "))
+        return message;
+    return scriptName + ": " + message;
+}
+
 void CPLuaScript::Fail(const std::string& message, bool stopTask) {
-    GetLog().Print(0, kScriptErrorFormat, message.c_str());
+    GetLog().Print(0, kScriptErrorFormat, NamingTheScript(message).c_str());
     if (stopTask)
         killFlag = true;
     End();

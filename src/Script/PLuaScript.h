@@ -77,9 +77,10 @@ private:
     void CloseState();
     void HandleResult(int status);
     bool YieldedWaitValue() const;
-    // Ends the run after an error: logs the message and, for a text error,
-    // has the kernel stop the task.
+    // Ends the run after an error: logs the message, naming the script,
+    // and, for a text error, has the kernel stop the task.
     void Fail(const std::string& message, bool stopTask);
+    std::string NamingTheScript(const std::string& message) const;
     void End();
 
     std::string scriptName;

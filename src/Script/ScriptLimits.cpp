@@ -4,6 +4,7 @@
 
 #include "lua.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -33,13 +34,17 @@ void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
 
 // Raises the stop at every instruction from now on, on this thread and on
 // the threads waiting for it.
-void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits);
+[[noreturn]] void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits);
 
 // The frame's deadline in seconds, as the log shows it.
 std::string DeadlineText(std::chrono::steady_clock::duration deadline) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", std::chrono::duration<double>(deadline).count());
     return text;
+}
+
+bool PastQuitDeadline(const ScriptLimits& limits, std::chrono::steady_clock::duration held) {
+    return held >= limits.quitDeadline && PlatQuitRequested();
 }
 
 // Why the script must stop: it has run past its steps or held the frame
@@ -53,10 +58,15 @@ std::string OverrunReason(const ScriptLimits& limits) {
     if (held >= limits.frameDeadline)
         return "the script held the frame past its deadline of " + DeadlineText(limits.frameDeadline) +
                " s without calling Update and is stopped";
-    if (held >= limits.quitDeadline && PlatQuitRequested())
+    if (PastQuitDeadline(limits, held))
         return "the script held the frame past its deadline of " + DeadlineText(limits.quitDeadline) +
                " s while the game quits, without calling Update, and is stopped";
     return {};
+}
+
+// The instructions the hook lets run after a look that let `looked` run.
+int NextLook(int looked) {
+    return std::min(kScriptLongestLook, looked + looked / 8 + 1);
 }
 
 // Charges the instructions the thread ran since the hook last looked, and
@@ -65,16 +75,18 @@ std::string OverrunReason(const ScriptLimits& limits) {
 // the error with pcall meets it again as soon as it goes on.
 void CountHook(lua_State* L, lua_Debug*) {
     ScriptLimits& limits = *ScriptLimitsOf(L);
-    limits.steps += static_cast<uint64_t>(lua_gethookcount(L));
+    const int looked = lua_gethookcount(L);
+    limits.steps += static_cast<uint64_t>(looked);
     if (limits.stopReason.empty())
         limits.stopReason = OverrunReason(limits);
     if (!limits.stopReason.empty())
         StopAtEveryInstruction(L, limits);
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, NextLook(looked));
 }
 
 void HookEveryInstruction(lua_State* thread) {
-    if (lua_gethookcount(thread) != 1)
-        lua_sethook(thread, CountHook, LUA_MASKCOUNT, 1);
+    if (lua_gethookcount(thread) != 1 || !lua_gethook(thread))
+        LookAtScriptThreadAfter(thread, 1);
 }
 
 void HookEveryThread(lua_State* L, const ScriptLimits& limits) {
@@ -83,9 +95,37 @@ void HookEveryThread(lua_State* L, const ScriptLimits& limits) {
     HookEveryInstruction(L);
 }
 
+// "source:line: " of the innermost function of the script that runs a
+// line: the running Lua function inside the hook, the caller of a library
+// function inside one; empty when no Lua function is running.
+void PushWhere(lua_State* L) {
+    lua_Debug where;
+    for (int level = 0; lua_getstack(L, level, &where); ++level) {
+        lua_getinfo(L, "Sl", &where);
+        if (where.currentline > 0) {
+            lua_pushfstring(L, "%s:%d: ", where.short_src, where.currentline);
+            return;
+        }
+    }
+    lua_pushliteral(L, "");
+}
+
 void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits) {
     HookEveryThread(L, limits);
-    luaL_error(L, "%s", limits.stopReason.c_str());
+    PushWhere(L);
+    lua_pushstring(L, limits.stopReason.c_str());
+    lua_concat(L, 2);
+    lua_error(L);
+    std::abort(); // lua_error does not return
+}
+
+// Turns the count on for a thread that becomes the running one while the
+// count is on, unless it is already counted.
+void CountIfOn(lua_State* thread, const ScriptLimits& limits) {
+    if (limits.counting.load(std::memory_order_relaxed))
+        LookAtScriptThreadAfter(thread, kScriptFirstLook);
+    else
+        lua_sethook(thread, nullptr, 0, 0);
 }
 
 // Adds the steps; true when they take the script past its limit, with the
@@ -111,13 +151,30 @@ ScriptLimits* ScriptLimitsOf(lua_State* L) {
     return lua_getallocf(L, &userData) == BudgetedAlloc ? static_cast<ScriptLimits*>(userData) : nullptr;
 }
 
-void StartScriptFrame(lua_State* thread, ScriptLimits& limits) {
-    // Setting the hook again restarts its count: every frame starts afresh.
+void StartScriptFrame(lua_State* thread, ScriptLimits& limits,
+                      std::chrono::steady_clock::time_point frameStart) {
     limits.steps = 0;
-    limits.frameStart = std::chrono::steady_clock::now();
+    limits.frameStart = frameStart;
     limits.stopReason.clear();
     limits.resumers.clear();
-    lua_sethook(thread, CountHook, LUA_MASKCOUNT, kScriptHookInterval);
+    limits.running.store(thread);
+    limits.counting.store(limits.countDelay <= std::chrono::steady_clock::duration::zero());
+    // Setting the hook again restarts its count: every frame starts afresh.
+    CountIfOn(thread, limits);
+}
+
+bool ScriptFrameOverdue(const ScriptLimits& limits, std::chrono::steady_clock::time_point now) {
+    const auto held = now - limits.frameStart;
+    return held >= limits.frameDeadline || PastQuitDeadline(limits, held);
+}
+
+void LookAtScriptThreadAfter(lua_State* thread, int instructions) {
+    lua_sethook(thread, CountHook, LUA_MASKCOUNT, instructions);
+}
+
+bool ScriptStopPending(lua_State* L) {
+    const ScriptLimits* limits = ScriptLimitsOf(L);
+    return limits && !limits->stopReason.empty();
 }
 
 void ChargeScriptWork(lua_State* L, uint64_t steps, const char* function) {
@@ -137,13 +194,20 @@ void StartCountedResume(lua_State* resumer, lua_State* coroutine) {
     if (!limits)
         return;
     ChargeScriptWork(resumer, kResumeSteps, "coroutine.resume");
-    lua_sethook(coroutine, CountHook, LUA_MASKCOUNT, kScriptHookInterval);
     limits->resumers.push_back(resumer);
+    limits->running.store(coroutine);
+    CountIfOn(coroutine, *limits);
 }
 
 void EndCountedResume(lua_State* resumer) {
-    if (ScriptLimits* limits = ScriptLimitsOf(resumer); limits && !limits->resumers.empty())
-        limits->resumers.pop_back();
+    ScriptLimits* limits = ScriptLimitsOf(resumer);
+    if (!limits || limits->resumers.empty())
+        return;
+    limits->resumers.pop_back();
+    limits->running.store(resumer);
+    // The count may have come on while the coroutine ran.
+    if (!lua_gethook(resumer))
+        CountIfOn(resumer, *limits);
 }
 
 std::size_t ScriptMemoryLeft(lua_State* L) {

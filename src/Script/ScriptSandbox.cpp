@@ -5,6 +5,7 @@
 #include "Script/BoundedCoroutineFunctions.h"
 #include "Script/BoundedOsFunctions.h"
 #include "Script/BoundedOutputFunctions.h"
+#include "Script/BoundedProtectedCalls.h"
 #include "Script/BoundedStringFunctions.h"
 #include "Script/BoundedTableFunctions.h"
 #include "Script/ChunkLoaders.h"
@@ -96,6 +97,7 @@ void OpenScriptLibraries(lua_State* L) {
     SetLibraryFunction(L, LUA_IOLIBNAME, "popen", nullptr);
     SetLibraryFunction(L, LUA_OSLIBNAME, "exit", QuitGame);
     BoundCoroutineFunctions(L);
+    BoundProtectedCalls(L);
     BoundOsFunctions(L);
     BoundStringFunctions(L);
     BoundTableFunctions(L);

@@ -10,6 +10,8 @@ struct lua_State;
 //   and table functions charge their work to the same count
 //   (BoundedCoroutineFunctions.h, BoundedStringFunctions.h,
 //   BoundedTableFunctions.h).
+// - xpcall never runs the script's message handler for a stop of the
+//   script (BoundedProtectedCalls.h).
 // - Every loader refuses precompiled chunks (ChunkLoaders.h).
 // - What the script writes to stdout and stderr passes the log's bounds
 //   (BoundedOutputFunctions.h).

@@ -7,6 +7,8 @@
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -25,8 +27,8 @@ const char* const kReport =
 
 class HostileScriptsTest : public ScriptFixture {
 protected:
-    // Loads "rec" and "s" with the body, under small limits, and gives "s"
-    // one turn.
+    // Loads "rec" and "s" with the body, under small limits counted from
+    // the start of the frame, and gives "s" one turn.
     CPLuaScript& RunOnce(const std::string& body) {
         WriteScript("rec", "");
         WriteScript("s", std::string(kReport) + body);
@@ -34,6 +36,7 @@ protected:
         CPLuaScript& script = Script("s");
         script.GetLimits().memoryBudget = 64 << 20;
         script.GetLimits().stepLimit = 2000000;
+        script.GetLimits().countDelay = std::chrono::milliseconds(0);
         EXPECT_TRUE(Script("rec").Start() && script.Start());
         Turn(script);
         return script;
@@ -48,6 +51,8 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
     // Finite backtracking, some millions of steps.
     const std::string manyA = "string.rep('a', 28), string.rep('a*', 7) .. 'b'";
     const std::string manyLazyA = "string.rep('a', 28), string.rep('a-', 7) .. 'b'";
+    // A message handler that never returns.
+    const std::string spin = "function(e) while true do end end";
     struct Case {
         std::string name;
         std::string body;
@@ -157,6 +162,28 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
          "true) end "
          "end)) step('after')",
          true, "string.find worked past"},
+        {"xpcall's handler looping after a stop",
+         "xpcall(function() while true do end end, " + spin + ") step('after')", true,
+         "instructions without calling Update"},
+        {"xpcall's handler looping after an error",
+         "xpcall(function() error('x') end, " + spin + ") step('after')", true,
+         "instructions without calling Update"},
+        {"xpcall's looping handler inside a wrapped coroutine",
+         "coroutine.wrap(function() xpcall(function() while true do end end, " + spin +
+             ") end)() step('after')",
+         true, "instructions without calling Update"},
+        {"xpcall's handler turning an error",
+         "step(select(2, xpcall(function() error('x', 0) end, function(e) return 'handled ' .. e end)))",
+         false, "handled x"},
+        {"xpcall's handler meeting an error of its own",
+         "step(select(2, xpcall(function() error('x', 0) end, function(e) error('again', 0) end)))", false,
+         "error in error handling"},
+        {"xpcall with no function to handle", "step(select(2, xpcall(function() error('x', 0) end, 1)))",
+         false, "error in error handling"},
+        {"xpcall handing back the results",
+         "local ok, a, b = xpcall(function() return 'a', 'b' end, error) "
+         "step(tostring(ok) .. a .. b)",
+         false, "trueab"},
         {"a finalizer on the file metatable",
          "io.stdout.__index.__gc = function() step('finalizer') end io.tmpfile() collectgarbage()", true,
          "attempt to index field '__index' (a nil value)"},
@@ -194,6 +221,51 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
         // The other scripts go on.
         manager->SendCommandByName("rec", "ping", "");
         EXPECT_EQ(Steps(), Texts{"ping"});
+    }
+}
+
+// Every script error names the script: Lua's position does where the
+// script's own chunk raised it; any other message gets the name in front.
+// A stop names the line that was running when it came: the loop's own, in
+// whatever function the loop is, or the line that called the library
+// function that worked too long. "--here" marks that line.
+TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string said; // after "Script Error!" and, for a stop, the position
+    };
+    const std::vector<Case> cases = {
+        {"an error with no position", "error('boom', 0)", "s: boom\n"},
+        {"an error that is no text", "error({})", "s: (error object is a table value)\n"},
+        {"a dofile of a missing file", "dofile('missing.lua')", "s: cannot open missing.lua"},
+        {"an error in a chunk the script loaded", "loadstring('error(\"deep\")', 'inner')()",
+         "s: [string \"inner\"]:1: deep\n"},
+        {"a loop in a nested function",
+         "local function spin()\n  while true do end --here\nend\nlocal function outer() spin() end\nouter()",
+         "the script ran 2000000 instructions"},
+        {"a loop in a function that wraps Update",
+         "local function Frame()\n  for i = 1, 1e9 do end --here\n  Update()\nend\nFrame()",
+         "the script ran 2000000 instructions"},
+        {"a runaway string.find",
+         "local s = string.rep('a', 4e6)\nlocal function scan()\n  for i = 1, 3 do s:find('b', 1, true) end "
+         "--here\n"
+         "end\nscan()",
+         "string.find worked past"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!EndsInAChild(c.name, [&] { RunOnce(c.body); }))
+            continue;
+        CaptureLogAfresh();
+        RunOnce(c.body);
+        const std::string source = kReport + c.body;
+        const std::size_t marker = source.find("--here");
+        std::string said = "\nScript Error!\n";
+        if (marker != std::string::npos)
+            said += "[string \"s\"]:" +
+                    std::to_string(std::count(source.begin(), source.begin() + marker, '\n') + 1) + ": ";
+        EXPECT_TRUE(Logged(said + c.said)) << "wanted: " << said + c.said << "\nlogged: " << log;
     }
 }
 

@@ -1,15 +1,19 @@
 // A script that holds its frame past the wall-clock deadline is stopped as
 // one past its steps, however its loop spends the time: instructions whose
 // work grows with their operands, engine functions that each do much. The
-// tests give the frame a deadline of zero, which every look of the count
-// hook finds passed, so they do not depend on the machine's speed: each
-// loop runs a few hundred instructions, more than the hook lets pass
-// between two looks, and ends at once when nothing stops it, which fails
-// the case.
+// loops never end by themselves, so a case whose loop is not stopped fails
+// by its alarm; what stops them is the frame's deadline, whenever it comes
+// on a busy machine. Their count never comes on, so only the alarm watching
+// the frame can see the deadline pass.
 #include "EndsInAChild.h"
 #include "ScriptFixture.h"
 
+#include "Core/PTaskManager.h"
 #include "Platform/QuitRequest.h"
+#include "Platform/Win32Messages.h"
+#include "Support/ScopedGlobal.h"
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -26,25 +30,46 @@ const char* const kReport =
 class ScriptDeadlineTest : public ScriptFixture {
 protected:
     // Loads "rec", the never-run "quiet" and "s", whose source is the
-    // setup, then a frame given back, then the loop 60 times between the
-    // reports "start" and "done". The setup runs in a first turn under the
-    // usual deadline, the loop in a second under a deadline of zero.
+    // setup, then a frame given back, then the loop without end. The setup
+    // runs in a first turn under the usual deadline, the loop in a second
+    // under a deadline of a tenth of a second.
     CPLuaScript& RunLoop(const std::string& setup, const std::string& loop) {
         WriteScript("rec", "");
         WriteScript("quiet", "");
-        WriteScript("s", std::string(kReport) + setup + "\nUpdate()\nstep('start')\nfor i = 1, 60 do " +
-                             loop + " end\nstep('done')\n");
+        WriteScript("s", std::string(kReport) + setup + "\nUpdate()\nwhile true do " + loop + " end\n");
         EXPECT_TRUE(Load("rec t_system\nquiet t_system members\ns t_system\n"));
         CPLuaScript& script = Script("s");
         EXPECT_TRUE(Script("rec").Start() && script.Start());
         Turn(script);
         EXPECT_FALSE(script.killFlag) << log;
-        script.GetLimits().frameDeadline = 0s;
+        script.GetLimits().frameDeadline = 100ms;
+        script.GetLimits().countDelay = 1h;
         Turn(script);
         return script;
     }
     Texts Steps() { return Drain(Script("rec")); }
 };
+
+// A task of the kernel that runs an action.
+class ActionTask : public CPTask {
+public:
+    ActionTask(int taskPriority, std::function<void()> action) : action(std::move(action)) {
+        priority = taskPriority;
+    }
+    void Update() override { action(); }
+    int GetCategory() const override { return TASK_SYSTEM; }
+    size_t GetSize() const override { return sizeof(ActionTask); }
+    std::string GetClassName() const override { return "ActionTask"; }
+
+private:
+    std::function<void()> action;
+};
+
+// Forgets a quit request: watching afresh starts with none.
+void ForgetQuitRequest() {
+    PlatWatchQuitSignals();
+    PlatUnwatchQuitSignals();
+}
 
 TEST_F(ScriptDeadlineTest, LoopsOfSlowInstructionsStopAtTheDeadline) {
     struct Case {
@@ -83,11 +108,96 @@ TEST_F(ScriptDeadlineTest, LoopsOfSlowInstructionsStopAtTheDeadline) {
         CPLuaScript& script = RunLoop(c.setup, c.loop);
         EXPECT_TRUE(script.killFlag);
         EXPECT_NE(log.find("\nScript Error!\n"), std::string::npos) << log;
-        EXPECT_NE(log.find("the script held the frame past its deadline of 0 s without calling Update and is "
-                           "stopped"),
-                  std::string::npos)
+        EXPECT_NE(
+            log.find("the script held the frame past its deadline of 0.1 s without calling Update and is "
+                     "stopped"),
+            std::string::npos)
             << log;
-        EXPECT_EQ(Steps(), Texts{"step|start"}) << "the loop was not stopped";
+    }
+}
+
+// The count comes on countDelay into the frame, however the frame began:
+// a loop that never looks at the clock is then stopped by its steps.
+TEST_F(ScriptDeadlineTest, TheCountComesOnAfterItsDelay) {
+    const auto run = [this]() -> CPLuaScript& {
+        WriteScript("rec", "");
+        WriteScript("s", std::string(kReport) + "step('start') while true do end");
+        EXPECT_TRUE(Load("rec t_system\ns t_system\n"));
+        CPLuaScript& script = Script("s");
+        script.GetLimits().frameDeadline = 1h;
+        script.GetLimits().countDelay = 20ms;
+        script.GetLimits().stepLimit = 1000000;
+        EXPECT_TRUE(Script("rec").Start() && script.Start());
+        Turn(script);
+        return script;
+    };
+    if (!EndsInAChild("a loop counted from the count's delay", run))
+        return;
+    CPLuaScript& script = run();
+    EXPECT_TRUE(script.killFlag);
+    EXPECT_NE(log.find("the script ran 1000000 instructions without calling Update"), std::string::npos)
+        << log;
+    EXPECT_EQ(Steps(), Texts{"step|start"});
+}
+
+// Both deadlines hold for the kernel's frame and are measured from its
+// start: once the first script has held the frame past one, the scripts
+// after it in the pass wait for the next frame, instead of each holding
+// the frame as long again (or being stopped for a time they did not take).
+TEST_F(ScriptDeadlineTest, TheDeadlinesHoldForTheKernelsFrame) {
+    struct Case {
+        const char* name;
+        bool quitting;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {"the frame's deadline", false, "held the frame past its deadline of 0.15 s without calling Update"},
+        {"the quit's deadline", true, "held the frame past its deadline of 0.15 s while the game quits"},
+    };
+    // One pass of the kernel over "a", "b" and "c", which each report their
+    // name and loop without end; a first task asks to quit, a last one ends
+    // the run after the pass.
+    const auto runOnePass = [this](const Case& c) {
+        WriteScript("rec", "");
+        std::string list = "rec t_system\n";
+        for (const char* name : {"a", "b", "c"}) {
+            WriteScript(name, std::string(kReport) + "step('" + name + "') while true do end");
+            list += std::string(name) + " t_system\n";
+        }
+        ASSERT_TRUE(Load(list));
+        ASSERT_TRUE(Script("rec").Start());
+        ScopedGlobal<bool> appActive{g_AppActive, true};
+        PlatResetMessageQueue();
+        ActionTask quitter(PRIORITY_TIMER, [&] {
+            if (c.quitting)
+                PlatRequestQuit();
+        });
+        ActionTask last(PRIORITY_RENDER, [] { PostQuitMessage(0); });
+        CPTaskManager kernel;
+        ASSERT_TRUE(kernel.AddTask(&quitter));
+        for (const char* name : {"a", "b", "c"}) {
+            ScriptLimits& limits = Script(name).GetLimits();
+            limits.frameDeadline = c.quitting ? 1h : std::chrono::steady_clock::duration(150ms);
+            limits.quitDeadline = c.quitting ? std::chrono::steady_clock::duration(150ms) : 1h;
+            limits.stepLimit = UINT64_MAX;
+            ASSERT_TRUE(kernel.AddTask(&Script(name)));
+        }
+        ASSERT_TRUE(kernel.AddTask(&last));
+        kernel.Run();
+        ForgetQuitRequest();
+        PlatResetMessageQueue();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!EndsInAChild(c.name, [&] { runOnePass(c); }))
+            continue;
+        CaptureLogAfresh();
+        runOnePass(c);
+        EXPECT_EQ(Steps(), Texts{"step|a"}) << "a script ran after the frame was past its deadline";
+        EXPECT_NE(log.find("\nScript Error!\n[string \"a\"]"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.stop), std::string::npos) << log;
+        EXPECT_FALSE(Script("b").IsFinished() || Script("c").IsFinished())
+            << "a script that did not run was stopped: " << log;
     }
 }
 
@@ -128,9 +238,7 @@ TEST_F(ScriptDeadlineTest, AQuitStopsTheFrameAtTheQuitDeadline) {
         if (quitting)
             PlatRequestQuit();
         Turn(script);
-        // Watching afresh forgets the request.
-        PlatWatchQuitSignals();
-        PlatUnwatchQuitSignals();
+        ForgetQuitRequest();
         EXPECT_EQ(script.killFlag, quitting);
         EXPECT_EQ(log.find("deadline of 0 s while the game quits") != std::string::npos, quitting) << log;
         EXPECT_EQ(Steps(), quitting ? Texts{} : Texts{"step|done"});

@@ -75,7 +75,7 @@ TEST_F(ScriptLifecycleTest, RunsYieldsEndsAndFails) {
          {"step|1"},
          true,
          false,
-         "\nScript Error!\n(error object is a table value)\n"},
+         "\nScript Error!\ns: (error object is a table value)\n"},
         {"does not compile", "this is not Lua", 1, {}, true, true, "\nScript Error!\n[string \"s\"]:2:"},
         {"returns the wait value, then fails",
          "step(1) return 7",
@@ -169,6 +169,7 @@ TEST_F(ScriptLifecycleTest, RunawayScriptsAreStoppedAndTheirMemoryReturned) {
         CPLuaScript& runaway = Script("s");
         runaway.GetLimits().memoryBudget = 8 << 20;
         runaway.GetLimits().stepLimit = 1000000;
+        runaway.GetLimits().countDelay = std::chrono::milliseconds(0);
         EXPECT_TRUE(Script("rec").Start() && runaway.Start());
         for (int i = 0; i < c.turns; ++i)
             Turn(runaway);

@@ -1,0 +1,42 @@
+#include "Script/ScriptFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+// How often the alarm looks at a frame once the count is on.
+constexpr std::chrono::milliseconds kLookEvery{100};
+
+// The alarm's ring: reads atomics and the clock and sets a hook, all safe in
+// a signal handler.
+void LookAtFrame(void* context) {
+    ScriptLimits& limits = *static_cast<ScriptLimits*>(context);
+    lua_State* running = limits.running.load();
+    if (!running)
+        return;
+    if (ScriptFrameOverdue(limits, std::chrono::steady_clock::now()))
+        LookAtScriptThreadAfter(running, 1);
+    else if (!limits.counting.exchange(true))
+        LookAtScriptThreadAfter(running, kScriptFirstLook);
+}
+
+// Starts the frame and gives the time of the alarm's first ring: when the
+// count is to come on, or at a deadline that comes earlier.
+std::chrono::steady_clock::time_point StartFrame(lua_State* thread, ScriptLimits& limits,
+                                                 std::chrono::steady_clock::time_point frameStart) {
+    StartScriptFrame(thread, limits, frameStart);
+    return frameStart + std::min({limits.countDelay, limits.frameDeadline, limits.quitDeadline});
+}
+
+} // namespace
+
+ScriptFrame::ScriptFrame(lua_State* thread, ScriptLimits& limits,
+                         std::chrono::steady_clock::time_point frameStart)
+    : alarm(StartFrame(thread, limits, frameStart), kLookEvery, LookAtFrame, &limits) {
+    if (ScriptFrameOverdue(limits, std::chrono::steady_clock::now()))
+        LookAtScriptThreadAfter(thread, 1);
+    // Without an alarm the frame is counted from its start, and the count
+    // hook's looks read the clock.
+    else if (!alarm.IsSet() && !limits.counting.exchange(true))
+        LookAtScriptThreadAfter(thread, kScriptFirstLook);
+}
