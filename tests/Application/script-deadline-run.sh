@@ -11,6 +11,8 @@
 #               at the quit's shorter deadline and ends the game through its
 #               own shut-down: exit 0, config.cfg saved, and not "stuck in a
 #               script"
+# A script the deadline does not stop fails the run at once, saying so,
+# when the game has ended without the stop or a minute past the deadline.
 set -euo pipefail
 game=$1 bindings=$2 variant=$3
 # shellcheck source=tests/Application/game-folder.sh
@@ -26,23 +28,48 @@ io.stderr:write('the loop begins\n')
 while true do local n = #full end
 LUA
 
+# Waits up to $1 seconds for the text in log.txt, or until the game has
+# ended; false when the text did not come.
+wait_for_log() {
+  local _
+  for _ in $(seq $(($1 * 10))); do
+    grep -qF "$2" log.txt 2>/dev/null && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qF "$2" log.txt 2>/dev/null
+}
+
+# Starts the game and waits for the script's loop to begin.
+start_looping_game() {
+  start_game "$game" --headless --windowed --frame-time 0.0166667 "$@" > out.txt 2> err.txt
+  for _ in $(seq 3000); do
+    grep -q "the loop begins" log.txt 2>/dev/null && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the loop began"
+    sleep 0.1
+  done
+  fail "the loop did not begin"
+}
+
+# The deadline is on the wall clock: a stop that has not come a minute past
+# it will not come, and the run ends there, saying so.
 status=0
 case $variant in
   last-frame)
     deadline_line="held the frame past its deadline of 30 s without calling Update and is stopped"
-    timeout 300 "$game" --headless --windowed --frame-time 0.0166667 --frames 60 > out.txt 2> err.txt || status=$?
+    start_looping_game --frames 60
+    wait_for_log 90 "$deadline_line" ||
+      fail "the script was not stopped at its deadline of 30 s (90 s after its loop began)"
+    wait "$game_pid" || status=$?
     [ "$status" = 0 ] || fail "exit status $status"
     grep -qF "Kernel ended after 60 frames" log.txt || fail "the game did not run to its last frame"
     ;;
   quit)
     deadline_line="held the frame past its deadline of 3 s while the game quits"
-    start_game "$game" --headless --windowed --frame-time 0.0166667 --frames 100000 > out.txt 2> err.txt
-    for _ in $(seq 3000); do
-      grep -q "the loop begins" log.txt 2>/dev/null && break
-      kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the loop began"
-      sleep 0.1
-    done
+    start_looping_game --frames 100000
     kill -s TERM "$game_pid"
+    wait_for_log 60 "$deadline_line" ||
+      fail "the script was not stopped at the quit's deadline of 3 s (60 s after the quit signal)"
     wait "$game_pid" || status=$?
     [ "$status" = 0 ] || fail "exit status $status"
     if grep -q "stuck in a script" log.txt; then fail "the quit gave up on the script"; fi

@@ -228,7 +228,8 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
 // script's own chunk raised it; any other message gets the name in front.
 // A stop names the line that was running when it came: the loop's own, in
 // whatever function the loop is, or the line that called the library
-// function that worked too long. "--here" marks that line.
+// function that worked too long (the stop caught by pcall comes again at
+// that line's next instruction). "--here" marks that line.
 TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
     struct Case {
         const char* name;
@@ -247,10 +248,10 @@ TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
         {"a loop in a function that wraps Update",
          "local function Frame()\n  for i = 1, 1e9 do end --here\n  Update()\nend\nFrame()",
          "the script ran 2000000 instructions"},
-        {"a runaway string.find",
-         "local s = string.rep('a', 4e6)\nlocal function scan()\n  for i = 1, 3 do s:find('b', 1, true) end "
-         "--here\n"
-         "end\nscan()",
+        {"a runaway string.find under pcall",
+         "local s = string.rep('a', 4e6)\nlocal function scan()\n  for i = 1, 3 do pcall(s.find, s, 'b', 1, "
+         "true) end "
+         "--here\nend\nscan()",
          "string.find worked past"},
     };
     for (const Case& c : cases) {
