@@ -27,7 +27,7 @@ inline constexpr std::chrono::milliseconds kScriptCountDelay{10};
 // library functions charge to the same count. A frame runs at Lua's own
 // speed until it has lasted countDelay: only then does the count hook come
 // on, so that the short frames of an honest script pay nothing for it. Time
-// is watched by a timer (ScriptFrame.h), which has the hook stop the script
+// is watched by an alarm (ScriptFrame.h), which has the hook stop the script
 // at its next instruction once the frame is past its deadline, however long
 // each instruction takes.
 struct ScriptLimits {
@@ -46,7 +46,7 @@ struct ScriptLimits {
     std::vector<lua_State*> resumers;
     // The thread running the script's instructions now (the innermost
     // coroutine resumed), and whether the count is on in this frame. Both
-    // are read by the frame's timer signal.
+    // are read by the frame's alarm.
     std::atomic<lua_State*> running{nullptr};
     std::atomic<bool> counting{false};
     // Why the script was stopped this frame; empty while it may go on.
@@ -78,7 +78,7 @@ ScriptLimits* ScriptLimitsOf(lua_State* L);
 
 // Starts the count and the clock of a frame, begun at `frameStart`, for the
 // coroutine about to be resumed. The count comes on at once when countDelay
-// is zero; otherwise the frame's timer turns it on (ScriptFrame.h).
+// is zero; otherwise the frame's alarm turns it on (ScriptFrame.h).
 void StartScriptFrame(lua_State* thread, ScriptLimits& limits,
                       std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now());
 

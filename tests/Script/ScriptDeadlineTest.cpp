@@ -9,11 +9,10 @@
 #include "ScriptFixture.h"
 
 #include "Core/PTaskManager.h"
+#include "Game/CallTask.h"
 #include "Platform/QuitRequest.h"
 #include "Platform/Win32Messages.h"
 #include "Support/ScopedGlobal.h"
-
-#include <functional>
 
 #include <string>
 #include <vector>
@@ -48,21 +47,6 @@ protected:
         return script;
     }
     Texts Steps() { return Drain(Script("rec")); }
-};
-
-// A task of the kernel that runs an action.
-class ActionTask : public CPTask {
-public:
-    ActionTask(int taskPriority, std::function<void()> action) : action(std::move(action)) {
-        priority = taskPriority;
-    }
-    void Update() override { action(); }
-    int GetCategory() const override { return TASK_SYSTEM; }
-    size_t GetSize() const override { return sizeof(ActionTask); }
-    std::string GetClassName() const override { return "ActionTask"; }
-
-private:
-    std::function<void()> action;
 };
 
 // Forgets a quit request: watching afresh starts with none.
@@ -168,11 +152,13 @@ TEST_F(ScriptDeadlineTest, TheDeadlinesHoldForTheKernelsFrame) {
         ASSERT_TRUE(Script("rec").Start());
         ScopedGlobal<bool> appActive{g_AppActive, true};
         PlatResetMessageQueue();
-        ActionTask quitter(PRIORITY_TIMER, [&] {
+        CallTask quitter([&] {
             if (c.quitting)
                 PlatRequestQuit();
         });
-        ActionTask last(PRIORITY_RENDER, [] { PostQuitMessage(0); });
+        quitter.priority = PRIORITY_TIMER;
+        CallTask last([] { PostQuitMessage(0); });
+        last.priority = PRIORITY_RENDER;
         CPTaskManager kernel;
         ASSERT_TRUE(kernel.AddTask(&quitter));
         for (const char* name : {"a", "b", "c"}) {
