@@ -136,7 +136,7 @@ LUA
     [ "$size" -gt $((2 * 1024 * 1024)) ] || fail "$file was cut early, at $size bytes"
     grep -q "Инициализация рендеринга" "$file" || fail "the start of $file was not kept"
     grep -q "The log reached [0-9]* bytes" "$file" || fail "no line in $file saying the log was cut"
-    tail -n 20 "$file" | grep -q "^the flood is over$" || fail "the script error is not at the end of $file"
+    tail -n 20 "$file" | grep -q "^main: the flood is over$" || fail "the script error is not at the end of $file"
     tail -n 1 "$file" | grep -q "Kernel ended after 30 frames" || fail "the game's last line is not in $file"
   done
 )
