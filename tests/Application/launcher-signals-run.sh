@@ -40,7 +40,7 @@ trap 'stop_display; end_run' EXIT
 display_answers() {
   for _ in $(seq $((showing_allowed * 10))); do
     kill -0 "$display_pid" 2> /dev/null || return 1
-    if [ "$(tr -d ' \n' < "/tmp/.X$1-lock" 2> /dev/null)" = "$display_pid" ] &&
+    if [ "$(tr -d ' \n' 2> /dev/null < "/tmp/.X$1-lock")" = "$display_pid" ] &&
       DISPLAY=:$1 xdotool getdisplaygeometry > /dev/null 2>&1; then
       return 0
     fi
