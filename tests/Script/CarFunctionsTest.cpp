@@ -1,4 +1,5 @@
 #include "RaceScene.h"
+#include "ReferencePage.h"
 
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
@@ -184,6 +185,28 @@ TEST_F(CarFunctions, ValuesThatAreNotNumbersReadAsZeroWithALogLine) {
         EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
         EXPECT_EQ(Player().Steering(), c.steering) << c.call;
     }
+}
+
+// The reference for mod authors quotes the line such a call leaves: it is
+// the line the engine logs.
+TEST_F(CarFunctions, TheReferenceQuotesTheLineAWrongTypeLeaves) {
+    std::istringstream words(ReadSourceFile(kReference));
+    std::string page;
+    for (std::string word; words >> word;)
+        page += word + " ";
+    const std::string call = "SetPosition(car, {x}, y, z)";
+    const std::string quoted = "`" + call + "` leaves \"";
+    const std::size_t start = page.find(quoted);
+    ASSERT_NE(start, std::string::npos) << kReference << " no longer shows the line " << call << " leaves";
+    const std::size_t from = start + quoted.size();
+    const std::string line = page.substr(from, page.find('"', from) - from);
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    LuaRunner script;
+    script.SetHandle("car", &Player());
+    EXPECT_EQ(script.Run("local x, y, z = 97, 3, 1 " + call), "");
+    GetLog().SetSink({});
+    EXPECT_EQ(log, line + "\n") << kReference;
 }
 
 // A loop of such calls leaves one line per function and argument, then one
