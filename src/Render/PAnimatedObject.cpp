@@ -83,14 +83,18 @@ void CPAnimatedObject::Advance(const Step& step) {
         ++playCount;
     }
     heldFrame = step.written;
+    // Read before the owner hears of the stop: it may start another
+    // animation, whose frames the step does not index.
+    const int chosenNumber = current->frames[step.chosen].frameNumber;
     if (step.stops) {
         stopped = true;
+        // Emptied first, so that the owner may start the same animation
+        // again (a guard's swing that chains into the same swing).
+        animationName.clear();
         Send("animation_stopped");
         if (owner)
             owner->NotifyControllerAnimationEnd();
-        animationName.clear();
     }
-    const int chosenNumber = current->frames[step.chosen].frameNumber;
     if (reportFrame >= 0 && reportedFrame < 0 && chosenNumber >= reportFrame) {
         reportedFrame = chosenNumber;
         Send("animation_report");

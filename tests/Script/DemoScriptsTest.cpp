@@ -182,9 +182,9 @@ TEST_F(DemoScriptsTest, MainLoadsAndShowsTheDemoCar) {
     EXPECT_FALSE(main.IsFinished());
     EXPECT_EQ(LogBesidesPages(), "");
 
-    // The body, four wheels and the two unlit lights, the car's shadow, the
-    // torch's handle (its flame needs the particle manager, which this test
-    // leaves out) and the backdrop.
+    // The body, its roll bar, four wheels and the two unlit lights, the
+    // car's shadow, the torch's handle (its flame needs the particle
+    // manager, which this test leaves out) and the backdrop.
     std::vector<std::string> parts;
     const CPGameObject* body = nullptr;
     for (const auto& batch : scene.render->GetRenderBlock()->frameBatches)
@@ -198,8 +198,8 @@ TEST_F(DemoScriptsTest, MainLoadsAndShowsTheDemoCar) {
                 body = part;
         }
     std::sort(parts.begin(), parts.end());
-    EXPECT_EQ(parts, (std::vector<std::string>{"backdrop", "backlights", "body", "shadow", "stoplights",
-                                               "torch", "w0", "w1", "w2", "w3"}));
+    EXPECT_EQ(parts, (std::vector<std::string>{"backdrop", "backlights", "body", "rollbar", "shadow",
+                                               "stoplights", "torch", "w0", "w1", "w2", "w3"}));
     ASSERT_NE(body, nullptr);
     EXPECT_FLOAT_EQ(body->worldMatrix._41, 9.0f) << "pushed into the screen";
     ASSERT_NE(body->description.RootElement(), nullptr) << "the car description is loaded";
