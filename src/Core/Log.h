@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Core/LogOutput.h"
-#include "Platform/Win32Types.h"
-
 #include "Platform/StandardStreams.h"
+#include "Platform/Win32Types.h"
 
 #include <chrono>
 #include <cstddef>
