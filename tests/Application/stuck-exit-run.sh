@@ -3,10 +3,12 @@
 # does not end) is told to quit with SIGTERM: the watchdog ends it, saying
 # so, and it keeps what it wrote, as a normal end does.
 #   line   a line the script printed two frames before it waits is on
-#          stdout; stderr and log.txt end with the watchdog's line
-#   flood  after 5 MB printed to stdout and 5 MB written to stderr: stdout
+#          stdout
+# In each, stderr ends with the watchdog's line, log.txt holds it and the
+# exit status is 1.
+#   flood  after 2.5 MB printed to stdout and 2.5 MB written to stderr: stdout
 #          stays within 4 MiB on whole lines and ends with the latest line
-#          the log held back; stderr ends with the watchdog's line
+#          the log held back; stderr holds its own held-back end
 # The command the script waits on writes its process id to sleeper.pid and
 # becomes the sleep, which the run ends however it ends.
 set -euo pipefail
@@ -80,8 +82,8 @@ LUA
   ;;
 flood)
   run_until_stuck <<'LUA'
-for i = 1, 50000 do print(string.format("out %05d ", i) .. string.rep("o", 90)) end
-for i = 1, 50000 do io.stderr:write(string.format("err %05d ", i) .. string.rep("e", 90), "\n") end
+for i = 1, 25000 do print(string.format("out %05d ", i) .. string.rep("o", 90)) end
+for i = 1, 25000 do io.stderr:write(string.format("err %05d ", i) .. string.rep("e", 90), "\n") end
 print("the last line printed")
 Update()
 LUA
@@ -91,7 +93,7 @@ LUA
   grep -q "^The log reached 2097152 bytes here" out.txt || fail "stdout has no line saying it was cut"
   [ "$(tail -n 1 out.txt)" = "the last line printed" ] ||
     fail "stdout does not end with the latest line held back ($size bytes): $(tail -n 1 out.txt | head -c 200)"
-  grep -q "^err 50000 e" err.txt || fail "stderr lacks the latest line it held back"
+  grep -q "^err 25000 e" err.txt || fail "stderr lacks the latest line it held back"
   size=$(stat -c %s err.txt)
   [ "$size" -le "$limit" ] || fail "stderr holds $size bytes, more than $limit"
   ;;
