@@ -4,11 +4,11 @@
 # so, and it keeps what it wrote, as a normal end does.
 #   line   a line the script printed two frames before it waits is on
 #          stdout
-# In each, stderr ends with the watchdog's line, log.txt holds it and the
-# exit status is 1.
 #   flood  after 2.5 MB printed to stdout and 2.5 MB written to stderr: stdout
 #          stays within 4 MiB on whole lines and ends with the latest line
 #          the log held back; stderr holds its own held-back end
+# In each, stderr ends with the watchdog's line, log.txt holds it and the
+# exit status is 1.
 # The command the script waits on writes its process id to sleeper.pid and
 # becomes the sleep, which the run ends however it ends.
 set -euo pipefail
