@@ -332,6 +332,50 @@ TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
     }
 }
 
+// A race that has ended, by its result or by the player's wreck, has one
+// end and one reason: the computer cars that finish after it neither show
+// a second reason nor tell the jeep the game is over again, and its clocks
+// stand, so that the time left cannot run out after the end.
+TEST_F(RaceRules, AnEndedRaceEndsNoMoreAndItsClocksStand) {
+    struct Row {
+        const char* name;
+        std::function<void(CPLevel&)> end;
+        Commands interface;
+    };
+    const Row rows[] = {
+        {"the race's end", [](CPLevel& race) { race.Rules().EndRace("lost!"); }, {"show_message(lost!)"}},
+        {"the player's car wrecked",
+         [](CPLevel& race) { TakeLife(*race.Player(), race.Player()->Life() + 1); },
+         {"show_message(proigrish!)"}},
+    };
+    WriteRing("ring");
+    data.playerType = PLAYER_HUMAN | PLAYER_AURINE;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartRace("ring", {250, 6, 1});
+        Frame();
+        Take("game_interface");
+        Take("jeep");
+        row.end(*level);
+        Frame();
+        ASSERT_EQ(Take("game_interface"), row.interface);
+        ASSERT_EQ(Take("jeep"), Commands{"game_over()"});
+        Take("main");
+        const float raceTime = level->Rules().RaceTime();
+        level->Rules().SetCountdown(0.02f);
+        for (const int racer : {0, 1, 2})
+            level->Standings().Finish(racer);
+        for (int frame = 0; frame < 5; ++frame)
+            Frame();
+        EXPECT_EQ(Take("game_interface"), Commands{}) << "the ended race showed a second reason";
+        EXPECT_EQ(Take("jeep"), Commands{}) << "the ended race sent a second end";
+        EXPECT_EQ(Take("main"), Commands{}) << "the time left ran out after the end";
+        EXPECT_EQ(level->Rules().Countdown(), 0.02f) << "the time left went on counting after the end";
+        EXPECT_EQ(level->Rules().RaceTime(), raceTime) << "the race time went on after the end";
+        level->Stop();
+    }
+}
+
 TEST_F(RaceRules, RefillPadsFillNitroAndSoundAtMostEveryTwoSeconds) {
     WriteRing("ring", {Record("arrow_blue", {200, 100, 0}), Record("arrow_blue", {-200, 100, 0})});
     StartRace("ring", {250, 6, 1});
@@ -497,9 +541,10 @@ TEST_F(RaceRules, TheRaceStartsRankedByTheGrid) {
                        Record("enemy3", {250, 30, 1})});
     StartRace("ring", {250, 6, 1});
     const RaceStandings::Ranking grid = {0, RaceStandings::kPlayer, 1, 2, 4, 3};
-    EXPECT_EQ(level->Standings().Order(), grid) << "as the level starts";
+    EXPECT_EQ(level->Standings().Order(), grid)
+        << "the race does not start ranked by the grid (the first rival, the player, the second, the third)";
     Frame();
-    EXPECT_EQ(level->Standings().Order(), grid) << "after a frame on the grid";
+    EXPECT_EQ(level->Standings().Order(), grid) << "the grid's ranking did not hold for a frame on the grid";
 }
 
 // Two cars side by side swap the lead by a few units as they drive: the
