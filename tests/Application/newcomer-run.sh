@@ -45,7 +45,7 @@ expect_warned() {
 }
 
 hesitant() {
-  local start=$1 lap wreck
+  local start=$1 lap wreck ended
   game_copy "from$start" && cd "from$start"
   {
     echo "$menu"
@@ -57,6 +57,11 @@ hesitant() {
   expect_go 212
   lap=$(message_frame 'posledniy_krug!') wreck=$(message_frame 'proigrish!')
   echo "from frame $start: first lap done in frame ${lap:-none} with $(life_at "${lap:-0}")% of the life left"
+  expect_laps_driven 2 "from frame $start"
+  ended=$(sed -nE 's/^([0-9]+) jeep game_over .*$/\1/p' trace.txt | head -1)
+  [ -n "$lap" ] || [ -z "$ended" ] || fail "from frame $start: the race ended in frame $ended" \
+    "($(awk -v f="$ended" '$1 <= f && $3 == "show_message" { m = $4 } END { print m }' trace.txt))," \
+    "before the player's first lap was completed"
   [ -n "$lap" ] || fail "from frame $start: the first lap was not completed"
   [ -z "$wreck" ] || ((wreck > lap)) || fail "from frame $start: wrecked in the first lap"
   expect_warned "from frame $start"
