@@ -39,6 +39,11 @@
 # error. expect_go FRAME fails unless that race counted down to "go" in the
 # frame.
 #
+# number_handles prints the lines of a command trace it reads with each
+# object handle (an address, which differs from run to run) replaced by the
+# order in which it first appears ("handle1", "handle2", ...), so that two
+# runs' traces name the same objects in the same places.
+#
 # expect_laps_driven LAPS WHO [TRACE] fails, saying that WHO's race ended a
 # lap early, when the player was placed (a place from the race messages)
 # before driving LAPS laps: the laps before the last are told as they end
@@ -163,6 +168,15 @@ play() {
   if grep "Script Error" log.txt; then
     fail "a script failed"
   fi
+}
+
+number_handles() {
+  awk '{ while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
+           h = substr($0, RSTART, RLENGTH)
+           if (!(h in seen)) seen[h] = "\"handle" ++n "\""
+           $0 = substr($0, 1, RSTART - 1) seen[h] substr($0, RSTART + RLENGTH)
+         }
+         print }'
 }
 
 expect_laps_driven() {

@@ -39,13 +39,7 @@ window() {
     $1 < go || $1 > last || $3 ~ /^mouse_/ { next }
     $2 ~ /^(menu|options|intro)$/ { next }
     $2 == "results" && $3 !~ /^show_/ { next }
-    { sub(/ dropped$/, "")
-      while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
-        h = substr($0, RSTART, RLENGTH)
-        if (!(h in seen)) seen[h] = "\"handle" ++n "\""
-        $0 = substr($0, 1, RSTART - 1) seen[h] substr($0, RSTART + RLENGTH)
-      }
-      $1 -= go; print }' "$1/trace.txt"
+    { sub(/ dropped$/, ""); $1 -= go; print }' "$1/trace.txt" | number_handles
 }
 
 drive() { printf '%d autodrive on' $(($1 + 10)); }

@@ -294,7 +294,10 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
 // The lap clocks run while the race does and stand once it is over, however
 // it ended, so that the display and the results read the times it ended
 // with. A wreck of the player's car ends it too, told on the display as it
-// happens.
+// happens. An ended race has one end and one reason: the computer cars
+// that finish after it neither show a second reason nor tell the jeep the
+// game is over again, and its race clocks stand too, so that the time left
+// cannot run out after the end.
 TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
     struct Row {
         const char* name;
@@ -324,55 +327,21 @@ TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
         const float ended = level->Standings().LapTime(0);
         EXPECT_LE(ended, running + kFrame * 1.01f) << "the clock ran on past the end's frame";
-        Frame();
-        Frame();
-        EXPECT_EQ(level->Standings().LapTime(0), ended);
-        EXPECT_TRUE(level->IsRaceOver());
-        EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
-    }
-}
-
-// A race that has ended, by its result or by the player's wreck, has one
-// end and one reason: the computer cars that finish after it neither show
-// a second reason nor tell the jeep the game is over again, and its clocks
-// stand, so that the time left cannot run out after the end.
-TEST_F(RaceRules, AnEndedRaceEndsNoMoreAndItsClocksStand) {
-    struct Row {
-        const char* name;
-        std::function<void(CPLevel&)> end;
-        Commands interface;
-    };
-    const Row rows[] = {
-        {"the race's end", [](CPLevel& race) { race.Rules().EndRace("lost!"); }, {"show_message(lost!)"}},
-        {"the player's car wrecked",
-         [](CPLevel& race) { TakeLife(*race.Player(), race.Player()->Life() + 1); },
-         {"show_message(proigrish!)"}},
-    };
-    WriteRing("ring");
-    data.playerType = PLAYER_HUMAN | PLAYER_AURINE;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        StartRace("ring", {250, 6, 1});
-        Frame();
-        Take("game_interface");
-        Take("jeep");
-        row.end(*level);
-        Frame();
-        ASSERT_EQ(Take("game_interface"), row.interface);
-        ASSERT_EQ(Take("jeep"), Commands{"game_over()"});
         Take("main");
         const float raceTime = level->Rules().RaceTime();
         level->Rules().SetCountdown(0.02f);
         for (const int racer : {0, 1, 2})
             level->Standings().Finish(racer);
-        for (int frame = 0; frame < 5; ++frame)
-            Frame();
+        Frame();
+        Frame();
+        EXPECT_EQ(level->Standings().LapTime(0), ended);
         EXPECT_EQ(Take("game_interface"), Commands{}) << "the ended race showed a second reason";
         EXPECT_EQ(Take("jeep"), Commands{}) << "the ended race sent a second end";
         EXPECT_EQ(Take("main"), Commands{}) << "the time left ran out after the end";
         EXPECT_EQ(level->Rules().Countdown(), 0.02f) << "the time left went on counting after the end";
         EXPECT_EQ(level->Rules().RaceTime(), raceTime) << "the race time went on after the end";
-        level->Stop();
+        EXPECT_TRUE(level->IsRaceOver());
+        EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
     }
 }
 
