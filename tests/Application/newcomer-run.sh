@@ -13,7 +13,7 @@
 # stalled   the autodriver drives from frame 200 to frame F and the handbrake
 #           then holds the car in the machine-gun guard's sights at the first
 #           bend until it is wrecked: "Life low!" must come at least 5 s
-#           before "Wrecked!".
+#           before "Wrecked!", and the race must end once, for the wreck.
 set -euo pipefail
 game=$1 bindings=$2 variant=$3
 source "$(dirname "$0")/game-folder.sh"
@@ -75,6 +75,21 @@ stalled() {
   expect_go 212
   [ -n "$(message_frame 'proigrish!')" ] || fail "stopped in frame $stop: the car was not wrecked"
   expect_warned "stopped in frame $stop"
+  expect_one_end "stopped in frame $stop"
+}
+
+# The race ended once, for the one reason: the main script heard of the
+# wreck, the jeep of the game's end and the main script of the race's end
+# once each, and no other reason followed.
+expect_one_end() {
+  local command count
+  for command in 'main player_wrecked' 'jeep game_over' 'main race_over'; do
+    count=$(grep -c "^[0-9]* $command " trace.txt || true)
+    [ "$count" = 1 ] || fail "$1: \"$command\" was sent $count times, not once"
+  done
+  if grep -E ' game_interface show_message "(rivals_home|finish|lost)!"' trace.txt; then
+    fail "$1: the wrecked race showed another reason"
+  fi
 }
 
 case $variant in
