@@ -43,6 +43,7 @@ void RaceRules::Reset() {
 void RaceRules::Start() {
     placeToFinish = 0;
     raceOver = false;
+    resultSent = false;
     currentCheckpoint = checkpointSequence.begin();
     countdown = kRaceLength;
 }

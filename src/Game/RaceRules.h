@@ -26,7 +26,7 @@ public:
     // A freshly loaded race: no race time, the countdown's failure unsent.
     void Reset();
     // The race starts: ten minutes on the countdown, first place to finish,
-    // the first sequence checkpoint current.
+    // the first sequence checkpoint current, no result sent.
     void Start();
     // The real time between passes is measured from now.
     void ResetRealClock();

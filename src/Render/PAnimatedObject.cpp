@@ -17,7 +17,7 @@ void CPAnimatedObject::AddAnimation(const std::string& name, const CPRefPtr<CPAn
     }
 }
 
-bool CPAnimatedObject::StartAnimation(const std::string& name, float start, int limit, int frameToReport,
+bool CPAnimatedObject::StartAnimation(const std::string& name, double start, int limit, int frameToReport,
                                       float playSpeed, const CPRefPtr<CPObject>& reportTarget, bool restart) {
     const CPRefPtr<CPAnimation>* found = animations.Find(name);
     if (!found || (!restart && name == animationName))

@@ -152,6 +152,19 @@ TEST_F(AnimatedObjectTest, PlaysAgainstTheGameClock) {
     }
 }
 
+// A play started late in a long game (a race after hours at the menu)
+// shows each frame for its 0.1 s from its start, as one started at once
+// does: its start keeps the game clock's precision.
+TEST_F(AnimatedObjectTest, APlayStartedLateKeepsItsFrameTimes) {
+    for (const double start : {0.0, 4000.05, 86400.0123}) {
+        SCOPED_TRACE(start);
+        g_GameTime = start;
+        ASSERT_TRUE(object.StartAnimation("wave", g_GameTime, 0, -1, 1, &target, true));
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(FrameAt(start + k * 0.1 + 0.001), k) << "1 ms into frame " << k;
+    }
+}
+
 TEST_F(AnimatedObjectTest, StartingAndCopying) {
     EXPECT_FALSE(object.StartAnimation("missing", 0, 0, -1, 1, &target, true));
     ASSERT_TRUE(object.StartAnimation("wave", 0, 0, -1, 1, &target, false));
