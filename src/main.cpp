@@ -25,6 +25,11 @@ std::string RefusalOf(const PlatFolderLock& lock, const std::string& what) {
     return {};
 }
 
+int RefuseStart(const std::string& refusal) {
+    GetLog().Print(0, "The game could not start: %s\n", refusal.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,19 +62,21 @@ int main(int argc, char** argv) {
     RoutePlatformErrorsToLog();
     if (!GetLog().OpenFile("log.txt"))
         std::fprintf(stderr, "kestrovar: log.txt could not be created; the log goes to this terminal only\n");
-    if (!savesRefusal.empty()) {
-        GetLog().Print(0, "The game could not start: %s\n", savesRefusal.c_str());
-        return 1;
-    }
+    if (!savesRefusal.empty())
+        return RefuseStart(savesRefusal);
     // Then Data, which holds the saves and scores and which game folders
     // may share through a link, and every other folder the player's files
     // resolve to (a linked saves folder or score table).
     for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
         if (const std::string refusal = RefusalOf(locks.emplace_back(folder->path), folder->what);
-            !refusal.empty()) {
-            GetLog().Print(0, "The game could not start: %s\n", refusal.c_str());
-            return 1;
-        }
+            !refusal.empty())
+            return RefuseStart(refusal);
     }
+    // A game that could not save the player's progress must not be played:
+    // the loss would only show at the quit.
+    if (const std::string refusal = UnwritablePlayerFileFolder(); !refusal.empty())
+        return RefuseStart(refusal);
+    if (const std::string refusal = HoldSavesFolder(); !refusal.empty())
+        return RefuseStart(refusal);
     return ApplicationMain(nullptr, SW_SHOWNORMAL, options);
 }

@@ -10,11 +10,25 @@ local shown = false
 local messageSeconds = 2
 -- The seconds each expiring text has left.
 local timeLeft = {message = 0, bonus = 0, bonustime = 0, drift = 0, go = 0}
+-- How long the player's car has been turned against the race, and how long
+-- that lasts before the warning shows (see WarnWrongWay).
+local wrongWayTime = 0
+local wrongWayDelay = 1
 local handlers = {}
+
+-- A race starts with no text counting down and no warning building up
+-- from the race before.
+local function ClearClocks()
+    for name in pairs(timeLeft) do
+        timeLeft[name] = 0
+    end
+    wrongWayTime = 0
+end
 
 function handlers.add_object(handle)
     page = StringToPointer(handle)
     shown = true
+    ClearClocks()
     SetText(page, "message", "")
     SetText(page, "countdown", "")
     SetText(page, "go", "")
@@ -111,9 +125,6 @@ end
 
 -- A car turned against the race for longer than a spin lasts is told so
 -- until it faces the right way again.
-local wrongWayDelay = 1
-local wrongWayTime = 0
-
 local function WarnWrongWay()
     local wasWarned = wrongWayTime >= wrongWayDelay
     wrongWayTime = IsPlayerMovingBackwards() and wrongWayTime + GetDeltaTime() or 0

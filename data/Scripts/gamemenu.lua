@@ -11,6 +11,9 @@
 local page = nil
 local shown = false
 local life = "100"
+-- Where the low life's flashing stands in its period (see FlashLowLife);
+-- every race starts it afresh.
+local flashClock = 0
 local handlers = {}
 
 -- The engine writes the car's life in its own points (a new car has
@@ -35,6 +38,7 @@ end
 
 function handlers.init_game_interface()
     life = "100"
+    flashClock = 0
     ShowPlace("")
     InitGameInterface(page)
     ShowEquipment()
@@ -51,7 +55,6 @@ handlers.hud_place = ShowPlace
 -- so that the player knows to fight back or keep clear of the guards.
 local lowLife = 40
 local flashPeriod = 0.5
-local flashClock = 0
 
 local function IsLifeLow()
     local percent = tonumber(life) or 100

@@ -17,7 +17,10 @@ local handlers = {}
 local guards = {}
 local car = nil
 local null = StringToPointer("0")
-local strikeRange = 7
+-- A car whose centre is within 7 units is struck, with half a unit to spare
+-- for one the last blow pushed away; the blow's reach (below) gets past the
+-- near side of such a car's cabin.
+local strikeRange = 7.5
 local fireRange = 80
 
 -- Health, muzzle height, reach and damage of a blow, in the engine's units

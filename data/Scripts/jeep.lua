@@ -13,6 +13,9 @@ local null = StringToPointer("0")
 -- the demo's difficulty takes the damage dealt unscaled.
 local fullLife = 100000
 local life = fullLife
+-- A wrecked car has ended the race once: a shot still in flight that hits
+-- the wreck tells nobody again.
+local wrecked = false
 
 -- The weapon's targets in the order heard of, each with how its kind is
 -- aimed at (below): the computer cars' scripts tell of their running
@@ -126,6 +129,7 @@ function handlers.add_object(handle)
     held = {}
     steering = 0
     life = fullLife
+    wrecked = false
     targets = {}
     SetNextWeapon(car)
     SetPrevWeapon(car)
@@ -181,19 +185,19 @@ function handlers.key_action(action, state)
     end
 end
 
--- An amount of 0 or less hurts nothing; a wrecked car ends the race. The
+-- An amount of 0 or less hurts nothing; a wrecked car ends the race, once. The
 -- display hears the life left in whole percent, rounded up so that only a
 -- wreck shows 0: a car whose life is down to exactly nothing still races
 -- until the next hit.
 function handlers.damage(amount)
     local hurt = tonumber(amount) or 0
-    if not car or hurt <= 0 then
+    if not car or wrecked or hurt <= 0 then
         return
     end
     life = math.max(life - hurt, 0)
     local percent = math.max(math.ceil(life * 100 / fullLife), 1)
     if not DamagePlayer(car, hurt) then
-        life, percent = 0, 0
+        life, percent, wrecked = 0, 0, true
         SendCommandByName("main", "player_wrecked", "")
     end
     SendCommandByName("gamemenu", "hud_life", tostring(percent))

@@ -18,6 +18,23 @@ constexpr std::chrono::milliseconds kLookEvery{100};
 // shut-down saves well before the watchdog would give up on it.
 static_assert(kScriptQuitDeadline + std::chrono::seconds(2) < QuitWatchdog::kGrace);
 
+// The stuck thread may hold the log, or a stream's reader may have stopped
+// reading: the last writes wait for neither for long, and past the last
+// writes' time the game ends without the rest of them.
+constexpr std::chrono::milliseconds kLogWait{1000};
+constexpr std::chrono::milliseconds kLastWritesTime{3000};
+
+// Writes what the log holds back and the reason, as a normal end would,
+// and ends the process.
+[[noreturn]] void EndStuckGame() {
+    std::thread([] {
+        std::this_thread::sleep_for(kLastWritesTime);
+        std::_Exit(EXIT_FAILURE);
+    }).detach();
+    GetLog().EndAbruptly("the game is stuck in a script; ending without saving\n", kLogWait);
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 QuitWatchdog::QuitWatchdog(std::chrono::milliseconds grace) : grace(grace), thread([this] { Watch(); }) {}
@@ -45,9 +62,7 @@ void QuitWatchdog::Watch() {
             progress = PlatProgressCount();
             deadline = now + grace;
         }
-        if (now >= *deadline) {
-            GetLog().Print(0, "the game is stuck in a script; ending without saving\n");
-            std::_Exit(EXIT_FAILURE);
-        }
+        if (now >= *deadline)
+            EndStuckGame();
     }
 }

@@ -14,7 +14,8 @@
 // (Platform/QuitRequest.h) and the game then makes no progress (no task's
 // update returns, no file is read, no shut-down step ends: PlatNoteProgress)
 // for the grace time, it writes "the game is stuck in a script; ending
-// without saving" to the log (stderr and log.txt) and ends the process at
+// without saving" to the log (stderr and log.txt), then what the log held
+// back of stdout and stderr, as a normal end does, and ends the process at
 // once with status 1: the shut-down that would save cannot run while the
 // frame is stuck.
 class QuitWatchdog {

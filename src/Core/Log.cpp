@@ -32,8 +32,8 @@ void AppendCut(std::string& out, std::string_view text, std::size_t limit) {
         out += " [... " + std::to_string(text.size() - kept) + " bytes cut]";
 }
 
-// Each line cut to kMaxLineBytes, then the report to kMaxReportBytes.
-std::string CappedReport(std::string_view text) {
+// Each line cut to kMaxLineBytes.
+std::string CappedLines(std::string_view text) {
     std::string lines;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -42,6 +42,12 @@ std::string CappedReport(std::string_view text) {
             lines += '\n';
         start = end + 1;
     }
+    return lines;
+}
+
+// Each line cut to kMaxLineBytes, then the report to kMaxReportBytes.
+std::string CappedReport(std::string_view text) {
+    std::string lines = CappedLines(text);
     if (lines.size() <= kMaxReportBytes)
         return lines;
     std::string report;
@@ -53,8 +59,8 @@ std::string CappedReport(std::string_view text) {
 } // namespace
 
 CPLog::CPLog(std::size_t limit) : limit(limit) {
-    StartStream(streamOutput, sink, stderr);
-    StartStream(stdoutOutput, stdoutSink, stdout);
+    StartStream(streamOutput, sink, PlatStandardStream::Error);
+    StartStream(stdoutOutput, stdoutSink, PlatStandardStream::Output);
 }
 
 CPLog::~CPLog() {
@@ -108,30 +114,49 @@ void CPLog::SetSink(Sink newSink) {
     TellRepeats();
     streamOutput->Close();
     sink = std::move(newSink);
-    StartStream(streamOutput, sink, stderr);
+    StartStream(streamOutput, sink, PlatStandardStream::Error);
 }
 
 void CPLog::WriteOutput(std::string_view text) {
-    const std::string lines = CappedReport(text);
+    const std::string lines = CappedLines(text);
     const std::lock_guard lock(mutex);
     stdoutOutput->Write(lines);
+}
+
+void CPLog::WriteError(std::string_view text) {
+    if (!text.empty())
+        Write(CappedLines(text));
 }
 
 void CPLog::SetOutputSink(Sink newSink) {
     const std::lock_guard lock(mutex);
     stdoutOutput->Close();
     stdoutSink = std::move(newSink);
-    StartStream(stdoutOutput, stdoutSink, stdout);
+    StartStream(stdoutOutput, stdoutSink, PlatStandardStream::Output);
+}
+
+bool CPLog::EndAbruptly(std::string_view report, std::chrono::milliseconds wait) {
+    const std::string capped = CappedReport(report);
+    const std::unique_lock lock(mutex, wait);
+    if (!lock.owns_lock()) {
+        PlatWriteStandardStream(PlatStandardStream::Error, capped);
+        return false;
+    }
+    TellRepeats();
+    Emit(capped);
+    stdoutOutput->Close();
+    streamOutput->Close();
+    return true;
 }
 
 // A reader that has gone (SIGPIPE is ignored) fails the write: a report
 // still reaches log.txt.
-void CPLog::StartStream(std::optional<LogOutput>& output, const Sink& streamSink, std::FILE* stream) {
+void CPLog::StartStream(std::optional<LogOutput>& output, const Sink& streamSink, PlatStandardStream stream) {
     output.emplace(limit, [&streamSink, stream](std::string_view text) {
         if (streamSink)
             streamSink(text);
         else
-            std::fwrite(text.data(), 1, text.size(), stream);
+            PlatWriteStandardStream(stream, text);
     });
 }
 
@@ -143,7 +168,10 @@ void CPLog::Write(std::string_view report) {
     }
     TellRepeats();
     Emit(report);
-    lastReport = report;
+    // A report longer than one of the engine's is a script's long write:
+    // kept to compare with the next, it would hold that much memory.
+    if (report.size() <= kMaxReportBytes)
+        lastReport = report;
 }
 
 void CPLog::TellRepeats() {

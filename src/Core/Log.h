@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Core/LogOutput.h"
+#include "Platform/StandardStreams.h"
 #include "Platform/Win32Types.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -20,8 +22,10 @@
 // when a different report comes, the output changes or the file closes;
 // and the file and stderr each keep within the limit, holding their start
 // and their latest reports (LogOutput). A failed write to stderr (a closed
-// pipe) is dropped. What the scripts print to stdout passes the same bounds
-// (WriteOutput).
+// pipe) is dropped. What the scripts write to stdout and stderr passes the
+// same bounds (WriteOutput, WriteError). stdout and stderr are written at
+// once, never kept in a buffer, so that an exit without the shut-down
+// (EndAbruptly) loses nothing written before it.
 class CPLog {
 public:
     using Sink = std::function<void(std::string_view text)>;
@@ -52,10 +56,20 @@ public:
 
     // Writes text meant for stdout (what the scripts print) under the
     // reports' bounds: each line cut as a report's, and stdout kept within
-    // the limit as stderr is.
+    // the limit as stderr is. The text is not cut as a whole.
     void WriteOutput(std::string_view text);
+    // Writes text a script meant for stderr as a report: each line cut as a
+    // report's, the text not cut as a whole.
+    void WriteError(std::string_view text);
     // The same as SetSink, for stdout.
     void SetOutputSink(Sink sink);
+
+    // For an exit that runs no shut-down (a game stuck in a script): writes
+    // the report, then what stdout and stderr held back, as the end of a
+    // normal run does. A thread stuck while it holds the log is waited for
+    // `wait` at most; then only the report is written, to stderr, and the
+    // result is false.
+    bool EndAbruptly(std::string_view report, std::chrono::milliseconds wait);
 
 private:
     void Write(std::string_view report);
@@ -64,10 +78,11 @@ private:
     void Emit(std::string_view text);
     // A new output within the limit to the sink, or to the stream while the
     // sink is empty.
-    void StartStream(std::optional<LogOutput>& output, const Sink& streamSink, std::FILE* stream);
+    void StartStream(std::optional<LogOutput>& output, const Sink& streamSink, PlatStandardStream stream);
     void CloseFileLocked();
 
-    std::mutex mutex;
+    // Timed, so that an exit can give up on a thread stuck while holding it.
+    std::timed_mutex mutex;
     const std::size_t limit;
     std::FILE* file = nullptr;
     std::optional<LogOutput> fileOutput;

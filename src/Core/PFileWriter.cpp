@@ -30,13 +30,24 @@ void CPFileWriter::WriteString(const std::string& text) {
 }
 
 HRESULT CPFileWriter::Save() const {
+    return SaveWith(
+        [this](const void* data, std::size_t size) { return PlatReplaceFile(fileName, data, size); });
+}
+
+HRESULT CPFileWriter::SaveIn(const PlatHeldFolder& folder, const std::string& name) const {
+    return SaveWith([&folder, &name](const void* data, std::size_t size) {
+        return PlatReplaceFileIn(folder, name, data, size);
+    });
+}
+
+HRESULT CPFileWriter::SaveWith(const Replace& replace) const {
     bool written = false;
     if (scrambled) {
         std::vector<uint8_t> copy = buffer;
         ScrambleBuffer(copy.data(), copy.size());
-        written = PlatReplaceFile(fileName, copy.data(), copy.size());
+        written = replace(copy.data(), copy.size());
     } else {
-        written = PlatReplaceFile(fileName, buffer.data(), buffer.size());
+        written = replace(buffer.data(), buffer.size());
     }
     if (written)
         return S_OK;

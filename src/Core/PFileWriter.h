@@ -3,8 +3,11 @@
 #include "Platform/Win32Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class PlatHeldFolder;
 
 // Collects bytes in memory and writes them as one loose file, optionally
 // scrambled. The encodings mirror CPFileReader's.
@@ -27,8 +30,16 @@ public:
     // pipe or device (a symbolic link is written through to its target).
     // S_OK, or E_FAIL with a log line.
     HRESULT Save() const;
+    // Save, as the file of that name in the folder held open: written there
+    // even when the file's path names another folder by now.
+    HRESULT SaveIn(const PlatHeldFolder& folder, const std::string& name) const;
 
 private:
+    using Replace = std::function<bool(const void* data, std::size_t size)>;
+    // Replaces the file through `replace`, with the bytes scrambled when
+    // asked; a failure is logged.
+    HRESULT SaveWith(const Replace& replace) const;
+
     std::string fileName;
     bool scrambled;
     std::vector<uint8_t> buffer;

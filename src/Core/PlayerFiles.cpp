@@ -2,8 +2,12 @@
 
 #include "Core/Log.h"
 #include "Platform/FileSystem.h"
+#include "Platform/FolderLock.h"
+#include "Platform/HeldFolder.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -27,6 +31,28 @@ void AddFolderOfFile(std::vector<PlayerFileFolder>& folders, const std::string& 
     AddFolder(folders, folder, "with the player's files in " + folder);
 }
 
+// The folders the player's files are written in, after the game folder
+// (which holds the log): the saves folder and where each file's links end.
+void AddWrittenFolders(std::vector<PlayerFileFolder>& folders) {
+    const std::string saves = PlatRealPath(kSavesFolder);
+    AddFolder(folders, saves, "with the saves in " + saves);
+    for (const char* file : {kSettingsFile, kBindingsFile, kScoresFile})
+        AddFolderOfFile(folders, file);
+    PlatForEachEntry(kSavesFolder, [&folders](const std::string& name) {
+        AddFolderOfFile(folders, std::string(kSavesFolder) + name);
+    });
+}
+
+PlayerFileFolder GameFolder() {
+    const std::string gameFolder = PlatRealPath(".");
+    return {gameFolder.empty() ? "." : gameFolder, "in this folder"};
+}
+
+std::unique_ptr<PlatHeldFolder>& SavesFolder() {
+    static std::unique_ptr<PlatHeldFolder> held;
+    return held;
+}
+
 } // namespace
 
 void RemoveStalePlayerFileTemporaries() {
@@ -41,23 +67,55 @@ std::string MakeSavesFolder() {
         return {};
     const std::string link = PlatResolvePath(kSavesFolder);
     const std::string target = PlatFollowLinks(kSavesFolder);
-    if (PlatCreateFolders(target) || target == link)
+    if (PlatCreateFolders(target))
         return {};
-    return "the saves folder " + link + " is a link to " + target + ", which could not be created";
+    const int error = errno;
+    if (error == ELOOP)
+        return "the saves folder " + link + " is a loop of symbolic links that leads to no folder";
+    if (target != link)
+        return "the saves folder " + link + " is a link to " + target + ", which could not be created";
+    return "the saves folder " + link + " could not be created (" + std::strerror(error) + ")";
 }
 
 std::vector<PlayerFileFolder> PlayerFileFolders() {
-    const std::string gameFolder = PlatRealPath(".");
-    std::vector<PlayerFileFolder> folders = {{gameFolder.empty() ? "." : gameFolder, "in this folder"}};
+    std::vector<PlayerFileFolder> folders = {GameFolder()};
     AddFolder(folders, PlatRealPath(kPlayerDataFolder), "with this Data folder");
-    const std::string saves = PlatRealPath(kSavesFolder);
-    AddFolder(folders, saves, "with the saves in " + saves);
-    for (const char* file : {kSettingsFile, kBindingsFile, kScoresFile})
-        AddFolderOfFile(folders, file);
-    PlatForEachEntry(kSavesFolder, [&folders](const std::string& name) {
-        AddFolderOfFile(folders, std::string(kSavesFolder) + name);
-    });
+    AddWrittenFolders(folders);
     return folders;
+}
+
+std::string UnwritablePlayerFileFolder() {
+    std::vector<PlayerFileFolder> folders = {GameFolder()};
+    AddWrittenFolders(folders);
+    for (const PlayerFileFolder& folder : folders) {
+        if (!PlatCanCreateFilesIn(folder.path)) {
+            const std::string why = std::strerror(errno);
+            return "no file can be written in the folder " + folder.path + " (" + why +
+                   "): the player's progress would be lost";
+        }
+    }
+    return {};
+}
+
+std::string HoldSavesFolder() {
+    if (PlatRealPath(kPlayerDataFolder).empty())
+        return {};
+    auto folder = std::make_unique<PlatHeldFolder>(kSavesFolder);
+    const std::string path = PlatResolvePath(kSavesFolder);
+    if (!folder->IsOpen())
+        return "the saves folder " + path + " could not be opened (" + folder->Problem() + ")";
+    if (!PlatFolderLock::IsHeld(*folder))
+        return "the saves folder " + path + " was replaced while the game started";
+    SavesFolder() = std::move(folder);
+    return {};
+}
+
+void ReleaseSavesFolder() {
+    SavesFolder().reset();
+}
+
+const PlatHeldFolder* HeldSavesFolder() {
+    return SavesFolder().get();
 }
 
 std::string MoveAsideAsDamaged(const std::string& path) {

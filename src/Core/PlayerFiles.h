@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class PlatHeldFolder;
+
 // The files the game writes for the player, as engine paths. Besides its log
 // these are the only files the game writes: the writers name them from here,
 // and the start-up sweep walks the same names, so that no player file is left
@@ -24,10 +26,9 @@ void RemoveStalePlayerFileTemporaries();
 // Creates the saves folder, at the end of its links when it is a link, so
 // that the lock on it holds before any game has saved: two game folders
 // whose saves folders are one through a link then refuse each other. Why
-// the game cannot start ("" when it can): the saves folder is a link to a
-// folder that cannot be created. A plain saves folder that cannot be created
-// is left to the saves, which report their failed writes; without Data
-// nothing is made.
+// the game cannot start ("" when it can): the saves folder cannot be
+// created, is a link to a folder that cannot be created, or is a loop of
+// links; every save would fail. Without Data nothing is made.
 std::string MakeSavesFolder();
 
 // A folder the player's files resolve to, and how a refusal to start
@@ -46,6 +47,28 @@ struct PlayerFileFolder {
 // made there later are made in a folder listed, once MakeSavesFolder has
 // made the saves folder.
 std::vector<PlayerFileFolder> PlayerFileFolders();
+
+// Why the game cannot start because a folder the player's files are
+// written in takes no new file ("" when each does): the game folder, the
+// saves folder and the folder each player file's links end in. A probe
+// file is made and removed in each, so that whatever forbids the writes
+// (permissions, a read-only file system, a link loop) is found before the
+// player plays, not when the progress is saved.
+std::string UnwritablePlayerFileFolder();
+
+// Opens the saves folder, which the game has locked, and holds it while the
+// game runs: every save is written into this folder, never into another one
+// that Data\Saves\ may name later. Why the game cannot start ("" when it
+// can): the folder cannot be opened, or is not the folder locked (it was
+// replaced meanwhile). Without Data nothing is held and the saves go by
+// their paths.
+std::string HoldSavesFolder();
+
+// Lets go of the saves folder held.
+void ReleaseSavesFolder();
+
+// The saves folder held by HoldSavesFolder; null when none is.
+const PlatHeldFolder* HeldSavesFolder();
 
 // Moves a damaged player file aside without ever replacing an earlier
 // damaged copy: as "<path>.damaged", or when that is taken

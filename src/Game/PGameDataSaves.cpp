@@ -7,6 +7,7 @@
 #include "Game/SaveSlot.h"
 #include "Game/SaveSlotReader.h"
 #include "Platform/FileSystem.h"
+#include "Platform/HeldFolder.h"
 
 #include <optional>
 
@@ -86,8 +87,31 @@ void MoveDamagedSaveAside(const std::string& fileName) {
     MoveDamagedFileAside(kSavesFolder + fileName, "save");
 }
 
-// The writer logs a failed write; the old file then stays whole.
-HRESULT WriteSaveFile(const CPFileWriter& writer) {
+// A save is written only into the saves folder the game locked at start.
+// When Data\Saves\ leads elsewhere now (a link to another game's folder
+// put in its place, say), the save is refused: it could write over that
+// game's saves.
+bool SavesFolderIsTheLockedOne(const std::string& fileName) {
+    const PlatHeldFolder* held = HeldSavesFolder();
+    if (!held || held->IsAt(kSavesFolder))
+        return true;
+    GetLog().Print(0,
+                   "The save %s%s was not written: the saves folder %s no longer leads to the folder "
+                   "the game locked when it started\n",
+                   kSavesFolder, fileName.c_str(), kSavesFolder);
+    return false;
+}
+
+// Writes into the saves folder held, even when its path has been given to
+// another folder since it was checked. The writer logs a failed write; the
+// old file then stays whole.
+HRESULT WriteSaveFile(const std::string& fileName, const CPFileWriter& writer) {
+    if (const PlatHeldFolder* held = HeldSavesFolder()) {
+        // The name as the folder spells it, for a save written in another
+        // letter case.
+        const std::string path = PlatResolvePath(kSavesFolder + fileName);
+        return writer.SaveIn(*held, path.substr(path.rfind('/') + 1));
+    }
     if (!PlatCreateFolders(kSavesFolder))
         GetLog().Print(0, "The saves folder %s could not be created\n", kSavesFolder);
     return writer.Save();
@@ -128,7 +152,7 @@ void CPGameData::NewPlayer(const std::string& name) {
 }
 
 HRESULT CPGameData::SaveGameWrite(const std::string& fileName) {
-    if (!CheckSaveName(fileName))
+    if (!CheckSaveName(fileName) || !SavesFolderIsTheLockedOne(fileName))
         return E_FAIL;
     SaveSlot slot;
     slot.profileName = profileName;
@@ -140,7 +164,7 @@ HRESULT CPGameData::SaveGameWrite(const std::string& fileName) {
     CPFileWriter writer(kSavesFolder + fileName, false);
     WriteSaveSlot(writer, slot);
     MoveDamagedSaveAside(fileName);
-    return WriteSaveFile(writer);
+    return WriteSaveFile(fileName, writer);
 }
 
 bool CPGameData::LoadGame(const std::string& fileName) {
@@ -170,8 +194,8 @@ bool CPGameData::LoadGame(const std::string& fileName) {
 }
 
 void CPGameData::DeleteSave(const std::string& fileName) {
-    if (CheckSaveName(fileName))
-        WriteSaveFile(CPFileWriter(kSavesFolder + fileName, false));
+    if (CheckSaveName(fileName) && SavesFolderIsTheLockedOne(fileName))
+        WriteSaveFile(fileName, CPFileWriter(kSavesFolder + fileName, false));
 }
 
 std::vector<std::string> CPGameData::GetSaveProfiles() const {

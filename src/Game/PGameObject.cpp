@@ -383,9 +383,8 @@ void CPGameObject::AddAnimation(const std::string& animationName,
 void CPGameObject::StartAnimation(const AnimationRequest& request, bool restart) {
     if (visualKind == VISUAL_ANIMATED)
         static_cast<CPAnimatedObject*>(visual.Get())
-            ->StartAnimation(request.name, static_cast<float>(g_GameTime + request.startOffset),
-                             request.loopCount, request.reportFrame, request.speed, request.callback,
-                             restart);
+            ->StartAnimation(request.name, g_GameTime + request.startOffset, request.loopCount,
+                             request.reportFrame, request.speed, request.callback, restart);
     for (const CPRefPtr<CPGameObject>& child : children)
         child->StartAnimation(request, restart);
 }

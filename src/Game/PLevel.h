@@ -219,6 +219,9 @@ private:
     bool LoadRoad();
     void BuildSpatialStructure(const std::vector<CPRefPtr<CPGameObject>>& objects);
     bool CreateComputerCars(const Starts& starts, const std::string& carBase);
+    // Logs a line when the level has too few car starts for the extra cars
+    // asked for.
+    void ReportMissingExtraStarts(std::size_t carStarts) const;
     // The driver of the vehicle index gets the first pieces of the three
     // track lines.
     void SetDriverPaths(int index);

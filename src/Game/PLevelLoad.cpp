@@ -412,7 +412,19 @@ bool CPLevel::CreateComputerCars(const Starts& starts, const std::string& carBas
         carPace.emplace_back(static_cast<int>(pace[0]), static_cast<int>(pace[1]));
         SetDriverPaths(index);
     }
+    ReportMissingExtraStarts(starts.cars.size());
     return true;
+}
+
+// The extra cars are drivers for the level's own car starts beyond the
+// first kMainCars: a level with fewer starts puts fewer cars on the road
+// than the scripts asked for.
+void CPLevel::ReportMissingExtraStarts(std::size_t carStarts) const {
+    const auto extraStarts = static_cast<int>(std::max(carStarts, std::size_t{kMainCars}) - kMainCars);
+    if (extraCarCount > extraStarts)
+        GetLog().Print(
+            0, "The level has %zu computer-car starts: %d of the %d extra cars asked for are driven\n",
+            carStarts, extraStarts, extraCarCount);
 }
 
 void CPLevel::SetDriverPaths(int index) {

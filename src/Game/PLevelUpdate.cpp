@@ -49,7 +49,9 @@ float FedSpeed(const CPCar* physics) {
 void CPLevel::Update() {
     const float dt = g_FrameTime;
     UpdateCarFrames();
-    if (!rules.IsRaceOver())
+    // A race has one end and one reason: once it is over, also by the
+    // player's wreck, the finishers that follow are judged no more.
+    if (!rules.IsRaceOver() && !IsRaceOver())
         UpdateRaceResult();
     chase.UpdateDemo(dt, player.Get());
     UpdateClocks(dt);
@@ -81,9 +83,11 @@ void CPLevel::UpdateRaceResult() {
 }
 
 // The lap bookkeeping runs between the race clocks and the real clock's
-// share of the attract shot.
+// share of the attract shot. The race clocks stand once the race is over,
+// however it ended, as the lap clocks do: the time left stops and cannot
+// run out after the end.
 void CPLevel::UpdateClocks(float dt) {
-    const float real = rules.AdvanceClocks(dt);
+    const float real = rules.AdvanceClocks(IsRaceOver() ? 0.0f : dt);
     UpdateTiming();
     chase.AdvanceShotTime(real);
     rules.CheckCountdown();

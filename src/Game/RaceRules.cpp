@@ -43,6 +43,7 @@ void RaceRules::Reset() {
 void RaceRules::Start() {
     placeToFinish = 0;
     raceOver = false;
+    resultSent = false;
     currentCheckpoint = checkpointSequence.begin();
     countdown = kRaceLength;
 }
@@ -61,7 +62,7 @@ void RaceRules::AddCheckpoint(const CPRefPtr<CPGameObject>& object, float allowa
 }
 
 void RaceRules::ResetCheckpointClock() {
-    clock.checkpointTimer = 0;
+    clock.lastAllowance = 0;
     lastCheckpoint = -1;
     checkpointsPassed = 0;
 }
@@ -194,16 +195,17 @@ void RaceRules::UpdateCheckpoints(const CPPlayer& player, bool againstRace, int 
 
 void RaceRules::ReachCheckpoint(int index, float allowance, int playerLap) {
     ++checkpointsPassed;
-    const float left = static_cast<float>(static_cast<int>(clock.checkpointTimer * 10)) * 0.1f;
-    // The seconds left on the gate's timer are the bonus: the level's clock
-    // gains them, and the display hears how many.
-    if (clock.checkpointTimer > 0 && g_GameData) {
+    const float left = static_cast<float>(static_cast<int>(clock.lastAllowance * 10)) * 0.1f;
+    // The bonus is the allowance of the checkpoint reached before, in whole
+    // tenths of a second (nothing counts it down): the level's clock gains
+    // it, and the display hears how many seconds.
+    if (clock.lastAllowance > 0 && g_GameData) {
         countdown += left;
         char bonus[256];
         std::snprintf(bonus, sizeof(bonus), "time,%s,%f", g_GameData->GetText("bonus_time").c_str(), left);
         SendToInterface("bonus_points", bonus);
     }
-    clock.checkpointTimer = allowance;
+    clock.lastAllowance = allowance;
     const int count = static_cast<int>(checkpoints.size());
     // The third lap's closing checkpoint is not announced.
     const bool lastOfThirdLap = playerLap == 3 && checkpointsPassed == count + 1;

@@ -26,19 +26,20 @@ public:
     // A freshly loaded race: no race time, the countdown's failure unsent.
     void Reset();
     // The race starts: ten minutes on the countdown, first place to finish,
-    // the first sequence checkpoint current.
+    // the first sequence checkpoint current, no result sent.
     void Start();
     // The real time between passes is measured from now.
     void ResetRealClock();
 
-    // A timed checkpoint: reaching it sets the checkpoint timer to the
-    // allowance.
+    // A timed checkpoint: reaching it keeps its allowance, which the next
+    // checkpoint reached adds to the level's clock.
     void AddCheckpoint(const CPRefPtr<CPGameObject>& object, float allowance);
-    // The timer stops and no checkpoint counts as reached.
+    // No allowance is kept and no checkpoint counts as reached.
     void ResetCheckpointClock();
     const std::list<std::pair<CPRefPtr<CPGameObject>, float>>& Checkpoints() const { return checkpoints; }
     int CheckpointsPassed() const { return checkpointsPassed; }
-    float CheckpointTime() const { return clock.checkpointTimer; }
+    // The allowance of the checkpoint reached last (0 before the first).
+    float CheckpointTime() const { return clock.lastAllowance; }
     // A checkpoint of the sequence the scripts show one after another.
     void AddSequenceCheckpoint(int number, const CPRefPtr<CPGameObject>& object);
     // The sequence checkpoint of the number; null for none.

@@ -2,12 +2,14 @@
 
 #include "Game/PLevel.h"
 #include "Interface/PLensFlare.h"
+#include "Render/RenderPriority.h"
 #include "Script/PScriptManager.h"
 
 namespace {
 
 constexpr const char* kFlarePage = "lensflare2";
-constexpr int kFlarePriorityOffset = 198;
+// The page's offset from the interface level puts the flare below it.
+constexpr int kFlarePriorityOffset = RENDER_LENS_FLARE - RENDER_INTERFACE;
 
 } // namespace
 

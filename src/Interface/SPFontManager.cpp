@@ -12,7 +12,9 @@
 #include "Render/PRenderObject.h"
 #include "Render/RenderPriority.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 SPFontManager* g_FontManager = nullptr;
 
@@ -102,6 +104,46 @@ void AppendGlyphQuad(CPRenderObject& mesh, const GlyphRect& glyph, float x, floa
         mesh.indices.push_back(static_cast<uint16_t>(base + k));
 }
 
+// The quads of the text's glyphs, the first at (x, y); false when the text
+// has more glyphs than kTextGlyphLimit, whose quads end there.
+bool AppendGlyphQuads(CPRenderObject& mesh, const SPFont& font, float x, float y, const std::string& text) {
+    const float height = ScaleToScreenY(font.cellHeight);
+    float penX = x;
+    float penY = y;
+    std::size_t glyphs = 0;
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code == '^') {
+            penX = x;
+            penY += height;
+            continue;
+        }
+        if (glyphs++ == kTextGlyphLimit)
+            return false;
+        const float width = font.widths[code];
+        AppendGlyphQuad(mesh, font.glyphs[code], penX, penY, ScaleToScreenX(width), height);
+        penX += ScaleToScreenX(width - kPenOverlap);
+    }
+    return true;
+}
+
+// A mesh keeps the capacity of the longest text it held: once a text needs
+// a quarter of it or less, the rest goes back. Small meshes keep theirs, so
+// that a text changing every frame does not allocate every frame.
+constexpr std::size_t kKeptGlyphs = 256;
+
+template <typename Item>
+void GiveBackSpare(std::vector<Item>& items, std::size_t perGlyph) {
+    if (items.capacity() > std::max(4 * items.size(), kKeptGlyphs * perGlyph))
+        items.shrink_to_fit();
+}
+
+void GiveBackSpare(CPRenderObject& mesh) {
+    GiveBackSpare(mesh.sourceVertices, 4);
+    GiveBackSpare(mesh.vertices, 4);
+    GiveBackSpare(mesh.indices, 6);
+}
+
 } // namespace
 
 SPFontManager::SPFontManager() {
@@ -182,24 +224,13 @@ CPRenderObject* SPFontManager::BuildText(const CPRefPtr<CPGameObject>& textObjec
         return nullptr;
     mesh->sourceVertices.clear();
     mesh->indices.clear();
-    const SPFont* font = FindFont(fontName);
-    if (font) {
+    if (const SPFont* font = FindFont(fontName)) {
         mesh->SetMaterial(font->material);
-        const float height = ScaleToScreenY(font->cellHeight);
-        float penX = x;
-        float penY = y;
-        for (const char byte : text) {
-            const auto code = static_cast<unsigned char>(byte);
-            if (code == '^') {
-                penX = x;
-                penY += height;
-                continue;
-            }
-            const float width = font->widths[code];
-            AppendGlyphQuad(*mesh, font->glyphs[code], penX, penY, ScaleToScreenX(width), height);
-            penX += ScaleToScreenX(width - kPenOverlap);
-        }
+        if (!AppendGlyphQuads(*mesh, *font, x, y, text))
+            GetLog().Print(0, "A text of %zu bytes in font %s shows only its first %zu glyphs\n", text.size(),
+                           fontName.c_str(), kTextGlyphLimit);
     }
     mesh->vertices = mesh->sourceVertices;
+    GiveBackSpare(*mesh);
     return mesh;
 }

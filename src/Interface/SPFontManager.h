@@ -4,6 +4,7 @@
 #include "Core/StringHashMap.h"
 #include "Interface/SPFont.h"
 
+#include <cstddef>
 #include <string>
 
 class CPGameObject;
@@ -15,6 +16,12 @@ extern SPFontManager* g_FontManager;
 // The bitmap fonts of Data\Fonts\fonts.dat, loaded once at start-up, and the
 // text builder that turns a string into one quad per character in a text
 // object's mesh.
+// The most glyphs one text builds: 50 lines of 80 characters fit, more than
+// a 1024 x 768 page shows in a readable font. The rest of a longer text is
+// left out with a log line, so that a script's huge string cannot take the
+// engine's memory (a quad a byte) or a frame's time.
+inline constexpr std::size_t kTextGlyphLimit = 4096;
+
 class SPFontManager {
 public:
     SPFontManager();
@@ -27,8 +34,10 @@ public:
     // missing or whose header is out of order or not positive is left out.
     void LoadAll();
     // Rebuilds the text object's mesh with the text at (x, y) in screen
-    // pixels: '^' starts a new line at x. Null when the object's visual is
-    // not a mesh; an unknown font leaves the mesh empty.
+    // pixels: '^' starts a new line at x. At most kTextGlyphLimit glyphs;
+    // the mesh gives back the memory of a much longer text built before.
+    // Null when the object's visual is not a mesh; an unknown font leaves
+    // the mesh empty.
     CPRenderObject* BuildText(const CPRefPtr<CPGameObject>& textObject, float x, float y,
                               const std::string& fontName, const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "Platform/FileSystem.h"
 
+#include "Platform/HeldFolder.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -62,11 +64,12 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
     return true;
 }
 
-// Creates a new file beside `path` that no one else uses; -1 on failure.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
+// Creates a new file beside `path` (relative to the folder `dir`) that no
+// one else uses; -1 on failure.
+int CreateTemporaryBeside(int dir, const std::string& path, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(dir, tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -86,15 +89,16 @@ int OpenForTruncation(const std::string& path) {
 
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link); a link that dangles names the file it would create. Relative links
-// resolve against the folder of the link.
-std::string FollowLinks(std::string path) {
+// resolve against the folder of the link; a relative path against the
+// folder `dir`.
+std::string FollowLinks(std::string path, int dir = AT_FDCWD) {
     constexpr int kMaxLinks = 40;
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (::fstatat(dir, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
             return path;
         std::vector<char> link(PATH_MAX + 1);
-        const ssize_t length = ::readlink(path.c_str(), link.data(), PATH_MAX);
+        const ssize_t length = ::readlinkat(dir, path.c_str(), link.data(), PATH_MAX);
         if (length <= 0)
             return path;
         const std::string next(link.data(), static_cast<std::size_t>(length));
@@ -144,6 +148,39 @@ void RemoveEntries(const std::string& folder, Choose chosen) {
         ::unlink(name.c_str());
 }
 
+// PlatReplaceFile for the path relative to the folder `dir` (AT_FDCWD: the
+// working directory).
+bool ReplaceFileAt(int dir, const std::string& path, const void* data, std::size_t size) {
+    const std::string target = FollowLinks(path, dir);
+    struct stat old;
+    const bool hasOld = ::fstatat(dir, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    // Renaming over a folder, a pipe, a device or a link that loops would
+    // replace something that is not the player's file.
+    if (hasOld && !S_ISREG(old.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (hasOld && (old.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    std::string tempPath;
+    const int fd = CreateTemporaryBeside(dir, target, tempPath);
+    if (fd < 0)
+        return false;
+    bool ok = !hasOld || KeepModeAndOwner(fd, old);
+    ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::renameat(dir, tempPath.c_str(), dir, target.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlinkat(dir, tempPath.c_str(), 0);
+        errno = error;
+    }
+    return ok;
+}
+
 } // namespace
 
 char PlatFoldCase(char c) {
@@ -189,7 +226,11 @@ bool PlatCreateFolders(std::string_view path) {
     std::error_code error;
     const std::filesystem::path folder = PlatResolvePath(path);
     std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error);
+    std::error_code kind;
+    if (std::filesystem::is_directory(folder, kind))
+        return true;
+    errno = error ? error.value() : kind ? kind.value() : ENOTDIR;
+    return false;
 }
 
 PlatFile PlatOpenFileForReading(std::string_view path) {
@@ -248,34 +289,21 @@ bool PlatReadAt(std::FILE* file, int64_t offset, std::size_t size, std::vector<u
 }
 
 bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size) {
-    const std::string target = FollowLinks(PlatResolvePath(path));
-    struct stat old;
-    const bool hasOld = ::lstat(target.c_str(), &old) == 0;
-    // Renaming over a folder, a pipe, a device or a link that loops would
-    // replace something that is not the player's file.
-    if (hasOld && !S_ISREG(old.st_mode)) {
-        errno = EINVAL;
-        return false;
-    }
-    if (hasOld && (old.st_mode & S_IWUSR) == 0) {
-        errno = EACCES;
-        return false;
-    }
-    std::string tempPath;
-    const int fd = CreateTemporaryBeside(target, tempPath);
+    return ReplaceFileAt(AT_FDCWD, PlatResolvePath(path), data, size);
+}
+
+bool PlatReplaceFileIn(const PlatHeldFolder& folder, std::string_view name, const void* data,
+                       std::size_t size) {
+    return ReplaceFileAt(folder.Descriptor(), std::string(name), data, size);
+}
+
+bool PlatCanCreateFilesIn(std::string_view folder) {
+    std::string probe;
+    const int fd = CreateTemporaryBeside(AT_FDCWD, Join(PlatResolvePath(folder), "write-check"), probe);
     if (fd < 0)
         return false;
-    bool ok = !hasOld || KeepModeAndOwner(fd, old);
-    ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        errno = error;
-    }
-    return ok;
+    ::close(fd);
+    return ::unlink(probe.c_str()) == 0;
 }
 
 bool PlatMoveFile(std::string_view from, std::string_view to) {

@@ -13,6 +13,8 @@
 // separator, any letter case, relative to the game's root (the working
 // directory). These functions map such names onto the files on disk.
 
+class PlatHeldFolder;
+
 struct PlatFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -32,7 +34,7 @@ std::string PlatResolvePath(std::string_view path);
 
 // Creates the folder of the engine path and every missing folder above it
 // (folders that exist in another letter case are used as they are). True
-// when the folder exists afterwards.
+// when the folder exists afterwards; false with errno telling why when not.
 bool PlatCreateFolders(std::string_view path);
 
 // Opens an existing regular file for binary reading; null for anything else
@@ -72,6 +74,17 @@ bool PlatReadAt(std::FILE* file, int64_t offset, std::size_t size, std::vector<u
 // write permission is refused (errno EACCES). False on any failure, with the
 // old file untouched and errno telling why.
 bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size);
+
+// PlatReplaceFile for the file of that name in the folder held open (a
+// name relative to it), so that it is written in that folder even when its
+// path names another one by now.
+bool PlatReplaceFileIn(const PlatHeldFolder& folder, std::string_view name, const void* data,
+                       std::size_t size);
+
+// True when a new file can be made in the folder of the engine path: a
+// probe file is created there and removed. False, with errno telling why
+// (EACCES, EROFS, ENOSPC, ELOOP ...), when it cannot.
+bool PlatCanCreateFilesIn(std::string_view folder);
 
 // Renames the file, replacing any file of the new name; the new name is
 // resolved in the same way as the old. False, with errno telling why, when

@@ -1,5 +1,7 @@
 #include "Platform/FolderLock.h"
 
+#include "Platform/HeldFolder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +55,10 @@ PlatFolderLock::~PlatFolderLock() {
     if (held != HeldFolders().end() && --held->second == 0)
         HeldFolders().erase(held);
     ::close(descriptor);
+}
+
+bool PlatFolderLock::IsHeld(const PlatHeldFolder& held) {
+    return held.IsOpen() && HeldFolders().contains(IdOf(held.Descriptor()));
 }
 
 void PlatFolderLock::Take(int fd) {

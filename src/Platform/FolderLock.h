@@ -2,6 +2,8 @@
 
 #include <string>
 
+class PlatHeldFolder;
+
 // An advisory lock on a folder, held while the object lives and released by
 // the system when the process ends, however it ends. A second game that
 // finds the lock of a folder it uses taken must not start: both would write
@@ -25,6 +27,10 @@ public:
     // Why the lock could not be taken, with State::Failed ("" otherwise).
     const std::string& Problem() const { return problem; }
     const std::string& Folder() const { return folder; }
+
+    // True when a lock of this process holds the folder held open, by
+    // whatever path it was locked.
+    static bool IsHeld(const PlatHeldFolder& held);
 
 private:
     void Take(int fd);

@@ -17,7 +17,7 @@ void CPAnimatedObject::AddAnimation(const std::string& name, const CPRefPtr<CPAn
     }
 }
 
-bool CPAnimatedObject::StartAnimation(const std::string& name, float start, int limit, int frameToReport,
+bool CPAnimatedObject::StartAnimation(const std::string& name, double start, int limit, int frameToReport,
                                       float playSpeed, const CPRefPtr<CPObject>& reportTarget, bool restart) {
     const CPRefPtr<CPAnimation>* found = animations.Find(name);
     if (!found || (!restart && name == animationName))
@@ -83,14 +83,18 @@ void CPAnimatedObject::Advance(const Step& step) {
         ++playCount;
     }
     heldFrame = step.written;
+    // Read before the owner hears of the stop: it may start another
+    // animation, whose frames the step does not index.
+    const int chosenNumber = current->frames[step.chosen].frameNumber;
     if (step.stops) {
         stopped = true;
+        // Emptied first, so that the owner may start the same animation
+        // again (a guard's swing that chains into the same swing).
+        animationName.clear();
         Send("animation_stopped");
         if (owner)
             owner->NotifyControllerAnimationEnd();
-        animationName.clear();
     }
-    const int chosenNumber = current->frames[step.chosen].frameNumber;
     if (reportFrame >= 0 && reportedFrame < 0 && chosenNumber >= reportFrame) {
         reportedFrame = chosenNumber;
         Send("animation_report");

@@ -25,7 +25,7 @@ public:
     // Starts the named animation from its first frame at `startTime` when
     // the object has it and either `restart` is set or another animation
     // plays; resets the vertex effects. False when nothing was started.
-    bool StartAnimation(const std::string& name, float startTime, int limit, int frameToReport,
+    bool StartAnimation(const std::string& name, double startTime, int limit, int frameToReport,
                         float playSpeed, const CPRefPtr<CPObject>& reportTarget, bool restart);
 
     // The counts of the frame the next Fill writes at the current game time.
@@ -44,8 +44,10 @@ public:
     SceneObject* owner;
     StringHashMap<CPRefPtr<CPAnimation>> animations{100};
     CPRefPtr<CPAnimation> current;
-    // Seconds of the game clock.
-    float startTime = 0;
+    // Seconds of the game clock, as precise as the clock itself: a play
+    // started late in a long game steps through its frames as one started
+    // early does.
+    double startTime = 0;
     // Plays after which the animation stops; 0 or less loops for ever.
     int playLimit = 0;
     int playCount = 0;

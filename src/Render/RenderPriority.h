@@ -16,6 +16,9 @@ enum ERenderPriority {
     // The screen camera's level; the bloom pass runs before the first level
     // at or above it.
     RENDER_SCREEN = 195,
+    // The sun's lens flare: over the world, under the interface pages and
+    // their text, which stay readable with the sun behind them.
+    RENDER_LENS_FLARE = 198,
     RENDER_INTERFACE = 200,
     RENDER_FONT_BASE = 201,
 };

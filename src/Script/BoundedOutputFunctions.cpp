@@ -30,7 +30,7 @@ void WriteBounded(lua_State* L, std::FILE* stream) {
     if (stream == stdout)
         GetLog().WriteOutput(std::string_view(text, length));
     else
-        GetLog().Print(0, "%.*s", static_cast<int>(length), text);
+        GetLog().WriteError(std::string_view(text, length));
     lua_pop(L, 1);
 }
 

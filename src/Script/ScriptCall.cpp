@@ -2,6 +2,7 @@
 
 #include "Core/ObjectHandle.h"
 #include "Core/PObject.h"
+#include "Script/ScriptArgumentLog.h"
 
 #include <cmath>
 #include <limits>
@@ -34,7 +35,27 @@ bool IsScriptNumberInRange(double value) {
 }
 
 double ScriptCall::Number(int index) const {
+    if (!lua_isnumber(L, index) && !lua_isnoneornil(L, index))
+        LogNotANumber(index);
     return InRange(lua_tonumber(L, index), index);
+}
+
+// A table, a handle or a word given for a number reads as 0: the call goes
+// on, but the mistake would leave no trace without the line.
+void ScriptCall::LogNotANumber(int index) const {
+    std::string what;
+    switch (lua_type(L, index)) {
+    case LUA_TSTRING:
+        what = "is text that does not read as a number";
+        break;
+    case LUA_TLIGHTUSERDATA:
+        what = "is a handle, not a number";
+        break;
+    default:
+        what = std::string("is a ") + luaL_typename(L, index) + ", not a number";
+        break;
+    }
+    LogScriptArgumentFault(L, index, "not a number", what + "; it reads as 0");
 }
 
 float ScriptCall::Float(int index) const {

@@ -39,9 +39,11 @@ int TruncateToInt(double value);
 
 // One call of a script function: reads the arguments by the rules every
 // script function follows and pushes its results.
-// - Numbers: missing or not numeric reads as 0. A number argument out of
-//   range never gets here (the registry refuses the call); text that reads
-//   as such a number ("nan", "inf", "1e39") refuses the call as well.
+// - Numbers: missing or not numeric reads as 0, and a value other than nil
+//   that is neither a number nor numeric text is logged
+//   (ScriptArgumentLog). A number argument out of range never gets here
+//   (the registry refuses the call); text that reads as such a number
+//   ("nan", "inf", "1e39") refuses the call as well.
 // - Booleans: only a missing argument, nil and false are false.
 // - Objects: anything but a handle of a live object reads as null.
 // - Strict text raises a script error unless the argument is text or a
@@ -93,6 +95,7 @@ public:
 
 private:
     void MakeRoom(int count);
+    void LogNotANumber(int index) const;
     // The value, unless it is out of range: then the call is refused.
     double InRange(double value, int index) const;
 

@@ -1,12 +1,11 @@
 #include "Script/ScriptFunctionRegistry.h"
 
-#include "Core/Log.h"
+#include "Script/ScriptArgumentLog.h"
 #include "Script/ScriptCall.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,57 +51,12 @@ void PushRefusedResult(lua_State* L, char kind) {
     }
 }
 
-// The key of the table, in each state's registry, that counts the state's
-// refused calls by function, argument and problem.
-const char kRefusalCountsKey = 0;
-
-// How many calls the state has refused under the key, this one included.
-double CountRefusal(lua_State* L, const char* key) {
-    luaL_checkstack(L, 3, "too many results");
-    lua_pushlightuserdata(L, const_cast<char*>(&kRefusalCountsKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushlightuserdata(L, const_cast<char*>(&kRefusalCountsKey));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    lua_pushstring(L, key);
-    lua_rawget(L, -2);
-    const double count = lua_tonumber(L, -1) + 1;
-    lua_pop(L, 1);
-    lua_pushstring(L, key);
-    lua_pushnumber(L, count);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    return count;
-}
-
-// 1, 10, 100 and so on.
-bool IsPowerOfTen(double count) {
-    while (count >= 10 && std::fmod(count, 10) == 0)
-        count /= 10;
-    return count == 1;
-}
-
 // One line for a script's first refusal of each function, argument and
-// problem, then one at the 10th, 100th and so on: a script refused in a
-// loop, by one call or by several in turn, leaves a short log that names
-// each. The function is named by its registered name (upvalue 3): Lua
-// cannot name a function called through pcall.
+// problem, then one at the 10th, 100th and so on.
 void LogRefusal(lua_State* L, const RefusedScriptArgument& refused) {
-    const char* function = lua_tostring(L, lua_upvalueindex(3));
     const char* problem =
         std::isfinite(refused.value) ? "is beyond the float range" : "is not a finite number";
-    std::array<char, 160> key;
-    std::snprintf(key.data(), key.size(), "%s %d %s", function, refused.index, problem);
-    const double count = CountRefusal(L, key.data());
-    if (count == 1)
-        GetLog().Print(0, "%s: argument %d %s; the call is refused\n", function, refused.index, problem);
-    else if (IsPowerOfTen(count))
-        GetLog().Print(0, "%s: argument %d %s; the call is refused (%.0f such calls so far)\n", function,
-                       refused.index, problem, count);
+    LogScriptArgumentFault(L, refused.index, problem, std::string(problem) + "; the call is refused");
 }
 
 // Logs the refusal and leaves the refused results (upvalue 2) alone on the

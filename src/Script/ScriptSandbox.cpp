@@ -69,6 +69,51 @@ int QuitGame(lua_State* L) {
     return YieldFrame(L);
 }
 
+// The collector's pause and step multiplier a script may set, in percent.
+// A pause below 100 starts each cycle as the last one ends, and a step
+// multiplier past 1000 (or 0, which Lua reads as no limit) makes one step a
+// whole cycle: with both, every allocation walks the whole heap, and one
+// library call over a large heap lasts minutes. Within these bounds the
+// collector does at most about ten times the work of the allocations it
+// follows.
+constexpr int kMinCollectorPercent = 100;
+constexpr int kMaxCollectorPercent = 1000;
+
+// The collector setting the option at index 1 names, or -1 for any other.
+int CollectorSetting(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TSTRING)
+        return -1;
+    const std::string_view option = lua_tostring(L, 1);
+    if (option == "setpause")
+        return LUA_GCSETPAUSE;
+    return option == "setstepmul" ? LUA_GCSETSTEPMUL : -1;
+}
+
+// collectgarbage, the pause and the step multiplier held within their
+// bounds (a value missing, as Lua's reads it, is 0, and NaN is the lower
+// bound); it gives what Lua's gives, the setting's previous value. Any
+// other option, and an argument that is no number, go to Lua's own
+// (upvalue 1).
+int CollectGarbage(lua_State* L) {
+    const int setting = CollectorSetting(L);
+    if (setting < 0 || !(lua_isnoneornil(L, 2) || lua_isnumber(L, 2)))
+        return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    const lua_Number asked = luaL_optnumber(L, 2, 0);
+    int value = kMinCollectorPercent;
+    if (asked >= kMaxCollectorPercent)
+        value = kMaxCollectorPercent;
+    else if (asked > kMinCollectorPercent)
+        value = static_cast<int>(asked);
+    lua_pushinteger(L, lua_gc(L, setting, value));
+    return 1;
+}
+
+void BoundCollectorSettings(lua_State* L) {
+    lua_getglobal(L, "collectgarbage");
+    lua_pushcclosure(L, CollectGarbage, 1);
+    lua_setglobal(L, "collectgarbage");
+}
+
 void SetLibraryFunction(lua_State* L, const char* library, const char* name, lua_CFunction function) {
     lua_getglobal(L, library);
     if (function)
@@ -102,5 +147,6 @@ void OpenScriptLibraries(lua_State* L) {
     BoundStringFunctions(L);
     BoundTableFunctions(L);
     BoundOutputFunctions(L);
+    BoundCollectorSettings(L);
     GuardChunkLoaders(L);
 }

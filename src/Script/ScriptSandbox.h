@@ -15,6 +15,9 @@ struct lua_State;
 // - Every loader refuses precompiled chunks (ChunkLoaders.h).
 // - What the script writes to stdout and stderr passes the log's bounds
 //   (BoundedOutputFunctions.h).
+// - collectgarbage keeps the collector's pause and step multiplier between
+//   100 and 1000, so that no setting makes one call walk the heap at every
+//   allocation.
 // - io.popen is gone; os.exit quits the game the way its menu does, so the
 //   settings and the profile are saved.
 // - Scripts cannot make finalizers (newproxy), and the file metatable is

@@ -47,8 +47,9 @@ int IsEnemySourceNear(lua_State* L) {
 // for a mission the list lacks or without a player car.
 int GetEnemyType(lua_State* L) {
     ScriptCall call(L);
-    // In a wider type: the lowest int would overflow.
-    const int64_t mission = static_cast<int64_t>(call.Int(1)) - 1;
+    // Argument 1 is a mission or a group's name, so a name is no fault of a
+    // number; in a wider type: the lowest int would overflow.
+    const int64_t mission = lua_isnumber(L, 1) ? static_cast<int64_t>(call.Int(1)) - 1 : -1;
     const std::string group = call.LooseText(1);
     const CPPlayer* player = PlayerCar();
     if (!player)

@@ -17,12 +17,7 @@ for run in 1 2; do
   timeout 600 "$game" --headless --windowed --frames 1500 --frame-time 0.0166667 --input input.txt \
     --trace "trace$run.txt" > /dev/null
   expect_frames 1500
-  awk '{ while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
-           h = substr($0, RSTART, RLENGTH)
-           if (!(h in seen)) seen[h] = "\"handle" ++n "\""
-           $0 = substr($0, 1, RSTART - 1) seen[h] substr($0, RSTART + RLENGTH)
-         }
-         print }' "trace$run.txt" > "same$run.txt"
+  number_handles < "trace$run.txt" > "same$run.txt"
 done
 grep '^1500 position player ' same1.txt
 test "$(grep -c '^1500 position ' same1.txt)" -eq 4

@@ -7,10 +7,11 @@
 # and one without the mod race level1 headless from --level, the player's
 # car standing on the grid, H pressed in frame 400. Small probes put before
 # the scripts write what the player would see into the trace: the display's
-# lap text, the model the mod loads, and when the car leaves the ground.
-# With the mod, and only with it, the lap text reads "Round 1 of 2", the
-# guards script wakes the loaded guard and it hits the standing car before
-# H, and the car hops after H and not before.
+# lap text, the model the mod loads and where its feet stand, and when the
+# car leaves the ground. With the mod, and only with it, the lap text reads
+# "Round 1 of 2", the guards script wakes the loaded guard, which stands on
+# the road and hits the standing car before H, and the car hops after H and
+# not before.
 set -euo pipefail
 game=$1 bindings=$2 page=$3
 source "$(dirname "$0")/game-folder.sh"
@@ -82,11 +83,23 @@ end
 LUA
 prepend Data/Scripts/jeep.lua <<'LUA'
 do
-  local load = LoadRenderObject
+  local load, update, model, frames = LoadRenderObject, Update, nil, 0
   function LoadRenderObject(...)
-    local model = load(...)
+    model = load(...)
     SendCommandByName("probe", "loaded", PointerToString(model))
     return model
+  end
+  -- Once the race has settled: the height of the model's feet (the guard
+  -- model's origin) and of the road there, that of the racing line, which
+  -- lies flat.
+  function Update()
+    frames = model and frames + 1 or 0
+    if frames == 200 then
+      local _, _, feet = GetPosition(model)
+      local _, _, road = GetSplineLinePoint(0)
+      SendCommandByName("probe", "standing", string.format("%.3f %.3f", feet, road))
+    end
+    return update()
   end
 end
 LUA
@@ -126,6 +139,10 @@ if [ -z "$rival" ] || [ "$rival" = 0 ]; then
   fail "the mod loaded no rival"
 fi
 grep -q "^[0-9]* guards add_object \"$rival\"\$" modded/trace.txt || fail "the guards script did not hear of the rival"
+read -r feet road < <(probe modded standing | cut -d' ' -f2-)
+[ -n "${feet:-}" ] || fail "the rival's height was never read"
+awk -v f="$feet" -v r="$road" 'BEGIN { d = f - r; exit !(d > -0.1 && d < 0.1) }' ||
+  fail "the rival's feet are at height $feet, not on the road at $road"
 [ "$(hits_before_h plain)" = 0 ] || fail "the car was hit on the grid without the mod"
 [ "$(hits_before_h modded)" -gt 0 ] || fail "the rival did not hit the car standing on the grid"
 
@@ -135,4 +152,4 @@ hop=$(probe modded airborne | head -1 | cut -d' ' -f1)
 if [ -z "$hop" ] || [ "$hop" -le 400 ]; then
   fail "the car did not hop after H (first off the ground: ${hop:-never})"
 fi
-echo "lap text: $(probe modded hud | head -1); rival $rival; hits before H: $(hits_before_h modded); hop in frame $hop"
+echo "lap text: $(probe modded hud | head -1); rival $rival, feet at $feet on the road at $road; hits before H: $(hits_before_h modded); hop in frame $hop"

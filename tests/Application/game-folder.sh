@@ -38,6 +38,17 @@
 # and err.txt, and fails unless the game ran them all with no script
 # error. expect_go FRAME fails unless that race counted down to "go" in the
 # frame.
+#
+# number_handles prints the lines of a command trace it reads with each
+# object handle (an address, which differs from run to run) replaced by the
+# order in which it first appears ("handle1", "handle2", ...), so that two
+# runs' traces name the same objects in the same places.
+#
+# expect_laps_driven LAPS WHO [TRACE] fails, saying that WHO's race ended a
+# lap early, when the player was placed (a place from the race messages)
+# before driving LAPS laps: the laps before the last are told as they end
+# ("Lap done!", "Final lap!") and the last with the place, each a crossing
+# of the line of its own, more than a second after the one before.
 background_games=()
 
 end_games() {
@@ -157,6 +168,27 @@ play() {
   if grep "Script Error" log.txt; then
     fail "a script failed"
   fi
+}
+
+number_handles() {
+  awk '{ while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
+           h = substr($0, RSTART, RLENGTH)
+           if (!(h in seen)) seen[h] = "\"handle" ++n "\""
+           $0 = substr($0, 1, RSTART - 1) seen[h] substr($0, RSTART + RLENGTH)
+         }
+         print }'
+}
+
+expect_laps_driven() {
+  local crossings
+  crossings=$(awk '$2 == "game_interface" && ($4 == "\"krug_proiden!\"" || $4 == "\"posledniy_krug!\"" || $3 == "place") {
+      if (n == 0 || $1 > last + 60) n++
+      last = $1
+      if ($3 == "place") { placed = 1; exit }
+    }
+    END { print placed ? n : "" }' "${3:-trace.txt}")
+  [ -z "$crossings" ] || [ "$crossings" = "$1" ] ||
+    fail "$2: the race ended a lap early: the player was placed after $crossings of its $1 laps"
 }
 
 expect_go() {

@@ -54,13 +54,7 @@ fight() {
 from_go() {
   awk -v go="$(go_of "$1")" '
     $1 < go || $2 ~ /^(menu|options|results|intro)$/ || $3 == "mouse_move" { next }
-    { sub(/ dropped$/, "")
-      while (match($0, /"[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]+"/)) {
-        h = substr($0, RSTART, RLENGTH)
-        if (!(h in seen)) seen[h] = "\"handle" ++n "\""
-        $0 = substr($0, 1, RSTART - 1) seen[h] substr($0, RSTART + RLENGTH)
-      }
-      $1 -= go; print }' "$1/trace.txt"
+    { sub(/ dropped$/, ""); $1 -= go; print }' "$1/trace.txt" | number_handles
 }
 
 menu_keys=$'1 Esc down\n2 Esc up\n40 Enter down\n41 Enter up'

@@ -13,7 +13,7 @@
 # stalled   the autodriver drives from frame 200 to frame F and the handbrake
 #           then holds the car in the machine-gun guard's sights at the first
 #           bend until it is wrecked: "Life low!" must come at least 5 s
-#           before "Wrecked!".
+#           before "Wrecked!", and the race must end once, for the wreck.
 set -euo pipefail
 game=$1 bindings=$2 variant=$3
 source "$(dirname "$0")/game-folder.sh"
@@ -45,7 +45,7 @@ expect_warned() {
 }
 
 hesitant() {
-  local start=$1 lap wreck
+  local start=$1 lap wreck ended
   game_copy "from$start" && cd "from$start"
   {
     echo "$menu"
@@ -57,6 +57,11 @@ hesitant() {
   expect_go 212
   lap=$(message_frame 'posledniy_krug!') wreck=$(message_frame 'proigrish!')
   echo "from frame $start: first lap done in frame ${lap:-none} with $(life_at "${lap:-0}")% of the life left"
+  expect_laps_driven 2 "from frame $start"
+  ended=$(sed -nE 's/^([0-9]+) jeep game_over .*$/\1/p' trace.txt | head -1)
+  [ -n "$lap" ] || [ -z "$ended" ] || fail "from frame $start: the race ended in frame $ended" \
+    "($(awk -v f="$ended" '$1 <= f && $3 == "show_message" { m = $4 } END { print m }' trace.txt))," \
+    "before the player's first lap was completed"
   [ -n "$lap" ] || fail "from frame $start: the first lap was not completed"
   [ -z "$wreck" ] || ((wreck > lap)) || fail "from frame $start: wrecked in the first lap"
   expect_warned "from frame $start"
@@ -70,6 +75,21 @@ stalled() {
   expect_go 212
   [ -n "$(message_frame 'proigrish!')" ] || fail "stopped in frame $stop: the car was not wrecked"
   expect_warned "stopped in frame $stop"
+  expect_one_end "stopped in frame $stop"
+}
+
+# The race ended once, for the one reason: the main script heard of the
+# wreck, the jeep of the game's end and the main script of the race's end
+# once each, and no other reason followed.
+expect_one_end() {
+  local command count
+  for command in 'main player_wrecked' 'jeep game_over' 'main race_over'; do
+    count=$(grep -c "^[0-9]* $command " trace.txt || true)
+    [ "$count" = 1 ] || fail "$1: \"$command\" was sent $count times, not once"
+  done
+  if grep -E ' game_interface show_message "(rivals_home|finish|lost)!"' trace.txt; then
+    fail "$1: the wrecked race showed another reason"
+  fi
 }
 
 case $variant in

@@ -23,6 +23,12 @@
 #             refused
 #   links     config.cfg and save0.sav as links to named pipes: the game
 #             runs, logs that it wrote neither, and the links and pipes stay
+#   unwritable a game the player could not save in (nobody plays it when
+#             the tests run as root): a saves folder that is a loop of
+#             links, a game folder, a Data without a saves folder or a
+#             folder the saves folder links to that the player may not
+#             write; the game refuses to start, naming the folder, on
+#             stderr and in its log (when it could make one)
 # Every game started in the background is ended when the script ends.
 set -euo pipefail
 game=$1 bindings=$2 what=$3
@@ -116,6 +122,59 @@ linked_row() {
   wait "$game_pid" || fail "the first game did not end cleanly"
 }
 
+# The command that runs a game as another player than the owner of the
+# game folders: nobody when the tests run as root, who ignores permissions.
+as_other=()
+if [ "$(id -u)" = 0 ]; then
+  as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+
+# unwritable_row KIND: a game in a folder of KIND the player cannot save in
+# must not start, and must say why.
+unwritable_row() {
+  folder=$folder/$1
+  mkdir "$folder"
+  make_game one
+  cp "$game" "$folder/kestrovar"
+  chmod -R a+rwX "$folder"
+  cd "$folder/one"
+  local why logged=yes status=0
+  case $1 in
+  saves-loop)
+    rm -rf Data/Saves
+    ln -s Saves2 Data/Saves
+    ln -s Saves Data/Saves2
+    why="the saves folder Data/Saves is a loop of symbolic links that leads to no folder"
+    ;;
+  game-folder)
+    chmod 0555 .
+    why="no file can be written in the folder $(pwd -P) (Permission denied)"
+    logged=no
+    ;;
+  saves-missing)
+    rm -rf Data/Saves
+    chmod 0555 Data
+    why="the saves folder Data/Saves could not be created (Permission denied)"
+    ;;
+  saves-link)
+    mkdir ../locked
+    chmod 0555 ../locked
+    rm -rf Data/Saves
+    ln -s ../../locked Data/Saves
+    why="no file can be written in the folder $(realpath ../locked) (Permission denied)"
+    ;;
+  esac
+  SDL_VIDEODRIVER=offscreen timeout 600 "${as_other[@]}" "$folder/kestrovar" --windowed --frame-time 0.0166667 \
+    --frames 5 2> "$folder/stderr.txt" || status=$?
+  chmod -R u+w "$folder"
+  [ "$status" = 1 ] || fail "the game was not refused (status $status)"
+  grep -qF "The game could not start: $why" "$folder/stderr.txt" ||
+    fail "no refusal \"$why\" on stderr: $(head -c 300 "$folder/stderr.txt")"
+  if [ "$logged" = yes ]; then
+    grep -qF "The game could not start: $why" log.txt || fail "the refusal is not in the log"
+  fi
+}
+
 case $what in
 swept)
   make_game one
@@ -191,10 +250,6 @@ users)
   start_long_game
   wait_for_renderer || fail "no renderer in the first player's game"
   umask 022
-  as_other=()
-  if [ "$(id -u)" = 0 ]; then
-    as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  fi
   cd "$folder/second"
   game=$folder/kestrovar expect_refused "the game is already running with this Data folder" "${as_other[@]}"
   kill -s TERM "$game_pid"
@@ -216,5 +271,10 @@ links)
   [ -p settings.pipe ] || fail "the pipe config.cfg links to was replaced"
   [ -L Data/Saves/save0.sav ] || fail "the link save0.sav was replaced"
   [ -p Data/Saves.pipe ] || fail "the pipe save0.sav links to was replaced"
+  ;;
+unwritable)
+  # The other player reaches each row's folder.
+  chmod a+rx "$folder"
+  printf '%s\n' saves-loop game-folder saves-missing saves-link | for_each_row unwritable_row
   ;;
 esac

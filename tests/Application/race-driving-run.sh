@@ -124,6 +124,7 @@ line)
   read -r held_place held_end < <(result held)
   echo "racing line: place $line_place, ended at frame $line_end"
   echo "Up held:     place $held_place, ended at frame $held_end"
+  expect_laps_driven 2 "the autodriver on the racing line" line/trace.txt
   [ "$line_place" -le 3 ] || fail "the autodriver on the racing line did not place (place $line_place)"
   [ "$held_place" -gt "$line_place" ] || { [ "$held_place" -eq "$line_place" ] && [ "$held_end" -gt "$line_end" ]; } ||
     fail "the car that only holds Up did not finish behind the autodriver"

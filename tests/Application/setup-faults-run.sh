@@ -28,11 +28,30 @@ game=$1 bindings=$2 what=$3
 source "$(dirname "$0")/game-folder.sh"
 
 # run FRAMES OPTIONS...: the game to FRAMES frames; its status must be 0.
+# The null sound device: without a sound card the sound libraries write
+# their complaints to stderr themselves, past the log's bounds.
 run() {
   local frames=$1
   shift
-  SDL_VIDEODRIVER=offscreen timeout 600 "$game" --headless --windowed --frame-time 0.0166667 \
-    --frames "$frames" "$@" || fail "exit status $?"
+  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 600 "$game" --headless --windowed \
+    --frame-time 0.0166667 --frames "$frames" "$@" || fail "exit status $?"
+}
+
+# within_limit FILE: FILE holds at most 4 MiB; past that, the failure
+# names the lines the sound libraries (ALSA, OpenAL Soft) wrote there
+# themselves, which the log does not bound.
+within_limit() {
+  local size limit=$((4 * 1024 * 1024)) pattern='^(ALSA lib |AL lib: |\[ALSOFT\] )'
+  size=$(stat -c %s "$1")
+  [ "$size" -gt "$limit" ] || return 0
+  local foreign_lines foreign_bytes
+  foreign_lines=$(grep -cE "$pattern" "$1" || true)
+  foreign_bytes=$(grep -E "$pattern" "$1" | wc -c || true)
+  if [ "$foreign_lines" = 0 ]; then
+    fail "$1 holds $size bytes, more than $limit, none of them lines of the sound libraries"
+  fi
+  fail "$1 holds $size bytes, more than $limit: $foreign_bytes of them are $foreign_lines lines the sound" \
+    "libraries wrote to stderr themselves, the first: $(grep -m 1 -E "$pattern" "$1" | head -c 200)"
 }
 
 ended_after() {
@@ -131,8 +150,8 @@ LUA
   run 30 2> stderr.txt
   local file size
   for file in log.txt stderr.txt; do
+    within_limit "$file"
     size=$(stat -c %s "$file")
-    [ "$size" -le $((4 * 1024 * 1024)) ] || fail "$file holds $size bytes"
     [ "$size" -gt $((2 * 1024 * 1024)) ] || fail "$file was cut early, at $size bytes"
     grep -q "Инициализация рендеринга" "$file" || fail "the start of $file was not kept"
     grep -q "The log reached [0-9]* bytes" "$file" || fail "no line in $file saying the log was cut"

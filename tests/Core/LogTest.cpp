@@ -2,10 +2,15 @@
 #include "Platform/DialogBackends.h"
 #include "Platform/ErrorSink.h"
 #include "Support/TempGameRoot.h"
+#include "Support/TextDifference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,7 +70,7 @@ TEST(Log, LongLinesAndLongReportsAreCutAndMarked) {
     for (const Case& c : cases) {
         LogCapture capture;
         GetLog().Print(0, "%s", c.given.c_str());
-        EXPECT_EQ(capture.text, c.logged) << c.given.substr(0, 40);
+        EXPECT_TRUE(SameText(capture.text, c.logged)) << c.given.substr(0, 40);
     }
 
     // Many short lines: the report stops at 16 KB.
@@ -171,4 +176,48 @@ TEST(Log, ANewFileStartsAfresh) {
     log.Print(0, "again\n");
     log.CloseFile();
     EXPECT_EQ(TempGameRoot::ReadFile("log.txt"), "again\n");
+}
+
+// An exit that runs no shut-down still ends both streams as a normal end
+// does: stdout and stderr get what they held back, and the reason comes
+// last on stderr and in the file.
+TEST(Log, AnAbruptEndWritesWhatTheStreamsHeldBack) {
+    const TempGameRoot root;
+    constexpr std::size_t kLimit = 400;
+    std::string out, err;
+    CPLog log(kLimit);
+    log.SetOutputSink([&out](std::string_view piece) { out += piece; });
+    log.SetSink([&err](std::string_view piece) { err += piece; });
+    ASSERT_TRUE(log.OpenFile("log.txt"));
+    for (int i = 0; i < 100; ++i) {
+        log.WriteOutput("line " + std::to_string(i) + "\n");
+        log.Print(0, "report %d\n", i);
+    }
+    ASSERT_FALSE(out.ends_with("line 99\n")) << "nothing was held back";
+    EXPECT_TRUE(log.EndAbruptly("ending at once\n", std::chrono::seconds(10)));
+    EXPECT_TRUE(out.ends_with("line 98\nline 99\n"))
+        << out.substr(out.size() - std::min<std::size_t>(out.size(), 80));
+    EXPECT_TRUE(err.ends_with("report 99\nending at once\n"))
+        << err.substr(err.size() - std::min<std::size_t>(err.size(), 80));
+    EXPECT_TRUE(TempGameRoot::ReadFile("log.txt").ends_with("report 99\nending at once\n"));
+    EXPECT_LE(out.size(), kLimit);
+    EXPECT_LE(err.size(), kLimit);
+}
+
+// A thread stuck inside a write holds the log: the abrupt end waits for it
+// only so long, then writes its reason to stderr alone.
+TEST(Log, AnAbruptEndDoesNotWaitForAThreadStuckInTheLog) {
+    CPLog log;
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    log.SetOutputSink([&entered, released](std::string_view) {
+        entered.set_value();
+        released.wait();
+    });
+    std::thread stuck([&log] { log.WriteOutput("a write that never returns\n"); });
+    entered.get_future().wait();
+    EXPECT_FALSE(
+        log.EndAbruptly("the log test ends a log held by a stuck thread\n", std::chrono::milliseconds(50)));
+    release.set_value();
+    stuck.join();
 }

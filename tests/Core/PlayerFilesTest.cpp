@@ -125,4 +125,33 @@ TEST(PlayerFiles, LinksThatLeadNowhereYetAreLockedWhereTheyLead) {
     fs::current_path(base);
 }
 
+// A saves folder that no save could be written in refuses the start,
+// saying why: a link that leads back to itself, however many links the
+// loop has, and a file in the folder's place.
+TEST(PlayerFiles, ASavesFolderThatCannotBeMadeRefusesTheStart) {
+    namespace fs = std::filesystem;
+    const std::string loop =
+        "the saves folder Data/Saves is a loop of symbolic links that leads to no folder";
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links;
+        const char* file;
+        std::string refusal;
+    } cases[] = {
+        {"a link to itself", {{"Saves", "Data/Saves"}}, nullptr, loop},
+        {"a loop of two", {{"Saves2", "Data/Saves"}, {"Saves", "Data/Saves2"}}, nullptr, loop},
+        {"a loop of three", {{"A", "Data/Saves"}, {"B", "Data/A"}, {"Saves", "Data/B"}}, nullptr, loop},
+        {"a file", {}, "Data/Saves", "the saves folder Data/Saves could not be created (Not a directory)"},
+    };
+    for (const auto& test : cases) {
+        TempGameRoot root;
+        fs::create_directories("Data");
+        for (const auto& [target, link] : test.links)
+            fs::create_directory_symlink(target, link);
+        if (test.file)
+            root.WriteFile(test.file, "");
+        EXPECT_EQ(MakeSavesFolder(), test.refusal) << test.what;
+    }
+}
+
 } // namespace

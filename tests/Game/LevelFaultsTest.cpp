@@ -154,6 +154,36 @@ TEST_F(LevelScene, ComputerCarsStopAtTheDrivers) {
     }
 }
 
+// The extra cars drive the level's own car starts beyond the first five: a
+// count asking for more than the level has says so in the log.
+TEST_F(LevelScene, ExtraCarsBeyondTheStartsAreLogged) {
+    std::vector<LevelRecord> records = SmallLevel();
+    for (int i = 2; i <= 8; ++i)
+        records.push_back(Record("enemy" + std::to_string(i), {103, 8.0f * static_cast<float>(i), 0}));
+    WriteLevel("crowd", records);
+    const struct {
+        int extra;
+        std::size_t cars;
+        const char* logged;
+    } cases[] = {
+        {0, 5, ""},
+        {3, 8, ""},
+        {5, 8, "The level has 8 computer-car starts: 3 of the 5 extra cars asked for are driven\n"},
+        {9, 8, "The level has 8 computer-car starts: 3 of the 5 extra cars asked for are driven\n"},
+    };
+    for (const auto& c : cases) {
+        data.extraCarCount = c.extra;
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        ASSERT_TRUE(Load("crowd"));
+        GetLog().SetSink({});
+        EXPECT_EQ(level->Cars().size(), c.cars) << c.extra;
+        const std::size_t asked = log.find("extra cars asked for");
+        const std::size_t start = asked == std::string::npos ? log.size() : log.rfind('\n', asked) + 1;
+        EXPECT_EQ(log.substr(start, log.find('\n', start) - start + 1), c.logged) << c.extra << ": " << log;
+    }
+}
+
 TEST_F(LevelScene, CheckpointShownWithAndWithoutMarker) {
     std::vector<LevelRecord> records = SmallLevel();
     records.push_back(Record("chk2_arrow", {1, 1, 0}));

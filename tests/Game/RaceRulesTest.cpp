@@ -294,7 +294,10 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
 // The lap clocks run while the race does and stand once it is over, however
 // it ended, so that the display and the results read the times it ended
 // with. A wreck of the player's car ends it too, told on the display as it
-// happens.
+// happens. An ended race has one end and one reason: the computer cars
+// that finish after it neither show a second reason nor tell the jeep the
+// game is over again, and its race clocks stand too, so that the time left
+// cannot run out after the end.
 TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
     struct Row {
         const char* name;
@@ -324,9 +327,19 @@ TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
         EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
         const float ended = level->Standings().LapTime(0);
         EXPECT_LE(ended, running + kFrame * 1.01f) << "the clock ran on past the end's frame";
+        Take("main");
+        const float raceTime = level->Rules().RaceTime();
+        level->Rules().SetCountdown(0.02f);
+        for (const int racer : {0, 1, 2})
+            level->Standings().Finish(racer);
         Frame();
         Frame();
         EXPECT_EQ(level->Standings().LapTime(0), ended);
+        EXPECT_EQ(Take("game_interface"), Commands{}) << "the ended race showed a second reason";
+        EXPECT_EQ(Take("jeep"), Commands{}) << "the ended race sent a second end";
+        EXPECT_EQ(Take("main"), Commands{}) << "the time left ran out after the end";
+        EXPECT_EQ(level->Rules().Countdown(), 0.02f) << "the time left went on counting after the end";
+        EXPECT_EQ(level->Rules().RaceTime(), raceTime) << "the race time went on after the end";
         EXPECT_TRUE(level->IsRaceOver());
         EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
     }
@@ -497,9 +510,10 @@ TEST_F(RaceRules, TheRaceStartsRankedByTheGrid) {
                        Record("enemy3", {250, 30, 1})});
     StartRace("ring", {250, 6, 1});
     const RaceStandings::Ranking grid = {0, RaceStandings::kPlayer, 1, 2, 4, 3};
-    EXPECT_EQ(level->Standings().Order(), grid) << "as the level starts";
+    EXPECT_EQ(level->Standings().Order(), grid)
+        << "the race does not start ranked by the grid (the first rival, the player, the second, the third)";
     Frame();
-    EXPECT_EQ(level->Standings().Order(), grid) << "after a frame on the grid";
+    EXPECT_EQ(level->Standings().Order(), grid) << "the grid's ranking did not hold for a frame on the grid";
 }
 
 // Two cars side by side swap the lead by a few units as they drive: the

@@ -48,7 +48,7 @@ TEST(RaceStandings, RankingPutsFinishedRunningWreckedAndAbsentInTurn) {
         for (const int car : row.wrecked)
             standings.Wreck(car);
         standings.RankAfresh();
-        EXPECT_EQ(standings.Order(), row.order);
+        EXPECT_EQ(standings.Order(), row.order) << "ranked afresh, as on the grid";
         standings.Rank();
         EXPECT_EQ(standings.Order(), row.order) << "ranked again";
     }
@@ -60,7 +60,8 @@ TEST(RaceStandings, RankingPutsFinishedRunningWreckedAndAbsentInTurn) {
 TEST(RaceStandings, ARacerPassesOnlyWithAClearLead) {
     RaceStandings standings = Racing(-1.0f, -1.1f, -1.0f, -1.0f);
     standings.RankAfresh();
-    EXPECT_EQ(standings.Order(), (RaceStandings::Ranking{kPlayer, 2, 0, 1, 4, 3}));
+    EXPECT_EQ(standings.Order(), (RaceStandings::Ranking{kPlayer, 2, 0, 1, 4, 3}))
+        << "the grid is not ranked by the distances, abreast racers in the tie order, the player first";
     standings.SetDistance(1, -0.9f);
     standings.RankAfresh();
     EXPECT_EQ(standings.Order().front(), 1) << "a tenth of a unit ahead on the grid leads";

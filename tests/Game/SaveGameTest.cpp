@@ -1,6 +1,8 @@
 #include "Core/Log.h"
 #include "Core/PlayerFiles.h"
 #include "Game/PGameData.h"
+#include "Platform/FileSystem.h"
+#include "Platform/FolderLock.h"
 #include "Support/GameDataFixture.h"
 #include "Support/SaveFileBytes.h"
 
@@ -260,6 +262,53 @@ TEST_F(SaveGameTest, StaleTemporariesOfEverySaveAreSwept) {
     Write("Data/Saves/mine.sav.tmp999999999-1", "half");
     RemoveStalePlayerFileTemporaries();
     EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"save2.sav"});
+}
+
+// The saves folder a game locked at start stays the only one it saves in:
+// when Data/Saves is swapped for a link to another game's saves folder
+// while it runs (its own deleted or moved away), every save and deletion
+// is refused with a line saying why, and nothing of the other game's is
+// written over. With its own folder back in place, the saves go there.
+TEST_F(SaveGameTest, ASaveGoesOnlyIntoTheSavesFolderTheGameLocked) {
+    namespace fs = std::filesystem;
+    const std::string theirs = SaveAt("theirs", 1, 1);
+    for (const bool keptAside : {false, true}) {
+        TempGameRoot game;
+        CaptureLogAfresh();
+        fs::create_directories("Data/Saves");
+        Write("other/Saves/save0.sav", theirs);
+        Write("other/Saves/named.sav", theirs);
+        const PlatFolderLock lock(PlatRealPath("Data/Saves"));
+        ASSERT_EQ(HoldSavesFolder(), "");
+        if (keptAside)
+            fs::rename("Data/Saves", "Data/Mine");
+        else
+            fs::remove("Data/Saves");
+        fs::create_directory_symlink("../other/Saves", "Data/Saves");
+
+        CPGameData player;
+        player.profileName = "mine";
+        player.SaveGameChooseSlot();
+        player.NewPlayer("me");
+        EXPECT_EQ(player.SaveGameWrite("named.sav"), E_FAIL);
+        player.DeleteSave("save0.sav");
+        EXPECT_NE(
+            log.find("The save Data\\Saves\\save0.sav was not written: the saves folder Data\\Saves\\ no "
+                     "longer leads to the folder the game locked when it started"),
+            std::string::npos)
+            << log;
+        if (keptAside) {
+            EXPECT_TRUE(fs::is_empty("Data/Mine"));
+            fs::remove("Data/Saves");
+            fs::rename("Data/Mine", "Data/Saves");
+            EXPECT_EQ(player.SaveGameWrite("named.sav"), S_OK);
+            EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"named.sav"});
+        }
+        EXPECT_EQ(TempGameRoot::Listing("other/Saves"), (std::vector<std::string>{"named.sav", "save0.sav"}));
+        for (const char* file : {"other/Saves/save0.sav", "other/Saves/named.sav"})
+            EXPECT_EQ(TempGameRoot::ReadFile(file), theirs) << file << (keptAside ? " (kept aside)" : "");
+        ReleaseSavesFolder();
+    }
 }
 
 TEST_F(SaveGameTest, LoadingTheSameProfileKeepsItsMissionAndRuns) {

@@ -1,3 +1,4 @@
+#include "Core/Log.h"
 #include "Interface/InterfaceTestSupport.h"
 #include "Render/PRenderObject.h"
 #include "Render/RenderTestScene.h"
@@ -94,6 +95,32 @@ TEST_F(FontTest, UnknownFontEmptiesTheMeshAndANonMeshIsLeftAlone) {
     EXPECT_TRUE(Build("AA", 0, 0, "nofont").sourceVertices.empty());
     CPGameObject bare("text");
     EXPECT_EQ(fonts.BuildText(&bare, 0, 0, "font1", "A"), nullptr);
+}
+
+// A script's huge string builds no more glyphs than a page shows, says so
+// once, and the mesh gives the memory back once a short text follows.
+TEST_F(FontTest, AHugeTextIsCutAndItsMemoryGivenBack) {
+    std::string log;
+    GetLog().SetSink([&log](std::string_view line) { log += line; });
+    const std::string huge(5 << 20, 'A');
+    const CPRenderObject& cut = Build(huge, 0, 0);
+    EXPECT_EQ(cut.sourceVertices.size(), 4 * kTextGlyphLimit) << "a 5 MB text is not cut at the limit";
+    EXPECT_EQ(cut.indices.size(), 6 * kTextGlyphLimit);
+    EXPECT_EQ(cut.vertices.size(), 4 * kTextGlyphLimit);
+    // New lines are no glyphs: the limit's glyphs on many lines build whole.
+    std::string lines;
+    for (std::size_t k = 0; k < kTextGlyphLimit / 8; ++k)
+        lines += "AAAAAAAA^";
+    EXPECT_EQ(Build(lines, 0, 0).sourceVertices.size(), 4 * kTextGlyphLimit);
+    GetLog().SetSink({});
+    EXPECT_EQ(log, "A text of 5242880 bytes in font font1 shows only its first 4096 glyphs\n");
+
+    const CPRenderObject& small = Build("AA", 0, 0);
+    ASSERT_EQ(small.sourceVertices.size(), 8u);
+    const char* kept = "a short text keeps the memory of the long one before it";
+    EXPECT_LT(small.sourceVertices.capacity(), kTextGlyphLimit) << kept;
+    EXPECT_LT(small.vertices.capacity(), kTextGlyphLimit) << kept;
+    EXPECT_LT(small.indices.capacity(), kTextGlyphLimit) << kept;
 }
 
 // The list and the header decide which fonts exist.

@@ -13,20 +13,42 @@
 
 namespace {
 
-// Ten quads of 0.1 s each; frame k stands at height k.
-CPRefPtr<CPAnimation> TenFrames(CPAnimation& animation) {
+// Quads of 0.1 s each at heights `first`, `first` + 1, ...
+CPRefPtr<CPAnimation> Frames(CPAnimation& animation, int count, float first) {
     MeshFileNode node;
     node.frameTime = 240;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < count; ++k) {
         MeshFrame frame;
         MakeQuad(frame.vertices, frame.indices);
         for (MeshVertex& vertex : frame.vertices)
-            vertex.z = static_cast<float>(k);
+            vertex.z = first + static_cast<float>(k);
         node.frames.push_back(frame);
     }
     animation.Load(node, 0xffffffff);
     return &animation;
 }
+
+// Ten frames; frame k stands at height k.
+CPRefPtr<CPAnimation> TenFrames(CPAnimation& animation) {
+    return Frames(animation, 10, 0);
+}
+
+// An owner that starts the next animation, played once, as a play stops,
+// without the restart flag: as an armed enemy's controller chains its
+// swings.
+class ChainingOwner : public TestSceneObject {
+public:
+    void NotifyControllerAnimationEnd() override {
+        TestSceneObject::NotifyControllerAnimationEnd();
+        if (animated)
+            animated->StartAnimation(next, static_cast<float>(g_GameTime), 1, nextReportFrame, 1, nullptr,
+                                     false);
+    }
+
+    CPAnimatedObject* animated = nullptr;
+    std::string next;
+    int nextReportFrame = -1;
+};
 
 class AnimatedObjectTest : public testing::Test {
 protected:
@@ -130,6 +152,19 @@ TEST_F(AnimatedObjectTest, PlaysAgainstTheGameClock) {
     }
 }
 
+// A play started late in a long game (a race after hours at the menu)
+// shows each frame for its 0.1 s from its start, as one started at once
+// does: its start keeps the game clock's precision.
+TEST_F(AnimatedObjectTest, APlayStartedLateKeepsItsFrameTimes) {
+    for (const double start : {0.0, 4000.05, 86400.0123}) {
+        SCOPED_TRACE(start);
+        g_GameTime = start;
+        ASSERT_TRUE(object.StartAnimation("wave", g_GameTime, 0, -1, 1, &target, true));
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(FrameAt(start + k * 0.1 + 0.001), k) << "1 ms into frame " << k;
+    }
+}
+
 TEST_F(AnimatedObjectTest, StartingAndCopying) {
     EXPECT_FALSE(object.StartAnimation("missing", 0, 0, -1, 1, &target, true));
     ASSERT_TRUE(object.StartAnimation("wave", 0, 0, -1, 1, &target, false));
@@ -175,6 +210,54 @@ TEST_F(AnimatedObjectTest, WritesInWorldSpaceAndKeepsTheWindingWhenMirrored) {
         const std::vector<uint16_t> expected = mirrored ? std::vector<uint16_t>{100, 101, 102, 100, 102, 103}
                                                         : std::vector<uint16_t>{100, 102, 101, 100, 103, 102};
         EXPECT_EQ(indices, expected);
+    }
+}
+
+// The owner hears of the stop after the play has let go of its name and
+// frames: the same animation starts again, and a shorter one plays from its
+// own frames, also when the stopping step skipped to a frame past its end.
+TEST_F(AnimatedObjectTest, TheOwnerStartsTheNextPlayAsOneStops) {
+    CPAnimation blink{"blink&flags"};
+    struct Fill {
+        double time;
+        float height;
+    };
+    struct Chain {
+        const char* next;
+        std::vector<Fill> fills;
+        // The plays' reports (each at frame 5 of "wave" or 1 of "blink")
+        // and stops.
+        int reports;
+        int stops;
+    };
+    const Chain chains[] = {
+        {"wave", {{0.55, 5}, {1.02, 8}, {1.57, 5}, {2.03, 8}, {2.1, 0}}, 2, 2},
+        // The stopping step skips from frame 9 to frame 8; the report of
+        // its frame goes out for the new play.
+        {"blink", {{0.95, 9}, {1.85, 8}, {1.9, 100}, {1.97, 101}}, 2, 1},
+    };
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(chain.next);
+        ChainingOwner chainer;
+        CPAnimatedObject chained{&chainer};
+        chained.AddAnimation("wave", &animation);
+        chained.AddAnimation("blink", Frames(blink, 2, 100));
+        chainer.animated = &chained;
+        chainer.next = chain.next;
+        chainer.nextReportFrame = chain.next == std::string("wave") ? 5 : 1;
+        g_GameTime = 0;
+        ASSERT_TRUE(chained.StartAnimation("wave", 0, 1, 5, 1, nullptr, true));
+        for (const Fill& fill : chain.fills) {
+            g_GameTime = fill.time;
+            std::vector<MeshVertex> vertices(4);
+            std::vector<uint16_t> indices(6);
+            chained.Fill(vertices.data(), indices.data(), 0, 0);
+            EXPECT_EQ(vertices[0].z, fill.height) << fill.time;
+        }
+        EXPECT_FALSE(chained.stopped) << "the next play runs";
+        EXPECT_EQ(chained.animationName, chain.next);
+        EXPECT_EQ(chainer.controllerUpdates, chain.reports);
+        EXPECT_EQ(chainer.controllerAnimationEnds, chain.stops);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "RaceScene.h"
+#include "ReferencePage.h"
 
 #include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -32,6 +35,17 @@ protected:
 };
 
 using Commands = std::vector<std::string>;
+
+// The lines of the text, sorted: a function may read its arguments in
+// any order.
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 } // namespace
 
@@ -121,6 +135,92 @@ TEST_F(CarFunctions, NumbersThatAreNotFiniteRefuseTheCallWithALogLine) {
         EXPECT_EQ(g_MouseSetting, 0.25f) << c.call;
     }
     GetLog().SetSink({});
+}
+
+// A value given for a number that is neither a number nor text that reads
+// as one still reads as 0, as it always has, but leaves a line naming the
+// function and the argument; nil, a missing argument and numeric text leave
+// none.
+TEST_F(CarFunctions, ValuesThatAreNotNumbersReadAsZeroWithALogLine) {
+    const struct {
+        const char* call;
+        const char* logged;
+        D3DXVECTOR3 position;
+        float throttle, steering;
+    } cases[] = {
+        {"SetPosition(player, {97}, 3, 1)",
+         "SetPosition: argument 2 is a table, not a number; it reads as 0\n",
+         {0, 3, 1},
+         0.75f,
+         -0.5f},
+        {"SetCarParams(player, 'full', 'left')",
+         "SetCarParams: argument 2 is text that does not read as a number; it reads as 0\n"
+         "SetCarParams: argument 3 is text that does not read as a number; it reads as 0\n",
+         {97, 3, 1},
+         0,
+         0},
+        {"SetCarParams(player, true, player)",
+         "SetCarParams: argument 2 is a boolean, not a number; it reads as 0\n"
+         "SetCarParams: argument 3 is a handle, not a number; it reads as 0\n",
+         {97, 3, 1},
+         0,
+         0},
+        {"pcall(SetPosition, player, 97, print, 1)",
+         "SetPosition: argument 3 is a function, not a number; it reads as 0\n",
+         {97, 0, 1},
+         0.75f,
+         -0.5f},
+        {"SetPosition(player, '97', ' 3 ', nil) SetCarParams(player, 0.75)", "", {97, 3, 0}, 0.75f, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5)"), "");
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        LuaRunner script;
+        script.SetHandle("player", &Player());
+        EXPECT_EQ(script.Run(c.call), "") << c.call;
+        GetLog().SetSink({});
+        EXPECT_EQ(SortedLines(log), SortedLines(c.logged)) << c.call;
+        EXPECT_EQ(Player().GetPosition(), c.position) << c.call;
+        EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
+        EXPECT_EQ(Player().Steering(), c.steering) << c.call;
+    }
+}
+
+// The reference for mod authors quotes the line such a call leaves: it is
+// the line the engine logs.
+TEST_F(CarFunctions, TheReferenceQuotesTheLineAWrongTypeLeaves) {
+    std::istringstream words(ReadSourceFile(kReference));
+    std::string page;
+    for (std::string word; words >> word;)
+        page += word + " ";
+    const std::string call = "SetPosition(car, {x}, y, z)";
+    const std::string quoted = "`" + call + "` leaves \"";
+    const std::size_t start = page.find(quoted);
+    ASSERT_NE(start, std::string::npos) << kReference << " no longer shows the line " << call << " leaves";
+    const std::size_t from = start + quoted.size();
+    const std::string line = page.substr(from, page.find('"', from) - from);
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    LuaRunner script;
+    script.SetHandle("car", &Player());
+    EXPECT_EQ(script.Run("local x, y, z = 97, 3, 1 " + call), "");
+    GetLog().SetSink({});
+    EXPECT_EQ(log, line + "\n") << kReference;
+}
+
+// A loop of such calls leaves one line per function and argument, then one
+// at the 10th, 100th and so on, whatever the wrong value's type.
+TEST_F(CarFunctions, ValuesThatAreNotNumbersAreLoggedFolded) {
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    ASSERT_EQ(lua.Run("for i = 1, 100 do SetCarParams(player, i % 2 == 0 and 'full' or {}, 0) end"), "");
+    GetLog().SetSink({});
+    EXPECT_EQ(log, "SetCarParams: argument 2 is a table, not a number; it reads as 0\n"
+                   "SetCarParams: argument 2 is text that does not read as a number; it reads as 0 "
+                   "(10 such calls so far)\n"
+                   "SetCarParams: argument 2 is text that does not read as a number; it reads as 0 "
+                   "(100 such calls so far)\n");
 }
 
 TEST_F(CarFunctions, DefeatAndDisplayNames) {

@@ -182,9 +182,9 @@ TEST_F(DemoScriptsTest, MainLoadsAndShowsTheDemoCar) {
     EXPECT_FALSE(main.IsFinished());
     EXPECT_EQ(LogBesidesPages(), "");
 
-    // The body, four wheels and the two unlit lights, the car's shadow, the
-    // torch's handle (its flame needs the particle manager, which this test
-    // leaves out) and the backdrop.
+    // The body, its roll bar, four wheels and the two unlit lights, the
+    // car's shadow, the torch's handle (its flame needs the particle
+    // manager, which this test leaves out) and the backdrop.
     std::vector<std::string> parts;
     const CPGameObject* body = nullptr;
     for (const auto& batch : scene.render->GetRenderBlock()->frameBatches)
@@ -198,8 +198,8 @@ TEST_F(DemoScriptsTest, MainLoadsAndShowsTheDemoCar) {
                 body = part;
         }
     std::sort(parts.begin(), parts.end());
-    EXPECT_EQ(parts, (std::vector<std::string>{"backdrop", "backlights", "body", "shadow", "stoplights",
-                                               "torch", "w0", "w1", "w2", "w3"}));
+    EXPECT_EQ(parts, (std::vector<std::string>{"backdrop", "backlights", "body", "rollbar", "shadow",
+                                               "stoplights", "torch", "w0", "w1", "w2", "w3"}));
     ASSERT_NE(body, nullptr);
     EXPECT_FLOAT_EQ(body->worldMatrix._41, 9.0f) << "pushed into the screen";
     ASSERT_NE(body->description.RootElement(), nullptr) << "the car description is loaded";
@@ -397,6 +397,16 @@ TEST_F(DemoScriptsTest, AWrongWayOfASecondIsToldUntilTheCarTurnsBack) {
         Pass(messages, 0.25f);
         EXPECT_EQ(messagePage.Text("wrongway"), step.shown) << "frame " << ++frame;
     }
+    // Three quarters of a second the wrong way when the race ends: the next
+    // race counts its own second.
+    level.Chase().SetTrackAngle(back);
+    for (int pass = 0; pass < 3; ++pass)
+        Pass(messages, 0.25f);
+    manager->SendCommandByName("game_interface", "delete_object", PointerToString(&messagePage.page));
+    manager->SendCommandByName("game_interface", "add_object", PointerToString(&messagePage.page));
+    for (int pass = 0; pass < 2; ++pass)
+        Pass(messages, 0.25f);
+    EXPECT_EQ(messagePage.Text("wrongway"), "") << "a new race warned of the last race's wrong way";
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
@@ -573,6 +583,12 @@ TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
     expect("0", steady("0%"), false, "a wreck");
     manager->SendCommandByName("gamemenu", "init_game_interface", "");
     expect("25", flashing("25%"), true, "low again in a new race");
+    // A race that ends an eighth into the figure's flashing: the next race
+    // flashes from the start of the period.
+    manager->SendCommandByName("gamemenu", "hud_life", "40");
+    Pass(display, 0.125f);
+    manager->SendCommandByName("gamemenu", "init_game_interface", "");
+    expect("30", flashing("30%"), true, "low in a race after one that ended while the figure flashed");
     EXPECT_EQ(LogBesidesPages(), "");
 }
 

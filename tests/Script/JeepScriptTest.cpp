@@ -111,7 +111,8 @@ TEST_F(JeepScriptTest, AKeyHeldWhileLockedDrivesOnceUnlocked) {
 
 // The display hears the life left in percent of a new car's 100000 points:
 // rounded up while the car runs (10 points off still shows 100), 0 once the
-// car is wrecked.
+// car is wrecked. A shot still in flight that hits the wreck tells nobody
+// again.
 TEST_F(JeepScriptTest, AWreckAndTheEndOfTheRaceReachTheMainScript) {
     CPLuaScript& display = Script("gamemenu");
     display.Start();
@@ -121,10 +122,12 @@ TEST_F(JeepScriptTest, AWreckAndTheEndOfTheRaceReachTheMainScript) {
     EXPECT_FLOAT_EQ(car.Life(), 15.0f) << "only a positive amount hurts";
     manager->SendCommandByObject(jeep, "damage", "30");
     manager->SendCommandByObject(jeep, "game_over", "");
+    manager->SendCommandByObject(jeep, "damage", "5");
     Turn(*jeep);
     std::vector<std::string> told = Drain(Script("main"));
     std::erase_if(told, [](const std::string& command) { return command.starts_with("key_action"); });
-    EXPECT_EQ(told, (std::vector<std::string>{"say_critical", "player_dead", "player_wrecked", "race_over"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"say_critical", "player_dead", "player_wrecked", "race_over"}))
+        << "the main script must hear of the wreck once, a hit on the wreck telling it nothing";
     std::vector<std::string> shown = Drain(display);
     std::erase_if(shown, [](const std::string& command) { return !command.starts_with("hud_life"); });
     EXPECT_EQ(shown, (std::vector<std::string>{"hud_life|100", "hud_life|0"}));

@@ -448,7 +448,12 @@ TEST_F(RaceLevelFunctions, EnemySourcesAroundThePlayer) {
                              {.position = {127, 0, 0}, .side = false, .names = {{"other", 0, 100}}}};
     EXPECT_EQ(lua.Values("IsEnemySourceNear(true, 'north'), IsEnemySourceNear(false, 'south')"),
               "true,false");
+    // A group's name is no number given wrongly: it leaves no log line.
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
     EXPECT_EQ(lua.Values("GetEnemyType('north', true)"), "raider,true,97,30");
+    GetLog().SetSink({});
+    EXPECT_EQ(log, "");
     EXPECT_EQ(lua.Values("GetEnemyType('north', false)"), "other,true,127,0");
     EXPECT_EQ(lua.Values("GetEnemyType(3, true)"), "") << "no mission 3";
     data.missions.resize(1);

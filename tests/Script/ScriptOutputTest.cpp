@@ -6,6 +6,7 @@
 #include "Core/Log.h"
 #include "Script/ScriptLimits.h"
 #include "Script/ScriptSandbox.h"
+#include "Support/TextDifference.h"
 
 #include <string>
 
@@ -73,7 +74,35 @@ TEST(ScriptOutput, LongWritesAreCut) {
         const std::string& written = c.toStderr ? script.err : script.out;
         EXPECT_LT(written.size(), 2048u);
         EXPECT_NE(written.find("bytes cut]"), std::string::npos) << written.substr(0, 100);
-        EXPECT_EQ((c.toStderr ? script.out : script.err), "");
+        EXPECT_TRUE(SameText(c.toStderr ? script.out : script.err, ""));
+    }
+}
+
+// One write of many short lines reaches its stream whole, whatever its
+// length: only each line is bounded.
+TEST(ScriptOutput, EveryLineOfOneLongWriteReachesItsStream) {
+    struct Case {
+        const char* write;
+        bool toStderr;
+    };
+    const Case cases[] = {
+        {"print(text)", false},
+        {"io.write(text, '\\n')", false},
+        {"io.stdout:write(text, '\\n')", false},
+        {"io.stderr:write(text, '\\n')", true},
+    };
+    std::string rows;
+    for (int i = 1; i <= 1000; ++i)
+        rows += "row " + std::to_string(10000 + i).substr(1) + std::string(40, '.') + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.write);
+        ScriptOutput script;
+        ASSERT_EQ(script.Run("local rows = {} for i = 1, 1000 do rows[i] = string.format('row %04d', i) .. "
+                             "string.rep('.', 40) end local text = table.concat(rows, '\\n') " +
+                             std::string(c.write)),
+                  "true");
+        EXPECT_TRUE(SameText(c.toStderr ? script.err : script.out, rows));
+        EXPECT_TRUE(SameText(c.toStderr ? script.out : script.err, ""));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Vehicles/AI_Task.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -315,6 +316,20 @@ TEST_F(AiTask, EachMainDriverStepsEveryFifthFrameWithTheTimeItGathered) {
         for (int index = 5; index < 10; ++index)
             EXPECT_EQ(Steps(index), 0) << "extra driver " << index;
     }
+}
+
+// The drivers let go of a race's cars when it ends or the next one loads:
+// the next race takes its turns as the first race of a run does.
+TEST_F(AiTask, ANewRaceTakesItsTurnsFromTheFirstDriverAfresh) {
+    g_FrameTime = 1.0f / 60 + 0.001f;
+    for (int frame = 0; frame < 3; ++frame)
+        drivers.Update();
+    ASSERT_EQ(drivers.currentSlot, 3);
+    drivers.ReleaseVehicles();
+    drivers.AddDrivers(AI_Task::kMainDrivers, 5);
+    EXPECT_EQ(drivers.currentSlot, 0) << "the next race's first turn is not the first driver's";
+    EXPECT_EQ(drivers.accumulators, (std::array<float, AI_Task::kMainDrivers>{}))
+        << "the next race's drivers start with time gathered in the race before";
 }
 
 TEST_F(AiTask, AStalledFrameCountsAsAQuarterSecond) {

@@ -21,9 +21,10 @@ public:
     static constexpr float kGroundHalfSize = 500.0f;
 
     DemoVehicleScene(PlatGraphicsBackendKind kind, int width, int height) : scene(kind, width, height) {
-        for (const char* file : {"Meshes/buggy.rdf", "Meshes/buggy.p3d", "Meshes/shadow.rdf",
-                                 "Meshes/shadow.p3d", "Meshes/roadster1_enemy.rdf", "Descriptions/buggy.xml",
-                                 "Descriptions/roadster.xml", "Textures/buggy.tga", "Textures/shadow.tga"}) {
+        for (const char* file :
+             {"Meshes/buggy.rdf", "Meshes/buggy.p3d", "Meshes/shadow.rdf", "Meshes/shadow.p3d",
+              "Meshes/roadster1_enemy.rdf", "Meshes/roadster.p3d", "Descriptions/buggy.xml",
+              "Descriptions/roadster.xml", "Textures/buggy.tga", "Textures/shadow.tga"}) {
             const std::filesystem::path target = std::filesystem::path("Data") / file;
             std::filesystem::create_directories(target.parent_path());
             std::filesystem::copy_file(std::filesystem::path(KV_BUILD_DATA) / file, target);

@@ -1,5 +1,6 @@
 #include "VehicleTestSupport.h"
 
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PEnemyController.h"
 #include "Platform/Random.h"
 #include "Platform/Sound/SoundBackend.h"
@@ -261,6 +262,21 @@ TEST_F(EnemyController, AMeleeSwingOutOfReachOrWithoutACarDoesNothing) {
     ReportPoint("melee1");
     ReportPoint("fire");
     EXPECT_TRUE(launched.empty());
+}
+
+// A wrecked car is out of the race: an enemy whose blow or shot comes due
+// holds it, so that nothing strikes or fires at the wreck.
+TEST_F(EnemyController, NothingStrikesOrFiresAtAWreck) {
+    CPPlayer& car = PlaceCar({1, -2, 1});
+    ASSERT_FALSE(TakeLife(car, car.Life() + 1));
+    const std::size_t heard = scripts.Received(scripts["jeep"]).size();
+    Controller().weaponKind = "mgun";
+    for (const char* attack : {"melee1", "melee2", "fire"}) {
+        ReportPoint(attack);
+        EXPECT_TRUE(launched.empty()) << attack << " fired at the wreck";
+        EXPECT_EQ(scripts.Received(scripts["jeep"]).size(), heard) << attack << " hurt the wreck";
+    }
+    EXPECT_FALSE(audio.FindSound("punch")->IsPlaying()) << "a blow struck the wreck";
 }
 
 TEST_F(EnemyController, AnExplodingEnemyBlowsUpAndReportsItsDeathOnce) {

@@ -41,6 +41,10 @@ void AI_Task::ReleaseVehicles() {
             driver->ReleaseCar();
         list->clear();
     }
+    // The next race's drivers take their turns from the first, with no time
+    // gathered, as the first race's did: a race leaves no phase behind.
+    currentSlot = 0;
+    accumulators = {};
 }
 
 void AI_Task::AddDrivers(int mainCount, int extraCount) {

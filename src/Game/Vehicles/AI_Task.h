@@ -34,7 +34,8 @@ public:
     size_t GetSize() const override { return sizeof(AI_Task); }
     std::string GetClassName() const override { return "AI_Task"; }
 
-    // Every controller lets go of its car; both lists become empty.
+    // Every controller lets go of its car; both lists become empty and the
+    // turns start again at the first slot with no time gathered.
     void ReleaseVehicles();
     // Appends new controllers to the two lists.
     void AddDrivers(int mainCount, int extraCount);

@@ -5,6 +5,7 @@
 #include "Core/RandomFraction.h"
 #include "Game/PGameObject.h"
 #include "Game/RayQuery.h"
+#include "Game/Vehicles/CarDamage.h"
 #include "Game/Vehicles/PPlayer.h"
 #include "Game/Vehicles/RaceWorld.h"
 #include "Game/Vehicles/WeaponAim.h"
@@ -79,7 +80,8 @@ CPEnemyController::Stance CPEnemyController::GetStance() const {
 void CPEnemyController::Update() {
     RaceWorld* world = findWorld ? findWorld() : nullptr;
     CPPlayer* car = world ? world->Player() : nullptr;
-    if (!car)
+    // A wreck is out of the race: nothing strikes or fires at it.
+    if (!car || IsOutOfRace(*car))
         return;
     const Stance stance = GetStance();
     const D3DXVECTOR3& target = car->GetPosition();

@@ -257,8 +257,11 @@ public:
         delete view;
         dialog.view = nullptr;
         // Let the window system take the window down before anything else
-        // (the game's window) appears.
-        while (gtk_events_pending())
+        // (the game's window) appears. Not once a quit is asked: the quit
+        // watch of a dialog under this one then stays ready until that
+        // dialog's own loop ends it, so events would be pending for ever;
+        // the game is ending anyway.
+        while (!PlatQuitRequested() && gtk_events_pending())
             gtk_main_iteration();
     }
 
