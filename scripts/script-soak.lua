@@ -191,9 +191,31 @@ local function Expected(message)
     return string.find(message, "bad argument", 1, true) or string.find(message, "soak-metamethod", 1, true)
         or string.find(message, "not enough memory", 1, true)
 end
+-- A short account of the arguments, for the trace and the report of a slow
+-- call.
+local function Describe(...)
+    local parts = {}
+    for i = 1, select("#", ...) do
+        local value = select(i, ...)
+        local text = type(value) == "string" and string.format("%q", string.sub(value, 1, 40)) .. "(" .. #value .. ")"
+            or type(value) == "number" and string.format("%.17g", value) or type(value)
+        parts[i] = text
+    end
+    return table.concat(parts, ", ")
+end
+-- The calls of the current frame, each written before it is made, so that
+-- the file names the call a crash or a stopped frame ended in.
+local trace = nil
 local function Call(name, ...)
     calls = calls + 1
+    trace:write(name, "(", Describe(...), ")\n")
+    trace:flush()
+    local started = os.clock()
     local results = {pcall(_G[name], ...)}
+    local took = os.clock() - started
+    if took > 2 then
+        print(string.format("soak: slow call %s(%s) took %.1f s", name, Describe(...), took))
+    end
     if not results[1] then
         local message = tostring(results[2])
         if not Expected(message) then
@@ -241,6 +263,8 @@ local function Arguments()
 end
 
 for frame = 1, SOAK_FRAMES do
+    if trace then trace:close() end
+    trace = io.open("soak-trace.txt", "w")
     local cycleAt = frame % 10 == 0 and Random(SOAK_CALLS) or 0
     for i = 1, SOAK_CALLS do
         if i == cycleAt then

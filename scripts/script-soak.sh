@@ -53,6 +53,7 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LIBGL_ALWAYS
   ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0} \
   "$build/kestrovar" "${drawing[@]}" --windowed --frames $((frames + 100)) --frame-time 0.0166667 \
   < /dev/null > out.txt 2> err.txt || status=$?
+grep "^soak: slow call" out.txt | head -n 20 || true
 grep "^soak:" out.txt | tail -n 3 || true
 echo "soak: seed $seed ran in $(($(date +%s) - start)) s, exit status $status"
 failed=0
@@ -71,6 +72,8 @@ if ! grep -q "^soak: finished" out.txt; then
   failed=1
 fi
 if ((failed)); then
+  echo "soak: the last calls made (soak-trace.txt):" >&2
+  tail -n 5 soak-trace.txt | cut -c 1-300 >&2 || true
   keep=1
   echo "soak: failed; the game folder is kept in $folder" >&2
   exit 1
