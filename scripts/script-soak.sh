@@ -13,7 +13,8 @@
 # not end by itself with status 0 after the script's last frame, when a
 # sanitizer reported, or when a call failed other than by refusing an
 # argument; it then keeps the game folder and says where (SOAK_KEEP=1 keeps
-# it always).
+# it always) and shows the last calls of soak-trace.txt, which holds the
+# calls of the last frame, each written before it was made.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
