@@ -12,6 +12,7 @@
 #include "Render/PRenderObject.h"
 #include "Render/PVertexEffect.h"
 #include "Render/PartAnimationFile.h"
+#include "Render/RenderPriority.h"
 #include "Script/PScriptManager.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void CPMeshManager::ApplyProperties(const CPRefPtr<CPGameObject>& nodeHandle,
     }
 
     const CPRefPtr<CPMaterial> material =
-        GetMaterial(basePriority + TextToInt(ValueOf(section, "type")), effect, textures);
+        GetMaterial(OffsetPriority(basePriority, TextToInt(ValueOf(section, "type"))), effect, textures);
     // Chosen before the "shadow" key is read.
     if (node.castsShadow) {
         node.SetShadowMaterial(effect == "holey.fx" ? GetMaterial(16, "holey_shadow.fx", textures)

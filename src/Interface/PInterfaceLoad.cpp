@@ -62,7 +62,7 @@ void CPInterface::ReadHeader(CPLineReader& lines, float& textureWidth, float& te
     std::string effect;
     ReadLight(lightLine, effect);
     textureName = FieldAt(texture, 0);
-    SetPageMaterial(RENDER_INTERFACE + priorityOffset, effect, textureName);
+    SetPageMaterial(OffsetPriority(RENDER_INTERFACE, priorityOffset), effect, textureName);
     script = g_ScriptManager ? g_ScriptManager->GetScript(scriptName).Get() : nullptr;
 }
 

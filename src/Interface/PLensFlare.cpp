@@ -114,7 +114,8 @@ void CPLensFlare::Load(const std::string& pageName, int priorityOffset) {
                        file.GetFileName().c_str());
     // A file without lines names no texture: the page gets no material.
     if (!flares.empty())
-        SetPageMaterial(RENDER_INTERFACE + priorityOffset, "lensflare.fx", flares.front().textureName);
+        SetPageMaterial(OffsetPriority(RENDER_INTERFACE, priorityOffset), "lensflare.fx",
+                        flares.front().textureName);
     for (std::size_t i = 0; i < flares.size(); ++i)
         AddFlareWindow(flares[i], static_cast<int>(i));
     UpdateBuffers();

@@ -207,8 +207,8 @@ void SPFontManager::LoadFont(const std::string& name, float spacing, int renderI
     // The interface effect samples without mipmaps: the font's picture is
     // loaded without them.
     if (g_MaterialManager)
-        g_MaterialManager->GetMaterial(font->material, RENDER_FONT_BASE + renderId, "interface.fx",
-                                       {name + ".tga,nomip"});
+        g_MaterialManager->GetMaterial(font->material, OffsetPriority(RENDER_FONT_BASE, renderId),
+                                       "interface.fx", {name + ".tga,nomip"});
     fonts[name] = font;
 }
 

@@ -25,13 +25,16 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// Adds the name to the path below its last folder.
+void Append(std::string& path, std::string_view name) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+}
+
 std::string Join(const std::string& directory, std::string_view name) {
-    if (directory.empty())
-        return std::string(name);
     std::string joined = directory;
-    if (joined.back() != '/')
-        joined += '/';
-    joined += name;
+    Append(joined, name);
     return joined;
 }
 
@@ -197,8 +200,11 @@ bool PlatNamesEqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The path is built in place, a component at a time, so that a name of
+// many thousands of components costs time in proportion to its length.
 std::string PlatResolvePath(std::string_view path) {
     std::string resolved = !path.empty() && IsSeparator(path.front()) ? "/" : "";
+    resolved.reserve(path.size() + 1);
     bool onDisk = true;
     std::size_t start = 0;
     while (start < path.size()) {
@@ -209,15 +215,14 @@ std::string PlatResolvePath(std::string_view path) {
         start = end + 1;
         if (name.empty())
             continue;
-        std::string next = Join(resolved, name);
-        if (onDisk && name != "." && name != ".." && !Exists(next)) {
+        const std::size_t folderLength = resolved.size();
+        Append(resolved, name);
+        if (onDisk && name != "." && name != ".." && !Exists(resolved)) {
+            resolved.resize(folderLength);
             const std::string match = FindNoCase(resolved, name);
-            if (match.empty())
-                onDisk = false;
-            else
-                next = Join(resolved, match);
+            onDisk = !match.empty();
+            Append(resolved, onDisk ? std::string_view(match) : name);
         }
-        resolved = std::move(next);
     }
     return resolved;
 }

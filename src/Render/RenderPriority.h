@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 // Render-queue levels, drawn in ascending order. Materials add their own
 // offsets to the bases (objects of a type, particle kinds, interface pages).
 enum ERenderPriority {
@@ -22,3 +26,11 @@ enum ERenderPriority {
     RENDER_INTERFACE = 200,
     RENDER_FONT_BASE = 201,
 };
+
+// A base plus an offset, held at int's bounds: a script may give any whole
+// number as a priority.
+inline int OffsetPriority(int base, int offset) {
+    const int64_t sum = int64_t{base} + offset;
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}

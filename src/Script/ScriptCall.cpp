@@ -5,6 +5,7 @@
 #include "Script/ScriptArgumentLog.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 ScriptClock ToScriptClock(float seconds) {
@@ -14,7 +15,9 @@ ScriptClock ToScriptClock(float seconds) {
         clock.seconds = whole;
     } else {
         clock.minutes = TruncateToInt(static_cast<float>(whole) * 0.016666668f);
-        clock.seconds = whole - 60 * clock.minutes;
+        // In 64 bits: the single-precision minutes of a time near int's
+        // maximum come out a little high, and 60 times them passes it.
+        clock.seconds = static_cast<int>(int64_t{whole} - int64_t{60} * clock.minutes);
     }
     clock.hundredths = TruncateToInt((seconds - static_cast<float>(whole)) * 100.0f);
     return clock;

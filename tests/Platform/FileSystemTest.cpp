@@ -1,6 +1,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Win32Find.h"
 
+#include "Support/AllocationCounter.h"
 #include "Support/HangAlarm.h"
 #include "Support/TempGameRoot.h"
 
@@ -49,6 +50,26 @@ TEST(FileSystem, SeveralCaseMatchesResolveToTheFirstInByteOrder) {
     root.WriteFile("B.txt", "mixed");
     EXPECT_EQ(PlatResolvePath("b.txt"), "b.txt");
     EXPECT_EQ(PlatResolvePath("b.TxT"), "B.TXT");
+}
+
+// A script may name a file with megabytes of "/..": the path is built in
+// place, not copied whole for each of its parts, which took seconds.
+TEST(FileSystem, ANameOfThousandsOfPartsIsNotCopiedForEachPart) {
+    TempGameRoot root;
+    root.WriteFile("Data/a.txt", "a");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/..", "/../.."}, {"..\\", "../../"}, {"data\\..\\", "Data/../Data/../"}, {"x/", "x/x/"}};
+    for (const auto& [part, resolvedStart] : cases) {
+        std::string path;
+        for (int i = 0; i < 5000; ++i)
+            path += part;
+        CountAllocations(true);
+        const std::string resolved = PlatResolvePath(path);
+        CountAllocations(false);
+        EXPECT_LT(AllocationCount(), 50) << "the path was copied for its parts: " << part;
+        EXPECT_TRUE(resolved.starts_with(resolvedStart)) << part;
+        EXPECT_EQ(resolved.size(), path.size() - (part.back() == '/' || part.back() == '\\' ? 1 : 0)) << part;
+    }
 }
 
 TEST(FileSystem, OnlyRegularFilesOpenForReading) {

@@ -20,6 +20,7 @@
 #include "ScriptFunctions/ScriptFunctionTables.h"
 #include "Support/ScopedGlobal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -170,8 +171,19 @@ TEST(ScriptCall, ClocksAndIntegers) {
         int minutes, wholeSeconds, hundredths;
     };
     const std::vector<Clock> clocks = {
-        {0.0f, 0, 0, 0},    {59.999f, 0, 59, 99},    {60.0f, 1, 0, 0},       {75.25f, 1, 15, 25},
-        {75.5f, 1, 15, 50}, {119.99999f, 1, 59, 99}, {3599.99f, 59, 59, 98}, {3600.0f, 60, 0, 0},
+        {0.0f, 0, 0, 0},
+        {59.999f, 0, 59, 99},
+        {60.0f, 1, 0, 0},
+        {75.25f, 1, 15, 25},
+        {75.5f, 1, 15, 50},
+        {119.99999f, 1, 59, 99},
+        {3599.99f, 59, 59, 98},
+        {3600.0f, 60, 0, 0},
+        // Times past int's range, as hostile lap times give them: the
+        // whole seconds are held at int's bounds and split without an
+        // overflow (60 times the minutes passes int's maximum).
+        {1e30f, 35791396, -113, std::numeric_limits<int>::max()},
+        {-1e30f, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
     };
     for (const Clock& c : clocks) {
         const ScriptClock clock = ToScriptClock(c.seconds);
@@ -424,6 +436,32 @@ TEST_F(GameObjectFunctionsTest, LoadRenderObjectBuildsModelsTheScriptManagerKeep
     EXPECT_EQ(Eval("LoadRenderObject('crate.rdf', 20) ~= StringToPointer('0')"), "true");
     const ScopedGlobal<CPMeshManager*> noMeshManager(g_MeshManager, nullptr);
     EXPECT_EQ(Eval("LoadRenderObject('crate.rdf', 20) == StringToPointer('0')"), "true") << "no mesh manager";
+}
+
+// The priority of a model's parts is the script's plus each part's own
+// offset, held at int's bounds: the buggy's muzzle flashes (offset 83)
+// loaded at a priority beyond int's range are drawn last, not wrapped round
+// to first.
+TEST_F(GameObjectFunctionsTest, LoadRenderObjectHoldsAHugePriorityAtItsBound) {
+    ASSERT_EQ(Run("buggy = LoadRenderObject('buggy.rdf', 2^40)"), "");
+    lua_getglobal(L, "buggy");
+    const auto* buggy = dynamic_cast<CPGameObject*>(ResolveHandle(lua_touserdata(L, -1)));
+    lua_pop(L, 1);
+    ASSERT_NE(buggy, nullptr);
+    std::vector<int> priorities;
+    std::vector<const CPGameObject*> parts = {buggy};
+    while (!parts.empty()) {
+        const CPGameObject* part = parts.back();
+        parts.pop_back();
+        if (const CPBaseRenderObject* visual = part->GetVisual(); visual && visual->GetMaterial())
+            priorities.push_back(visual->GetMaterial()->priority);
+        for (const CPRefPtr<CPGameObject>& child : part->children)
+            parts.push_back(child.Get());
+    }
+    EXPECT_NE(std::find(priorities.begin(), priorities.end(), std::numeric_limits<int>::max()),
+              priorities.end());
+    for (const int priority : priorities)
+        EXPECT_GE(priority, 0) << "a part's priority wrapped round";
 }
 
 // Every object function, called with no arguments, with tables, with

@@ -242,6 +242,23 @@ TEST_F(FakeWorldShots, ABulletMeetsTheCarOnlyInTheWorldTheSpawnerWasHanded) {
     world.cars.clear();
 }
 
+// A level that goes takes the shots its cars fired along, whether its race
+// ran or not (a script can fire on a level it never started): each keeps
+// its shooter, which goes with the level, and would reach it in its next
+// frame of flight.
+TEST_F(FakeWorldShots, ALevelThatGoesTakesTheShotsOfItsCarsAlong) {
+    for (const bool started : {true, false}) {
+        if (started)
+            spawner.StartTask(world);
+        spawner.Spawn("bullet", {0, 0, 0}, {1, 0, 0}, -1, CPRefPtr<CPGameObject>(&car));
+        ASSERT_EQ(spawner.GetActiveShots().size(), 1u);
+        spawner.ForgetWorld(world);
+        EXPECT_TRUE(spawner.GetActiveShots().empty())
+            << (started ? "a race that ran" : "a race never started") << ": a shot outlived its shooter";
+        spawner.StopTask();
+    }
+}
+
 // A rocket passing 2.5 units beside a racing car of the world, the
 // player's or a computer car, goes off beside it, before it is past. A
 // wreck sets off no rocket: with only a wreck, or no car, in the world the

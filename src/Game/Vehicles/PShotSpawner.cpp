@@ -120,15 +120,20 @@ void CPShotSpawner::StartTask(RaceWorld& raceWorld) {
     g_TaskManager->AddTask(&task);
 }
 
-void CPShotSpawner::StopTask() {
+void CPShotSpawner::DropActiveShots() {
     activeShots.clear();
     activeReturns.clear();
+}
+
+void CPShotSpawner::StopTask() {
+    DropActiveShots();
     scriptBolts.clear();
     world = nullptr;
     task.Stop();
 }
 
 void CPShotSpawner::ForgetWorld(const RaceWorld& raceWorld) {
+    DropActiveShots();
     if (world == &raceWorld)
         world = nullptr;
 }

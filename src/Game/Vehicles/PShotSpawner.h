@@ -75,8 +75,9 @@ public:
     // scripts' bolts.
     void StartTask(RaceWorld& raceWorld);
     void StopTask();
-    // A world that goes while its race still runs is forgotten: the shots
-    // then fly with nothing to hit.
+    // The level of the world goes, started or not: its active shots go with
+    // it, since each keeps the car that fired it (deleted with the level),
+    // and the world is forgotten: shots fired later fly with nothing to hit.
     void ForgetWorld(const RaceWorld& raceWorld);
     const std::vector<std::unique_ptr<CPShot>>& GetActiveShots() const { return activeShots; }
 
@@ -98,6 +99,7 @@ private:
         double flownAt = 0;
     };
     void DropUnflownScriptBolts();
+    void DropActiveShots();
 
     std::list<ScriptBolt> scriptBolts;
     StringHashMap<Pool> pools{100};
