@@ -101,6 +101,20 @@ wait_for_renderer() {
   return 1
 }
 
+# end_stuck_game: sends the game SIGTERM each second until it ends (the
+# first may come before its main loop watches for it; the watchdog ends a
+# game stuck in a script within its grace of 10 s) and fails when it still
+# runs a minute later. The game's exit status is left in status.
+end_stuck_game() {
+  for _ in $(seq 60); do
+    kill -s TERM "$game_pid" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then fail "the stuck game still runs a minute after SIGTERM"; fi
+  status=0
+  wait "$game_pid" || status=$?
+}
+
 fail() {
   echo "FAILED: $*" >&2
   cat log.txt >&2 || true

@@ -188,16 +188,7 @@ ROWS
   start_game env SDL_VIDEODRIVER=offscreen "$game" --windowed --frame-time 0.0166667 --frames "$frame_cap" \
     2> stderr.txt
   wait_for_renderer || true
-  # Signalled again each second, in case the first came before the main
-  # loop started to watch; the watchdog ends a game stuck that long within
-  # its grace of 10 s.
-  for _ in $(seq 60); do
-    kill -s TERM "$game_pid" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$game_pid" 2>/dev/null; then fail "the stuck game still runs a minute after SIGTERM"; fi
-  status=0
-  wait "$game_pid" || status=$?
+  end_stuck_game
   [ "$status" != 0 ] || fail "exit status 0 with a script stuck after SIGTERM"
   message="the game is stuck in a script; ending without saving"
   grep -q "$message" stderr.txt || fail "no message on stderr for a stuck script"

@@ -47,14 +47,7 @@ run_until_stuck() {
     sleep 0.1
   done
   [ -s sleeper.pid ] || fail "the script did not wait in 10 minutes"
-  # The watchdog ends a game stuck for its grace of 10 s after the request.
-  for _ in $(seq 60); do
-    kill -s TERM "$game_pid" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$game_pid" 2>/dev/null; then fail "the stuck game still runs a minute after SIGTERM"; fi
-  status=0
-  wait "$game_pid" || status=$?
+  end_stuck_game
   [ "$status" = 1 ] || fail "exit status $status, not 1, for a game stuck in its script"
   grep -q "$stuck_message" log.txt || fail "no watchdog line in log.txt"
   [ "$(tail -n 1 err.txt)" = "$stuck_message" ] ||
