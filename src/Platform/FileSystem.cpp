@@ -54,19 +54,6 @@ std::string FindNoCase(const std::string& directory, std::string_view name) {
     return best;
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Creates a new file beside `path` (relative to the folder `dir`) that no
 // one else uses; -1 on failure.
 int CreateTemporaryBeside(int dir, const std::string& path, std::string& tempPath) {
@@ -172,7 +159,7 @@ bool ReplaceFileAt(int dir, const std::string& path, const void* data, std::size
     if (fd < 0)
         return false;
     bool ok = !hasOld || KeepModeAndOwner(fd, old);
-    ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
+    ok = ok && PlatWriteAll(fd, data, size);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::renameat(dir, tempPath.c_str(), dir, target.c_str()) == 0;
@@ -309,6 +296,20 @@ bool PlatCanCreateFilesIn(std::string_view folder) {
         return false;
     ::close(fd);
     return ::unlink(probe.c_str()) == 0;
+}
+
+bool PlatWriteAll(int descriptor, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 bool PlatMoveFile(std::string_view from, std::string_view to) {

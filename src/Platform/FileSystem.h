@@ -86,6 +86,11 @@ bool PlatReplaceFileIn(const PlatHeldFolder& folder, std::string_view name, cons
 // (EACCES, EROFS, ENOSPC, ELOOP ...), when it cannot.
 bool PlatCanCreateFilesIn(std::string_view folder);
 
+// Writes every byte to the open descriptor, going on after a write that a
+// signal interrupted or that took only part; false, with errno telling why,
+// when a write fails.
+bool PlatWriteAll(int descriptor, const void* data, std::size_t size);
+
 // Renames the file, replacing any file of the new name; the new name is
 // resolved in the same way as the old. False, with errno telling why, when
 // it fails.

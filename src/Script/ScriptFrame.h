@@ -9,9 +9,10 @@
 // runs under the limits' count and clock (StartScriptFrame), and an alarm
 // watches the frame. countDelay into the frame the alarm turns the count on
 // for the running thread; from then on (or from a deadline that comes
-// earlier) it looks every tenth of a second, and once the frame is past its deadline (or the quit's, while
-// the game quits) it has the count hook look at the next instruction, which stops the script. The alarm is
-// gone with the frame, so the state may be closed at once after it.
+// earlier) it looks every tenth of a second, and once the frame is past its
+// deadline (or the quit's, while the game quits) it has the count hook look
+// at the next instruction, which stops the script. The alarm is gone with
+// the frame, so the state may be closed at once after it.
 class ScriptFrame {
 public:
     ScriptFrame(lua_State* thread, ScriptLimits& limits, std::chrono::steady_clock::time_point frameStart);

@@ -96,9 +96,10 @@ bool ScriptStopPending(lua_State* L);
 
 // Charges work a library function did inside one instruction. Past the
 // frame's limit the script is stopped as a runaway script is, the message
-// naming the function and the line of the script that called it: the error is raised at once and again at
-// every instruction after, on this thread and on every thread waiting for it, so neither a pcall around the
-// call nor a coroutine.resume can keep it running.
+// naming the function and the line of the script that called it: the error
+// is raised at once and again at every instruction after, on this thread
+// and on every thread waiting for it, so neither a pcall around the call
+// nor a coroutine.resume can keep it running.
 void ChargeScriptWork(lua_State* L, uint64_t steps, const char* function);
 
 // The same without raising, for a destructor: past the limit the stop
@@ -109,8 +110,8 @@ void ChargeScriptWorkQuietly(lua_State* L, uint64_t steps, const char* function)
 // functions coroutine.wrap makes): the resume is charged the instructions
 // the coroutine may run before its count first looks at it, its count
 // starts afresh (when the count is on), and the resumer waits in the
-// limits' resumers until EndCountedResume. A coroutine is counted like the script's own thread,
-// however short each of its runs.
+// limits' resumers until EndCountedResume. A coroutine is counted like the
+// script's own thread, however short each of its runs.
 void StartCountedResume(lua_State* resumer, lua_State* coroutine);
 void EndCountedResume(lua_State* resumer);
 
