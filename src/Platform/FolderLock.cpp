@@ -1,6 +1,6 @@
 #include "Platform/FolderLock.h"
 
-#include "Platform/HeldFolder.h"
+#include "Platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -48,6 +48,10 @@ PlatFolderLock::PlatFolderLock(const std::string& folder) : folder(folder) {
     problem = std::strerror(errno);
 }
 
+PlatFolderLock::PlatFolderLock(int descriptor, std::string folder) : folder(std::move(folder)) {
+    Take(descriptor);
+}
+
 PlatFolderLock::~PlatFolderLock() {
     if (descriptor < 0)
         return;
@@ -57,8 +61,10 @@ PlatFolderLock::~PlatFolderLock() {
     ::close(descriptor);
 }
 
-bool PlatFolderLock::IsHeld(const PlatHeldFolder& held) {
-    return held.IsOpen() && HeldFolders().contains(IdOf(held.Descriptor()));
+bool PlatFolderLock::IsAt(std::string_view path) const {
+    struct stat named;
+    return descriptor >= 0 && ::stat(PlatResolvePath(path).c_str(), &named) == 0 &&
+           IdOf(descriptor) == FolderId(named.st_dev, named.st_ino);
 }
 
 void PlatFolderLock::Take(int fd) {
