@@ -54,7 +54,8 @@ HRESULT CPFileWriter::SaveWith(const Replace& replace) const {
     if (written)
         return S_OK;
     if (errno == EWOULDBLOCK)
-        GetLog().Print(0, "The file %s was not written: it leads to the folder %s, which another game holds\n",
+        GetLog().Print(0,
+                       "The file %s was not written: it leads to the folder %s, which another game holds\n",
                        fileName.c_str(), heldFolder.c_str());
     else if (errno == EINVAL)
         GetLog().Print(0,

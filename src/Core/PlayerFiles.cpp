@@ -86,7 +86,8 @@ StartRefusal CreateSavesFolder() {
         return {"the saves folder " + link + " is a link to " + PlatAbsolutePath(target) +
                     ", which could not be created",
                 kOwnFolderRemedy};
-    return {"the saves folder " + link + " could not be created (" + std::strerror(error) + ")", kOwnFolderRemedy};
+    return {"the saves folder " + link + " could not be created (" + std::strerror(error) + ")",
+            kOwnFolderRemedy};
 }
 
 // Why the game does not start when a folder's lock is not held; none when

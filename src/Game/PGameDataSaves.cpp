@@ -94,7 +94,8 @@ const PlatFolderLock* SavesFolderFor(const std::string& fileName) {
     std::string refusal;
     const PlatFolderLock* folder = LockedSavesFolder(refusal);
     if (!folder)
-        GetLog().Print(0, "The save %s%s was not written: %s\n", kSavesFolder, fileName.c_str(), refusal.c_str());
+        GetLog().Print(0, "The save %s%s was not written: %s\n", kSavesFolder, fileName.c_str(),
+                       refusal.c_str());
     return folder;
 }
 

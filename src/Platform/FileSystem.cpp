@@ -155,7 +155,9 @@ FileInFolder OpenFolderOfFile(int dir, std::string path) {
     int current = dir;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
         const std::size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         const int next = ::openat(current, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const int error = errno;
@@ -359,8 +361,8 @@ bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size) 
     return ReplaceFileThroughLinks(AT_FDCWD, PlatResolvePath(path), data, size, nullptr);
 }
 
-bool PlatReplacePlayerFile(const PlatFolderLock* in, std::string_view path, const void* data, std::size_t size,
-                           std::string& heldFolder) {
+bool PlatReplacePlayerFile(const PlatFolderLock* in, std::string_view path, const void* data,
+                           std::size_t size, std::string& heldFolder) {
     if (in)
         return ReplaceFileThroughLinks(in->Descriptor(), std::string(path), data, size, &heldFolder);
     return ReplaceFileThroughLinks(AT_FDCWD, PlatResolvePath(path), data, size, &heldFolder);

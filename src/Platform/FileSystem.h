@@ -84,8 +84,8 @@ bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size);
 // (PlatFolderLock). A folder another game holds refuses the write: false
 // with errno EWOULDBLOCK and `heldFolder` naming that folder (absolute).
 // Other failures as PlatReplaceFile's.
-bool PlatReplacePlayerFile(const PlatFolderLock* in, std::string_view path, const void* data, std::size_t size,
-                           std::string& heldFolder);
+bool PlatReplacePlayerFile(const PlatFolderLock* in, std::string_view path, const void* data,
+                           std::size_t size, std::string& heldFolder);
 
 // True when a new file can be made in the folder of the engine path: a
 // probe file is created there and removed. False, with errno telling why

@@ -18,8 +18,10 @@ using FolderId = std::pair<dev_t, ino_t>;
 // The folders this process holds a lock on, with how many locks hold each:
 // a second flock of the same folder through another descriptor would find
 // the process's own lock taken. A child made by fork starts with none.
+// Never destroyed: locks kept in statics (the game's, until it exits) are
+// let go at exit in any order, after it too.
 std::map<FolderId, int>& HeldFolders() {
-    static std::map<FolderId, int> held;
+    static auto& held = *new std::map<FolderId, int>;
     static pid_t holder = ::getpid();
     if (holder != ::getpid()) {
         held.clear();

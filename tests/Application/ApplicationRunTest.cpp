@@ -486,8 +486,9 @@ TEST_F(ApplicationRunTest, ARefusedStartFromTheDesktopIsShownInAMessage) {
             shown.push_back(message.title + " | " + message.text + " | " + message.detail);
         std::vector<std::string> expected;
         if (launcherResult == LAUNCH_DIALOG)
-            expected.push_back("Kestrovar could not start | The game could not start: there is no script \"main\" "
-                               "(Data\\Scripts\\list.dat or the script could not be read) | ");
+            expected.push_back(
+                "Kestrovar could not start | The game could not start: there is no script \"main\" "
+                "(Data\\Scripts\\list.dat or the script could not be read) | ");
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(script.webBrowserCalls, std::vector<std::string>{}) << "the launcher showed";
         SetCallRecorder({});

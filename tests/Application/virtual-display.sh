@@ -71,7 +71,7 @@ start_display() {
 # one of an earlier row's game that the display has not taken down yet), or
 # nothing.
 find_window() {
-  xdotool search --all --onlyvisible --pid "$game_pid" --name "^$1\$" 2> /dev/null | head -1 || true
+  xdotool search --all --onlyvisible --pid "${game_pid:?no game started}" --name "^$1\$" 2> /dev/null | head -1 || true
 }
 
 # wait_for_window TITLE [ACTION...]: waits for the game's window of that
@@ -81,7 +81,7 @@ wait_for_window() {
   shift
   for tries in $(seq $((showing_allowed * 10))); do
     [ -z "$(find_window "$title")" ] || return 0
-    kill -0 "$game_pid" 2> /dev/null || return 1
+    kill -0 "${game_pid:?no game started}" 2> /dev/null || return 1
     if [ $# != 0 ] && [ $((tries % 20)) = 1 ]; then
       "$@" || true
     fi

@@ -132,7 +132,8 @@ TEST(PlayerFiles, LinksThatLeadNowhereYetAreLockedWhereTheyLead) {
 // place.
 TEST(PlayerFiles, ASavesFolderThatCannotBeMadeRefusesTheStart) {
     namespace fs = std::filesystem;
-    const std::string loop = "the saves folder FOLDER/Data/Saves is a loop of symbolic links that leads to no folder";
+    const std::string loop =
+        "the saves folder FOLDER/Data/Saves is a loop of symbolic links that leads to no folder";
     const struct {
         const char* what;
         std::vector<std::pair<const char*, const char*>> links;
@@ -142,7 +143,10 @@ TEST(PlayerFiles, ASavesFolderThatCannotBeMadeRefusesTheStart) {
         {"a link to itself", {{"Saves", "Data/Saves"}}, nullptr, loop},
         {"a loop of two", {{"Saves2", "Data/Saves"}, {"Saves", "Data/Saves2"}}, nullptr, loop},
         {"a loop of three", {{"A", "Data/Saves"}, {"B", "Data/A"}, {"Saves", "Data/B"}}, nullptr, loop},
-        {"a file", {}, "Data/Saves", "the saves folder FOLDER/Data/Saves could not be created (Not a directory)"},
+        {"a file",
+         {},
+         "Data/Saves",
+         "the saves folder FOLDER/Data/Saves could not be created (Not a directory)"},
     };
     for (const auto& test : cases) {
         TempGameRoot root;
@@ -170,7 +174,8 @@ TEST(PlayerFiles, TheStartsProbesLeaveNoDescriptorOpen) {
     fs::create_symlink("../../../closed/save0.sav", "game/Data/Saves/save0.sav");
     fs::current_path("game");
     for (const bool writable : {true, false}) {
-        fs::permissions("../closed", writable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions("../closed",
+                        writable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
         const std::size_t descriptors = OpenDescriptorCount();
         const StartRefusal refusal = UnwritablePlayerFileFolder();
         EXPECT_EQ(OpenDescriptorCount(), descriptors) << (writable ? "all written" : "one refused");

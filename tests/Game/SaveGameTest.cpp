@@ -299,11 +299,12 @@ TEST_F(SaveGameTest, ASaveGoesOnlyIntoTheSavesFolderTheGameLocked) {
         player.NewPlayer("me");
         EXPECT_EQ(player.SaveGameWrite("named.sav"), E_FAIL);
         player.DeleteSave("save0.sav");
-        EXPECT_NE(log.find("The save Data\\Saves\\save0.sav was not written: the saves folder Data\\Saves\\ no "
-                           "longer leads to the folder the game locked when it started, and another game holds "
-                           "the folder it leads to now, " +
-                           fs::canonical("other/Saves").string()),
-                  std::string::npos)
+        EXPECT_NE(
+            log.find("The save Data\\Saves\\save0.sav was not written: the saves folder Data\\Saves\\ no "
+                     "longer leads to the folder the game locked when it started, and another game holds "
+                     "the folder it leads to now, " +
+                     fs::canonical("other/Saves").string()),
+            std::string::npos)
             << log;
         if (keptAside) {
             EXPECT_TRUE(fs::is_empty("Data/Mine"));
@@ -392,7 +393,8 @@ TEST_F(SaveGameTest, ASaveSwappedAwayWhileItIsWrittenLandsInTheFolderHeld) {
     data.profileName = "mine";
     EXPECT_EQ(data.SaveGameWrite("save0.sav"), S_OK);
     EXPECT_NE(log.find("moved aside as save0.sav.damaged"), std::string::npos) << log;
-    EXPECT_EQ(TempGameRoot::Listing("Data/Held"), (std::vector<std::string>{"save0.sav", "save0.sav.damaged"}));
+    EXPECT_EQ(TempGameRoot::Listing("Data/Held"),
+              (std::vector<std::string>{"save0.sav", "save0.sav.damaged"}));
     EXPECT_TRUE(fs::is_empty("other"));
 }
 

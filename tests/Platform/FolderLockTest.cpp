@@ -155,16 +155,17 @@ TEST(FolderLock, APlayerFileIsWrittenOnlyInAFolderThisGameHolds) {
         const char* refusedIn;
         const char* written;
     } cases[] = {
-        {"a save linked to another game's", true, "save0.sav", "../../../theirs/Data/Saves/save0.sav", "/Saves",
-         nullptr},
-        {"the scores linked to another game's", false, "mine/Data/scores.dat", "../../theirs/Data/scores.dat", "",
-         nullptr},
+        {"a save linked to another game's", true, "save0.sav", "../../../theirs/Data/Saves/save0.sav",
+         "/Saves", nullptr},
+        {"the scores linked to another game's", false, "mine/Data/scores.dat", "../../theirs/Data/scores.dat",
+         "", nullptr},
         {"a chain of links ending in another game's folder", true, "save1.sav", "../chain.sav", "", nullptr},
-        {"a folder on the way linked to another game's", false, "mine/Linked/scores.dat", nullptr, "", nullptr},
+        {"a folder on the way linked to another game's", false, "mine/Linked/scores.dat", nullptr, "",
+         nullptr},
         {"a save linked to a folder no game holds", true, "save2.sav", "../../../free/save2.sav", nullptr,
          "free/save2.sav"},
-        {"a file linked into the folder this game holds", false, "mine/own.cfg", "Data/Saves/own.cfg", nullptr,
-         "mine/Data/Saves/own.cfg"},
+        {"a file linked into the folder this game holds", false, "mine/own.cfg", "Data/Saves/own.cfg",
+         nullptr, "mine/Data/Saves/own.cfg"},
     };
     fs::create_symlink("../../theirs/Data/scores.dat", "mine/Data/chain.sav");
     fs::create_directory_symlink("../theirs/Data", "mine/Linked");
