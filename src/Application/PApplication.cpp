@@ -13,6 +13,7 @@
 #include "Application/MainWindow.h"
 #include "Application/PWebHost.h"
 #include "Application/QuitWatchdog.h"
+#include "Application/RefusedStart.h"
 #include "Application/SkyConnections.h"
 #include "Core/AppState.h"
 #include "Core/Log.h"
@@ -188,8 +189,7 @@ int CPApplication::RunGame(HINSTANCE instance, int showCommand, StageTimer& star
 }
 
 int CPApplication::StartFailed(const char* step) {
-    GetLog().Print(0, "The game could not start: %s\n", step);
-    return 1;
+    return RefuseStart(options, {step, {}});
 }
 
 bool CPApplication::ChooseInput() {

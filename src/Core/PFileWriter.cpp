@@ -30,28 +30,34 @@ void CPFileWriter::WriteString(const std::string& text) {
 }
 
 HRESULT CPFileWriter::Save() const {
-    return SaveWith(
-        [this](const void* data, std::size_t size) { return PlatReplaceFile(fileName, data, size); });
+    return SaveWith([this](const void* data, std::size_t size, std::string& heldFolder) {
+        return PlatReplacePlayerFile(nullptr, fileName, data, size, heldFolder);
+    });
 }
 
-HRESULT CPFileWriter::SaveIn(const PlatHeldFolder& folder, const std::string& name) const {
-    return SaveWith([&folder, &name](const void* data, std::size_t size) {
-        return PlatReplaceFileIn(folder, name, data, size);
+HRESULT CPFileWriter::SaveIn(const PlatFolderLock& folder, const std::string& name) const {
+    return SaveWith([&folder, &name](const void* data, std::size_t size, std::string& heldFolder) {
+        return PlatReplacePlayerFile(&folder, name, data, size, heldFolder);
     });
 }
 
 HRESULT CPFileWriter::SaveWith(const Replace& replace) const {
     bool written = false;
+    std::string heldFolder;
     if (scrambled) {
         std::vector<uint8_t> copy = buffer;
         ScrambleBuffer(copy.data(), copy.size());
-        written = replace(copy.data(), copy.size());
+        written = replace(copy.data(), copy.size(), heldFolder);
     } else {
-        written = replace(buffer.data(), buffer.size());
+        written = replace(buffer.data(), buffer.size(), heldFolder);
     }
     if (written)
         return S_OK;
-    if (errno == EINVAL)
+    if (errno == EWOULDBLOCK)
+        GetLog().Print(0,
+                       "The file %s was not written: it leads to the folder %s, which another game holds\n",
+                       fileName.c_str(), heldFolder.c_str());
+    else if (errno == EINVAL)
         GetLog().Print(0,
                        "The file %s was not written: it is not a regular file (a folder, a pipe, a device or "
                        "a link loop)\n",

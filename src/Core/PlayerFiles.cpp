@@ -3,23 +3,34 @@
 #include "Core/Log.h"
 #include "Platform/FileSystem.h"
 #include "Platform/FolderLock.h"
-#include "Platform/HeldFolder.h"
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 namespace {
 
-// Adds the folder unless it is missing or listed.
-void AddFolder(std::vector<PlayerFileFolder>& folders, const std::string& path, const std::string& what) {
+// What the player can do about a game folder they may not write in, or
+// whose files another game (another player's) uses.
+constexpr const char* kOwnFolderRemedy =
+    "Copy the game into a folder of your own, or run it as the user who installed it.";
+constexpr const char* kAnotherGameRemedy =
+    "End the game that is running, or copy the game into a folder of your own.";
+
+// Adds the folder unless it is missing or listed; the saves folder marks
+// the folder it is.
+void AddFolder(std::vector<PlayerFileFolder>& folders, const std::string& path, const std::string& what,
+               bool saves = false) {
     if (path.empty())
         return;
-    for (const PlayerFileFolder& folder : folders) {
-        if (folder.path == path)
+    for (PlayerFileFolder& folder : folders) {
+        if (folder.path == path) {
+            folder.saves = folder.saves || saves;
             return;
+        }
     }
-    folders.push_back({path, what});
+    folders.push_back({path, what, saves});
 }
 
 // The folder the file's links end in, also for a link that leads nowhere
@@ -35,7 +46,7 @@ void AddFolderOfFile(std::vector<PlayerFileFolder>& folders, const std::string& 
 // (which holds the log): the saves folder and where each file's links end.
 void AddWrittenFolders(std::vector<PlayerFileFolder>& folders) {
     const std::string saves = PlatRealPath(kSavesFolder);
-    AddFolder(folders, saves, "with the saves in " + saves);
+    AddFolder(folders, saves, "with the saves in " + saves, true);
     for (const char* file : {kSettingsFile, kBindingsFile, kScoresFile})
         AddFolderOfFile(folders, file);
     PlatForEachEntry(kSavesFolder, [&folders](const std::string& name) {
@@ -48,9 +59,48 @@ PlayerFileFolder GameFolder() {
     return {gameFolder.empty() ? "." : gameFolder, "in this folder"};
 }
 
-std::unique_ptr<PlatHeldFolder>& SavesFolder() {
-    static std::unique_ptr<PlatHeldFolder> held;
+// The locks the game took at start, held to its end.
+std::deque<PlatFolderLock>& StartLocks() {
+    static std::deque<PlatFolderLock> locks;
+    return locks;
+}
+
+// The saves folder's lock, which holds the folder the saves are written in.
+std::unique_ptr<PlatFolderLock>& SavesFolder() {
+    static std::unique_ptr<PlatFolderLock> held;
     return held;
+}
+
+// Creates the saves folder, where its links lead; why it cannot be, naming
+// the folders in full.
+StartRefusal CreateSavesFolder() {
+    const std::string link = PlatAbsolutePath(kSavesFolder);
+    const std::string target = PlatFollowLinks(kSavesFolder);
+    if (PlatCreateFolders(target))
+        return {};
+    const int error = errno;
+    if (error == ELOOP)
+        return {"the saves folder " + link + " is a loop of symbolic links that leads to no folder",
+                kOwnFolderRemedy};
+    if (target != PlatResolvePath(kSavesFolder))
+        return {"the saves folder " + link + " is a link to " + PlatAbsolutePath(target) +
+                    ", which could not be created",
+                kOwnFolderRemedy};
+    return {"the saves folder " + link + " could not be created (" + std::strerror(error) + ")",
+            kOwnFolderRemedy};
+}
+
+// Why the game does not start when a folder's lock is not held; none when
+// it is held or the folder needs none. A lock that could not be taken at
+// all refuses the start too: another game may be using the folder.
+StartRefusal RefusalOf(const PlatFolderLock& lock, const std::string& what) {
+    if (lock.GetState() == PlatFolderLock::State::TakenByAnother)
+        return {"the game is already running " + what, kAnotherGameRemedy};
+    if (lock.GetState() == PlatFolderLock::State::Failed)
+        return {"the folder " + lock.Folder() + " could not be locked (" + lock.Problem() +
+                    "): another game may be running " + what,
+                kOwnFolderRemedy};
+    return {};
 }
 
 } // namespace
@@ -61,20 +111,11 @@ void RemoveStalePlayerFileTemporaries() {
     PlatRemoveStaleTemporariesInFolder(kSavesFolder);
 }
 
-std::string MakeSavesFolder() {
+StartRefusal MakeSavesFolder() {
     // A folder without the game's Data is no game folder: nothing is made there.
     if (PlatRealPath(kPlayerDataFolder).empty())
         return {};
-    const std::string link = PlatResolvePath(kSavesFolder);
-    const std::string target = PlatFollowLinks(kSavesFolder);
-    if (PlatCreateFolders(target))
-        return {};
-    const int error = errno;
-    if (error == ELOOP)
-        return "the saves folder " + link + " is a loop of symbolic links that leads to no folder";
-    if (target != link)
-        return "the saves folder " + link + " is a link to " + target + ", which could not be created";
-    return "the saves folder " + link + " could not be created (" + std::strerror(error) + ")";
+    return CreateSavesFolder();
 }
 
 std::vector<PlayerFileFolder> PlayerFileFolders() {
@@ -84,38 +125,47 @@ std::vector<PlayerFileFolder> PlayerFileFolders() {
     return folders;
 }
 
-std::string UnwritablePlayerFileFolder() {
+StartRefusal LockPlayerFileFolder(const PlayerFileFolder& folder) {
+    if (!folder.saves)
+        return RefusalOf(StartLocks().emplace_back(folder.path), folder.what);
+    SavesFolder() = std::make_unique<PlatFolderLock>(folder.path);
+    return RefusalOf(*SavesFolder(), folder.what);
+}
+
+StartRefusal UnwritablePlayerFileFolder() {
     std::vector<PlayerFileFolder> folders = {GameFolder()};
     AddWrittenFolders(folders);
     for (const PlayerFileFolder& folder : folders) {
         if (!PlatCanCreateFilesIn(folder.path)) {
             const std::string why = std::strerror(errno);
-            return "no file can be written in the folder " + folder.path + " (" + why +
-                   "): the player's progress would be lost";
+            return {"no file can be written in the folder " + folder.path + " (" + why +
+                        "): the player's progress would be lost",
+                    kOwnFolderRemedy};
         }
     }
     return {};
 }
 
-std::string HoldSavesFolder() {
-    if (PlatRealPath(kPlayerDataFolder).empty())
-        return {};
-    auto folder = std::make_unique<PlatHeldFolder>(kSavesFolder);
-    const std::string path = PlatResolvePath(kSavesFolder);
-    if (!folder->IsOpen())
-        return "the saves folder " + path + " could not be opened (" + folder->Problem() + ")";
-    if (!PlatFolderLock::IsHeld(*folder))
-        return "the saves folder " + path + " was replaced while the game started";
-    SavesFolder() = std::move(folder);
-    return {};
-}
-
-void ReleaseSavesFolder() {
-    SavesFolder().reset();
-}
-
-const PlatHeldFolder* HeldSavesFolder() {
-    return SavesFolder().get();
+const PlatFolderLock* LockedSavesFolder(std::string& refusal) {
+    std::unique_ptr<PlatFolderLock>& held = SavesFolder();
+    if (held && held->IsAt(kSavesFolder))
+        return held.get();
+    if (const StartRefusal made = CreateSavesFolder(); made.Refuses()) {
+        refusal = made.why;
+        return nullptr;
+    }
+    auto lock = std::make_unique<PlatFolderLock>(PlatRealPath(kSavesFolder));
+    if (lock->GetState() == PlatFolderLock::State::Held) {
+        held = std::move(lock);
+        return held.get();
+    }
+    refusal = std::string("the saves folder ") + kSavesFolder +
+              " no longer leads to the folder the game locked when it started, and " +
+              (lock->GetState() == PlatFolderLock::State::TakenByAnother
+                   ? "another game holds the folder it leads to now, " + lock->Folder()
+                   : "the folder it leads to now, " + lock->Folder() + ", could not be locked (" +
+                         lock->Problem() + ")");
+    return nullptr;
 }
 
 std::string MoveAsideAsDamaged(const std::string& path) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Core/StartRefusal.h"
+
 #include <string>
 #include <vector>
 
-class PlatHeldFolder;
+class PlatFolderLock;
 
 // The files the game writes for the player, as engine paths. Besides its log
 // these are the only files the game writes: the writers name them from here,
@@ -26,16 +28,17 @@ void RemoveStalePlayerFileTemporaries();
 // Creates the saves folder, at the end of its links when it is a link, so
 // that the lock on it holds before any game has saved: two game folders
 // whose saves folders are one through a link then refuse each other. Why
-// the game cannot start ("" when it can): the saves folder cannot be
+// the game cannot start (none when it can): the saves folder cannot be
 // created, is a link to a folder that cannot be created, or is a loop of
 // links; every save would fail. Without Data nothing is made.
-std::string MakeSavesFolder();
+StartRefusal MakeSavesFolder();
 
-// A folder the player's files resolve to, and how a refusal to start
-// names it ("with this Data folder").
+// A folder the player's files resolve to, how a refusal to start names it
+// ("with this Data folder"), and whether it is the saves folder.
 struct PlayerFileFolder {
     std::string path;
     std::string what;
+    bool saves = false;
 };
 
 // Every folder the game writes the player's files in, each once, as
@@ -48,27 +51,29 @@ struct PlayerFileFolder {
 // made the saves folder.
 std::vector<PlayerFileFolder> PlayerFileFolders();
 
+// Takes the folder's lock and holds it while the game runs; the saves
+// folder's lock holds the folder every save is written in
+// (LockedSavesFolder). Why the game cannot start (none when it can):
+// another game holds the folder, or its lock cannot be taken, which
+// another game may then be using.
+StartRefusal LockPlayerFileFolder(const PlayerFileFolder& folder);
+
 // Why the game cannot start because a folder the player's files are
-// written in takes no new file ("" when each does): the game folder, the
+// written in takes no new file (none when each does): the game folder, the
 // saves folder and the folder each player file's links end in. A probe
 // file is made and removed in each, so that whatever forbids the writes
 // (permissions, a read-only file system, a link loop) is found before the
 // player plays, not when the progress is saved.
-std::string UnwritablePlayerFileFolder();
+StartRefusal UnwritablePlayerFileFolder();
 
-// Opens the saves folder, which the game has locked, and holds it while the
-// game runs: every save is written into this folder, never into another one
-// that Data\Saves\ may name later. Why the game cannot start ("" when it
-// can): the folder cannot be opened, or is not the folder locked (it was
-// replaced meanwhile). Without Data nothing is held and the saves go by
-// their paths.
-std::string HoldSavesFolder();
-
-// Lets go of the saves folder held.
-void ReleaseSavesFolder();
-
-// The saves folder held by HoldSavesFolder; null when none is.
-const PlatHeldFolder* HeldSavesFolder();
+// The saves folder every save is written in: the one locked when the game
+// started, held open, never another one that Data\Saves\ may name later.
+// When Data\Saves\ no longer leads to it (deleted, made again, a backup
+// put in its place, a link to another folder), the folder it leads to now,
+// made when missing, becomes the saves folder when no other game holds it.
+// Null, with why the save cannot be written in `refusal`, when another
+// game holds that folder or it cannot be made or locked.
+const PlatFolderLock* LockedSavesFolder(std::string& refusal);
 
 // Moves a damaged player file aside without ever replacing an earlier
 // damaged copy: as "<path>.damaged", or when that is taken

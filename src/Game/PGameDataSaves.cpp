@@ -7,7 +7,7 @@
 #include "Game/SaveSlot.h"
 #include "Game/SaveSlotReader.h"
 #include "Platform/FileSystem.h"
-#include "Platform/HeldFolder.h"
+#include "Platform/FolderLock.h"
 
 #include <optional>
 
@@ -87,34 +87,26 @@ void MoveDamagedSaveAside(const std::string& fileName) {
     MoveDamagedFileAside(kSavesFolder + fileName, "save");
 }
 
-// A save is written only into the saves folder the game locked at start.
-// When Data\Saves\ leads elsewhere now (a link to another game's folder
-// put in its place, say), the save is refused: it could write over that
-// game's saves.
-bool SavesFolderIsTheLockedOne(const std::string& fileName) {
-    const PlatHeldFolder* held = HeldSavesFolder();
-    if (!held || held->IsAt(kSavesFolder))
-        return true;
-    GetLog().Print(0,
-                   "The save %s%s was not written: the saves folder %s no longer leads to the folder "
-                   "the game locked when it started\n",
-                   kSavesFolder, fileName.c_str(), kSavesFolder);
-    return false;
+// The saves folder to write the save in (LockedSavesFolder); null, with a
+// line saying why, when the save is refused: Data\Saves\ leads to another
+// game's saves folder, say.
+const PlatFolderLock* SavesFolderFor(const std::string& fileName) {
+    std::string refusal;
+    const PlatFolderLock* folder = LockedSavesFolder(refusal);
+    if (!folder)
+        GetLog().Print(0, "The save %s%s was not written: %s\n", kSavesFolder, fileName.c_str(),
+                       refusal.c_str());
+    return folder;
 }
 
-// Writes into the saves folder held, even when its path has been given to
-// another folder since it was checked. The writer logs a failed write; the
+// Writes into the saves folder given, even when its path has been given to
+// another folder since it was chosen. The writer logs a failed write; the
 // old file then stays whole.
-HRESULT WriteSaveFile(const std::string& fileName, const CPFileWriter& writer) {
-    if (const PlatHeldFolder* held = HeldSavesFolder()) {
-        // The name as the folder spells it, for a save written in another
-        // letter case.
-        const std::string path = PlatResolvePath(kSavesFolder + fileName);
-        return writer.SaveIn(*held, path.substr(path.rfind('/') + 1));
-    }
-    if (!PlatCreateFolders(kSavesFolder))
-        GetLog().Print(0, "The saves folder %s could not be created\n", kSavesFolder);
-    return writer.Save();
+HRESULT WriteSaveFile(const PlatFolderLock& folder, const std::string& fileName, const CPFileWriter& writer) {
+    // The name as the folder spells it, for a save written in another
+    // letter case.
+    const std::string path = PlatResolvePath(kSavesFolder + fileName);
+    return writer.SaveIn(folder, path.substr(path.rfind('/') + 1));
 }
 
 } // namespace
@@ -152,7 +144,10 @@ void CPGameData::NewPlayer(const std::string& name) {
 }
 
 HRESULT CPGameData::SaveGameWrite(const std::string& fileName) {
-    if (!CheckSaveName(fileName) || !SavesFolderIsTheLockedOne(fileName))
+    if (!CheckSaveName(fileName))
+        return E_FAIL;
+    const PlatFolderLock* folder = SavesFolderFor(fileName);
+    if (!folder)
         return E_FAIL;
     SaveSlot slot;
     slot.profileName = profileName;
@@ -164,7 +159,7 @@ HRESULT CPGameData::SaveGameWrite(const std::string& fileName) {
     CPFileWriter writer(kSavesFolder + fileName, false);
     WriteSaveSlot(writer, slot);
     MoveDamagedSaveAside(fileName);
-    return WriteSaveFile(fileName, writer);
+    return WriteSaveFile(*folder, fileName, writer);
 }
 
 bool CPGameData::LoadGame(const std::string& fileName) {
@@ -194,8 +189,10 @@ bool CPGameData::LoadGame(const std::string& fileName) {
 }
 
 void CPGameData::DeleteSave(const std::string& fileName) {
-    if (CheckSaveName(fileName) && SavesFolderIsTheLockedOne(fileName))
-        WriteSaveFile(fileName, CPFileWriter(kSavesFolder + fileName, false));
+    if (!CheckSaveName(fileName))
+        return;
+    if (const PlatFolderLock* folder = SavesFolderFor(fileName))
+        WriteSaveFile(*folder, fileName, CPFileWriter(kSavesFolder + fileName, false));
 }
 
 std::vector<std::string> CPGameData::GetSaveProfiles() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/MessageDialog.h"
 #include "Platform/WebBrowser.h"
 #include "Platform/Win32Dialogs.h"
 #include "Platform/WindowObject.h"
@@ -80,6 +81,9 @@ public:
     virtual void Ended(PlatDialog& dialog) = 0;
     // A browser shown inside the control; null when none can be made.
     virtual std::unique_ptr<PlatWebBrowser> CreateWebBrowser(PlatControl& host) = 0;
+    // Shows the message modally and returns once it is closed; a quit
+    // signal that arrives meanwhile closes it (PlatQuitSignalFd).
+    virtual void ShowMessage(const PlatMessage& message) = 0;
 };
 
 // Pixels of dialog units for the dialog font ("MS Sans Serif" 8 at 96 dpi,

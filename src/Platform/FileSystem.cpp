@@ -1,6 +1,6 @@
 #include "Platform/FileSystem.h"
 
-#include "Platform/HeldFolder.h"
+#include "Platform/FolderLock.h"
 
 #include <cerrno>
 #include <climits>
@@ -79,16 +79,15 @@ int OpenForTruncation(const std::string& path) {
 
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link); a link that dangles names the file it would create. Relative links
-// resolve against the folder of the link; a relative path against the
-// folder `dir`.
-std::string FollowLinks(std::string path, int dir = AT_FDCWD) {
+// resolve against the folder of the link.
+std::string FollowLinks(std::string path) {
     constexpr int kMaxLinks = 40;
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         struct stat info;
-        if (::fstatat(dir, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
         std::vector<char> link(PATH_MAX + 1);
-        const ssize_t length = ::readlinkat(dir, path.c_str(), link.data(), PATH_MAX);
+        const ssize_t length = ::readlink(path.c_str(), link.data(), PATH_MAX);
         if (length <= 0)
             return path;
         const std::string next(link.data(), static_cast<std::size_t>(length));
@@ -138,14 +137,57 @@ void RemoveEntries(const std::string& folder, Choose chosen) {
         ::unlink(name.c_str());
 }
 
-// PlatReplaceFile for the path relative to the folder `dir` (AT_FDCWD: the
-// working directory).
-bool ReplaceFileAt(int dir, const std::string& path, const void* data, std::size_t size) {
-    const std::string target = FollowLinks(path, dir);
+// The folder that holds the file at the end of the path's links, open, and
+// the file's name in it (a name that is no link). Each link is read in the
+// folder it stands in and followed from there through descriptors, so the
+// folder opened is the one the links lead to whatever their paths name
+// meanwhile. A path relative to the folder `dir` (AT_FDCWD: the working
+// directory). folder -1, with errno, when a folder on the way cannot be
+// opened; a chain of links that loops gives EINVAL, as any file that is not
+// a regular one.
+struct FileInFolder {
+    int folder = -1;
+    std::string name;
+};
+
+FileInFolder OpenFolderOfFile(int dir, std::string path) {
+    constexpr int kMaxLinks = 40;
+    int current = dir;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const int next = ::openat(current, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        if (current != dir)
+            ::close(current);
+        if (next < 0) {
+            errno = error;
+            return {};
+        }
+        current = next;
+        struct stat info;
+        std::vector<char> link(PATH_MAX + 1);
+        ssize_t length = 0;
+        if (::fstatat(current, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode) ||
+            (length = ::readlinkat(current, name.c_str(), link.data(), PATH_MAX)) <= 0)
+            return {current, name};
+        path.assign(link.data(), static_cast<std::size_t>(length));
+    }
+    ::close(current);
+    errno = EINVAL;
+    return {};
+}
+
+// PlatReplaceFile for the name in the open folder `dir`, never through a
+// link: a link there is refused as any file that is not a regular one.
+bool ReplaceFileAt(int dir, const std::string& name, const void* data, std::size_t size) {
     struct stat old;
-    const bool hasOld = ::fstatat(dir, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    // Renaming over a folder, a pipe, a device or a link that loops would
-    // replace something that is not the player's file.
+    const bool hasOld = ::fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    // Renaming over a folder, a pipe, a device or a link would replace
+    // something that is not the player's file.
     if (hasOld && !S_ISREG(old.st_mode)) {
         errno = EINVAL;
         return false;
@@ -155,20 +197,55 @@ bool ReplaceFileAt(int dir, const std::string& path, const void* data, std::size
         return false;
     }
     std::string tempPath;
-    const int fd = CreateTemporaryBeside(dir, target, tempPath);
+    const int fd = CreateTemporaryBeside(dir, name, tempPath);
     if (fd < 0)
         return false;
     bool ok = !hasOld || KeepModeAndOwner(fd, old);
     ok = ok && PlatWriteAll(fd, data, size);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::renameat(dir, tempPath.c_str(), dir, target.c_str()) == 0;
+    ok = ok && ::renameat(dir, tempPath.c_str(), dir, name.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         ::unlinkat(dir, tempPath.c_str(), 0);
         errno = error;
     }
     return ok;
+}
+
+// The absolute path of the open folder, for messages.
+std::string FolderName(int folder) {
+    std::error_code error;
+    const std::filesystem::path name =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+    return error ? std::string() : name.string();
+}
+
+// Replaces the file the path leads to from the folder `dir`; given
+// `heldFolder`, only in a folder this process holds the lock of
+// (PlatReplacePlayerFile).
+bool ReplaceFileThroughLinks(int dir, const std::string& path, const void* data, std::size_t size,
+                             std::string* heldFolder) {
+    const FileInFolder file = OpenFolderOfFile(dir, path);
+    if (file.folder < 0)
+        return false;
+    if (!heldFolder) {
+        const bool ok = ReplaceFileAt(file.folder, file.name, data, size);
+        const int error = errno;
+        ::close(file.folder);
+        errno = error;
+        return ok;
+    }
+    const PlatFolderLock lock(file.folder, FolderName(file.folder));
+    if (lock.GetState() == PlatFolderLock::State::Held)
+        return ReplaceFileAt(lock.Descriptor(), file.name, data, size);
+    if (lock.GetState() == PlatFolderLock::State::TakenByAnother) {
+        *heldFolder = lock.Folder();
+        errno = EWOULDBLOCK;
+    } else {
+        errno = ENOLCK;
+    }
+    return false;
 }
 
 } // namespace
@@ -281,12 +358,14 @@ bool PlatReadAt(std::FILE* file, int64_t offset, std::size_t size, std::vector<u
 }
 
 bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size) {
-    return ReplaceFileAt(AT_FDCWD, PlatResolvePath(path), data, size);
+    return ReplaceFileThroughLinks(AT_FDCWD, PlatResolvePath(path), data, size, nullptr);
 }
 
-bool PlatReplaceFileIn(const PlatHeldFolder& folder, std::string_view name, const void* data,
-                       std::size_t size) {
-    return ReplaceFileAt(folder.Descriptor(), std::string(name), data, size);
+bool PlatReplacePlayerFile(const PlatFolderLock* in, std::string_view path, const void* data,
+                           std::size_t size, std::string& heldFolder) {
+    if (in)
+        return ReplaceFileThroughLinks(in->Descriptor(), std::string(path), data, size, &heldFolder);
+    return ReplaceFileThroughLinks(AT_FDCWD, PlatResolvePath(path), data, size, &heldFolder);
 }
 
 bool PlatCanCreateFilesIn(std::string_view folder) {
@@ -335,6 +414,24 @@ std::string PlatRealPath(std::string_view path) {
     std::string result(real);
     std::free(real);
     return result;
+}
+
+std::string PlatAbsolutePath(std::string_view path) {
+    std::string existing = PlatResolvePath(path);
+    std::string rest;
+    for (;;) {
+        const std::string real = PlatRealPath(existing.empty() ? "." : existing);
+        if (!real.empty())
+            return rest.empty() ? real : Join(real, rest);
+        while (!existing.empty() && existing.back() == '/' && existing != "/")
+            existing.pop_back();
+        const std::size_t slash = existing.rfind('/');
+        if (existing.empty() || existing == "/")
+            return Join(existing, rest);
+        const std::string last = slash == std::string::npos ? existing : existing.substr(slash + 1);
+        rest = rest.empty() ? last : Join(last, rest);
+        existing = slash == std::string::npos ? "" : slash == 0 ? "/" : existing.substr(0, slash);
+    }
 }
 
 std::string PlatFollowLinks(std::string_view path) {

@@ -13,7 +13,7 @@
 // separator, any letter case, relative to the game's root (the working
 // directory). These functions map such names onto the files on disk.
 
-class PlatHeldFolder;
+class PlatFolderLock;
 
 struct PlatFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -75,11 +75,17 @@ bool PlatReadAt(std::FILE* file, int64_t offset, std::size_t size, std::vector<u
 // old file untouched and errno telling why.
 bool PlatReplaceFile(std::string_view path, const void* data, std::size_t size);
 
-// PlatReplaceFile for the file of that name in the folder held open (a
-// name relative to it), so that it is written in that folder even when its
-// path names another one by now.
-bool PlatReplaceFileIn(const PlatHeldFolder& folder, std::string_view name, const void* data,
-                       std::size_t size);
+// PlatReplaceFile for a file of the player's: written only in a folder this
+// process holds the lock of. The path is relative to the locked folder `in`
+// (the saves folder held open), or with `in` null to the working
+// directory; its links are followed from folder to folder through
+// descriptors, and the folder the last one leads to is written when a lock
+// of this process holds it or its lock can be taken for the write
+// (PlatFolderLock). A folder another game holds refuses the write: false
+// with errno EWOULDBLOCK and `heldFolder` naming that folder (absolute).
+// Other failures as PlatReplaceFile's.
+bool PlatReplacePlayerFile(const PlatFolderLock* in, std::string_view path, const void* data,
+                           std::size_t size, std::string& heldFolder);
 
 // True when a new file can be made in the folder of the engine path: a
 // probe file is created there and removed. False, with errno telling why
@@ -103,6 +109,11 @@ bool PlatMoveFileNoReplace(std::string_view from, std::string_view to);
 // The absolute path of what the engine path names, every link followed and
 // "." and ".." resolved; "" when it does not exist.
 std::string PlatRealPath(std::string_view path);
+
+// The absolute path of the engine path, also when it does not exist: its
+// longest part that exists, every link followed (PlatRealPath), then the
+// rest as given.
+std::string PlatAbsolutePath(std::string_view path);
 
 // The native path a chain of symbolic links at the engine path ends at, as
 // the links spell it: the path itself when it is no link, and what a link

@@ -1,6 +1,6 @@
 #include "Platform/FolderLock.h"
 
-#include "Platform/HeldFolder.h"
+#include "Platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,8 +18,10 @@ using FolderId = std::pair<dev_t, ino_t>;
 // The folders this process holds a lock on, with how many locks hold each:
 // a second flock of the same folder through another descriptor would find
 // the process's own lock taken. A child made by fork starts with none.
+// Never destroyed: locks kept in statics (the game's, until it exits) are
+// let go at exit in any order, after it too.
 std::map<FolderId, int>& HeldFolders() {
-    static std::map<FolderId, int> held;
+    static auto& held = *new std::map<FolderId, int>;
     static pid_t holder = ::getpid();
     if (holder != ::getpid()) {
         held.clear();
@@ -48,6 +50,10 @@ PlatFolderLock::PlatFolderLock(const std::string& folder) : folder(folder) {
     problem = std::strerror(errno);
 }
 
+PlatFolderLock::PlatFolderLock(int descriptor, std::string folder) : folder(std::move(folder)) {
+    Take(descriptor);
+}
+
 PlatFolderLock::~PlatFolderLock() {
     if (descriptor < 0)
         return;
@@ -57,8 +63,10 @@ PlatFolderLock::~PlatFolderLock() {
     ::close(descriptor);
 }
 
-bool PlatFolderLock::IsHeld(const PlatHeldFolder& held) {
-    return held.IsOpen() && HeldFolders().contains(IdOf(held.Descriptor()));
+bool PlatFolderLock::IsAt(std::string_view path) const {
+    struct stat named;
+    return descriptor >= 0 && ::stat(PlatResolvePath(path).c_str(), &named) == 0 &&
+           IdOf(descriptor) == FolderId(named.st_dev, named.st_ino);
 }
 
 void PlatFolderLock::Take(int fd) {

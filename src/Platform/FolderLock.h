@@ -1,8 +1,7 @@
 #pragma once
 
 #include <string>
-
-class PlatHeldFolder;
+#include <string_view>
 
 // An advisory lock on a folder, held while the object lives and released by
 // the system when the process ends, however it ends. A second game that
@@ -13,11 +12,19 @@ class PlatHeldFolder;
 // the folder can open it, whatever another player's umask made of the files
 // there, so every game meets the same lock. A folder this process already
 // holds through another lock (reached by another path) counts as held.
+//
+// The descriptor that holds the lock also holds the folder open: files
+// written through it (PlatReplacePlayerFile) land in this very folder
+// whatever its path names later, renamed, or replaced by another folder or
+// by a link.
 class PlatFolderLock {
 public:
     // Tries to take the lock without waiting. A folder that does not exist
     // needs no lock (State::Absent).
     explicit PlatFolderLock(const std::string& folder);
+    // The same for the folder open at the descriptor, which the lock owns
+    // from then on; `folder` names it.
+    PlatFolderLock(int descriptor, std::string folder);
     ~PlatFolderLock();
     PlatFolderLock(const PlatFolderLock&) = delete;
     PlatFolderLock& operator=(const PlatFolderLock&) = delete;
@@ -27,10 +34,12 @@ public:
     // Why the lock could not be taken, with State::Failed ("" otherwise).
     const std::string& Problem() const { return problem; }
     const std::string& Folder() const { return folder; }
+    // The folder held open, while the lock is held; -1 otherwise.
+    int Descriptor() const { return descriptor; }
 
-    // True when a lock of this process holds the folder held open, by
-    // whatever path it was locked.
-    static bool IsHeld(const PlatHeldFolder& held);
+    // True when the engine path names the folder held now (the same device
+    // and inode), following its links.
+    bool IsAt(std::string_view path) const;
 
 private:
     void Take(int fd);

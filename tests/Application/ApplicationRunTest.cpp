@@ -466,6 +466,38 @@ TEST_F(ApplicationRunTest, NoMainScriptAMissingLevelOrAnUnwritableTraceEndTheRun
     }
 }
 
+// A refused start that would have shown the launcher, a player's from the
+// desktop who reads no stderr, shows the refusal in a message until the
+// player closes it; a start from the command line only logs it.
+TEST_F(ApplicationRunTest, ARefusedStartFromTheDesktopIsShownInAMessage) {
+    WriteFile("Data/Scripts/list.dat", "menu t_interface interface\n");
+    WriteFile("Actions.cfg", kActions);
+    for (const int launcherResult : {LAUNCH_DIALOG, LAUNCH_WINDOWED}) {
+        SCOPED_TRACE(launcherResult);
+        PlatDialogScript script{{}, false, {}, {}};
+        PlatSetDialogScript(&script);
+        RunOptions options;
+        options.launcherResult = launcherResult;
+        options.frames = 3;
+        EXPECT_EQ(ApplicationMain(nullptr, SW_SHOWNORMAL, options), 1);
+        PlatSetDialogScript(nullptr);
+        std::vector<std::string> shown;
+        for (const PlatMessage& message : script.messages)
+            shown.push_back(message.title + " | " + message.text + " | " + message.detail);
+        std::vector<std::string> expected;
+        if (launcherResult == LAUNCH_DIALOG)
+            expected.push_back(
+                "Kestrovar could not start | The game could not start: there is no script \"main\" "
+                "(Data\\Scripts\\list.dat or the script could not be read) | ");
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(script.webBrowserCalls, std::vector<std::string>{}) << "the launcher showed";
+        SetCallRecorder({});
+        DeleteLeftovers();
+        SetCallRecorder([this](const std::string& call) { Record(call); });
+        g_AppExiting = false;
+    }
+}
+
 // The trace is on disk while the run goes on; a main script that returns
 // says so in the log.
 TEST_F(ApplicationRunTest, TheTraceIsWrittenAsTheRunGoesAndAnEndedMainIsLogged) {

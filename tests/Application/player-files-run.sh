@@ -27,8 +27,16 @@
 #             the tests run as root): a saves folder that is a loop of
 #             links, a game folder, a Data without a saves folder or a
 #             folder the saves folder links to that the player may not
-#             write; the game refuses to start, naming the folder, on
-#             stderr and in its log (when it could make one)
+#             write; the game refuses to start, naming the folder in full,
+#             on stderr and in its log (when it could make one)
+#   relinked  two games with folders of their own, both running: the
+#             second one's save and score table replaced by links to the
+#             first one's, then its saves folder deleted and made again,
+#             then replaced by a link to the first one's saves folder; the
+#             second game saves after each: a write through a link into the
+#             first one's folders is refused with a log line and leaves its
+#             files as they were, and the saves folder made again takes
+#             the second game's saves
 # Every game started in the background is ended when the script ends.
 set -euo pipefail
 game=$1 bindings=$2 what=$3
@@ -144,7 +152,7 @@ unwritable_row() {
     rm -rf Data/Saves
     ln -s Saves2 Data/Saves
     ln -s Saves Data/Saves2
-    why="the saves folder Data/Saves is a loop of symbolic links that leads to no folder"
+    why="the saves folder $(pwd -P)/Data/Saves is a loop of symbolic links that leads to no folder"
     ;;
   game-folder)
     chmod 0555 .
@@ -154,7 +162,7 @@ unwritable_row() {
   saves-missing)
     rm -rf Data/Saves
     chmod 0555 Data
-    why="the saves folder Data/Saves could not be created (Permission denied)"
+    why="the saves folder $(pwd -P)/Data/Saves could not be created (Permission denied)"
     ;;
   saves-link)
     mkdir ../locked
@@ -175,7 +183,88 @@ unwritable_row() {
   fi
 }
 
+# A main script that saves when the test asks: when the file save-N
+# appears in the game folder it writes save0.sav (NewPlayer) and the score
+# table under the profile in the file profile.txt, then makes saved-N.
+saving_main() {
+  cat > Data/Scripts/main.lua <<'LUA'
+local function Exists(name)
+  local file = io.open(name, "r")
+  if file then file:close() end
+  return file ~= nil
+end
+local asked = 1
+while true do
+  if Exists("save-" .. asked) then
+    local profile = io.open("profile.txt", "r")
+    SetProfileName(profile:read("*l"))
+    profile:close()
+    NewPlayer("buggy")
+    SaveScore()
+    io.open("saved-" .. asked, "w"):close()
+    asked = asked + 1
+  end
+  Update()
+end
+LUA
+}
+
+# save_now N: asks the game in the current folder to save and waits until
+# it has (failing when the game ended first).
+save_now() {
+  touch "save-$1"
+  for _ in $(seq 6000); do
+    [ ! -e "saved-$1" ] || return 0
+    kill -0 "$game_pid" 2> /dev/null || fail "the game ended before it saved ($1)"
+    sleep 0.1
+  done
+  fail "the game did not save ($1)"
+}
+
+# The player's files of the first game, to compare with after the second
+# one's saves.
+first_files() {
+  cat "$folder/first/Data/Saves/save0.sav" "$folder/first/Data/scores.dat" | md5sum
+}
+
 case $what in
+relinked)
+  for name in first second; do
+    make_game "$name"
+    cd "$folder/$name"
+    saving_main
+    echo "$name" > profile.txt
+    start_long_game
+    wait_for_renderer || fail "no renderer in the $name game"
+    save_now 1
+  done
+  first_pid=$game_pid
+  first=$(first_files)
+  # Links made while both run: the second game's saves go through them.
+  ln -sf ../../../first/Data/Saves/save0.sav Data/Saves/save0.sav
+  ln -sf ../../first/Data/scores.dat Data/scores.dat
+  save_now 2
+  [ "$(first_files)" = "$first" ] || fail "the first game's files were written through the links"
+  for file in 'Data\\Saves\\save0.sav' 'Data\\scores.dat'; do
+    grep -q "The file $file was not written: it leads to the folder $(realpath "$folder/first/Data").*, which another game holds" \
+      log.txt || fail "no line for $file refused"
+  done
+  # The saves folder deleted and made again: the game takes it.
+  rm -rf Data/Saves Data/scores.dat
+  mkdir Data/Saves
+  save_now 3
+  grep -q "second" Data/Saves/save0.sav || fail "the saves folder made again has no save"
+  # A link to the first game's saves folder in its place: refused.
+  rm -rf Data/Saves
+  ln -s ../../first/Data/Saves Data/Saves
+  save_now 4
+  [ "$(first_files)" = "$first" ] || fail "the first game's save was written through the saves folder's link"
+  grep -q "Data\\\\Saves\\\\save0.sav was not written: the saves folder .* no longer leads to the folder the game locked" \
+    log.txt || fail "no line for the save refused"
+  kill -s TERM "$game_pid" "$first_pid"
+  wait "$game_pid" || fail "the second game did not end cleanly"
+  wait "$first_pid" || fail "the first game did not end cleanly"
+  ;;
 swept)
   make_game one
   cd "$folder/one"

@@ -1,5 +1,6 @@
 #include "Core/PlayerFiles.h"
 
+#include "Support/AnotherGame.h"
 #include "Support/TempGameRoot.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(PlayerFiles, LinksThatLeadNowhereYetAreLockedWhereTheyLead) {
     const std::string b = base.string();
 
     fs::current_path(base / "game");
-    EXPECT_EQ(MakeSavesFolder(), "");
+    EXPECT_FALSE(MakeSavesFolder().Refuses());
     std::vector<std::string> found;
     for (const PlayerFileFolder& folder : PlayerFileFolders())
         found.push_back(folder.path);
@@ -114,24 +115,25 @@ TEST(PlayerFiles, LinksThatLeadNowhereYetAreLockedWhereTheyLead) {
                                                b + "/shared"}));
     fs::current_path(base / "plain");
     fs::remove("Data/Saves");
-    EXPECT_EQ(MakeSavesFolder(), "");
+    EXPECT_FALSE(MakeSavesFolder().Refuses());
     EXPECT_TRUE(fs::is_directory("Data/Saves"));
     fs::current_path(base / "blocked");
-    EXPECT_EQ(MakeSavesFolder(),
-              "the saves folder Data/Saves is a link to Data/../file/Saves, which could not be created");
+    EXPECT_EQ(MakeSavesFolder().why, "the saves folder " + b + "/blocked/Data/Saves is a link to " + b +
+                                         "/blocked/file/Saves, which could not be created");
     fs::current_path(base / "empty");
-    EXPECT_EQ(MakeSavesFolder(), "");
+    EXPECT_FALSE(MakeSavesFolder().Refuses());
     EXPECT_TRUE(fs::is_empty("."));
     fs::current_path(base);
 }
 
 // A saves folder that no save could be written in refuses the start,
-// saying why: a link that leads back to itself, however many links the
-// loop has, and a file in the folder's place.
+// saying why and naming the folder in full: a link that leads back to
+// itself, however many links the loop has, and a file in the folder's
+// place.
 TEST(PlayerFiles, ASavesFolderThatCannotBeMadeRefusesTheStart) {
     namespace fs = std::filesystem;
     const std::string loop =
-        "the saves folder Data/Saves is a loop of symbolic links that leads to no folder";
+        "the saves folder FOLDER/Data/Saves is a loop of symbolic links that leads to no folder";
     const struct {
         const char* what;
         std::vector<std::pair<const char*, const char*>> links;
@@ -141,7 +143,10 @@ TEST(PlayerFiles, ASavesFolderThatCannotBeMadeRefusesTheStart) {
         {"a link to itself", {{"Saves", "Data/Saves"}}, nullptr, loop},
         {"a loop of two", {{"Saves2", "Data/Saves"}, {"Saves", "Data/Saves2"}}, nullptr, loop},
         {"a loop of three", {{"A", "Data/Saves"}, {"B", "Data/A"}, {"Saves", "Data/B"}}, nullptr, loop},
-        {"a file", {}, "Data/Saves", "the saves folder Data/Saves could not be created (Not a directory)"},
+        {"a file",
+         {},
+         "Data/Saves",
+         "the saves folder FOLDER/Data/Saves could not be created (Not a directory)"},
     };
     for (const auto& test : cases) {
         TempGameRoot root;
@@ -150,8 +155,35 @@ TEST(PlayerFiles, ASavesFolderThatCannotBeMadeRefusesTheStart) {
             fs::create_directory_symlink(target, link);
         if (test.file)
             root.WriteFile(test.file, "");
-        EXPECT_EQ(MakeSavesFolder(), test.refusal) << test.what;
+        std::string refusal = test.refusal;
+        refusal.replace(refusal.find("FOLDER"), 6, fs::canonical(".").string());
+        EXPECT_EQ(MakeSavesFolder().why, refusal) << test.what;
     }
+}
+
+// The start's probes and locks leave no descriptor open but the locks':
+// however many folders the player's files are written in, the probe file
+// made in each is closed and removed, whether the folder takes it or not.
+TEST(PlayerFiles, TheStartsProbesLeaveNoDescriptorOpen) {
+    TempGameRoot root;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"game/Data/Saves", "records", "other", "closed"})
+        fs::create_directories(folder);
+    fs::create_symlink("../../records/scores.dat", "game/Data/scores.dat");
+    fs::create_symlink("../other/config.cfg", "game/config.cfg");
+    fs::create_symlink("../../../closed/save0.sav", "game/Data/Saves/save0.sav");
+    fs::current_path("game");
+    for (const bool writable : {true, false}) {
+        fs::permissions("../closed",
+                        writable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
+        const std::size_t descriptors = OpenDescriptorCount();
+        const StartRefusal refusal = UnwritablePlayerFileFolder();
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << (writable ? "all written" : "one refused");
+        // The superuser writes in a folder without write permission.
+        EXPECT_EQ(refusal.Refuses(), !writable && ::geteuid() != 0) << refusal.why;
+    }
+    fs::permissions("../closed", fs::perms::owner_all);
+    fs::current_path(root.Path());
 }
 
 } // namespace

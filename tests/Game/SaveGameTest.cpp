@@ -3,6 +3,7 @@
 #include "Game/PGameData.h"
 #include "Platform/FileSystem.h"
 #include "Platform/FolderLock.h"
+#include "Support/AnotherGame.h"
 #include "Support/GameDataFixture.h"
 #include "Support/SaveFileBytes.h"
 
@@ -264,11 +265,17 @@ TEST_F(SaveGameTest, StaleTemporariesOfEverySaveAreSwept) {
     EXPECT_EQ(TempGameRoot::Listing("Data/Saves"), std::vector<std::string>{"save2.sav"});
 }
 
-// The saves folder a game locked at start stays the only one it saves in:
-// when Data/Saves is swapped for a link to another game's saves folder
-// while it runs (its own deleted or moved away), every save and deletion
-// is refused with a line saying why, and nothing of the other game's is
-// written over. With its own folder back in place, the saves go there.
+// The saves folder a game locked at start, as a game's start locks it.
+static void LockSavesFolderAtStart() {
+    ASSERT_FALSE(LockPlayerFileFolder({PlatRealPath("Data/Saves"), "with the saves", true}).Refuses());
+}
+
+// The saves folder a game locked at start stays the only one it saves in
+// while no other can be had: when Data/Saves is swapped for a link to
+// another game's saves folder while it runs (its own deleted or moved
+// away), every save and deletion is refused with a line saying why, and
+// nothing of the other game's is written over. With its own folder back in
+// place, the saves go there.
 TEST_F(SaveGameTest, ASaveGoesOnlyIntoTheSavesFolderTheGameLocked) {
     namespace fs = std::filesystem;
     const std::string theirs = SaveAt("theirs", 1, 1);
@@ -278,8 +285,8 @@ TEST_F(SaveGameTest, ASaveGoesOnlyIntoTheSavesFolderTheGameLocked) {
         fs::create_directories("Data/Saves");
         Write("other/Saves/save0.sav", theirs);
         Write("other/Saves/named.sav", theirs);
-        const PlatFolderLock lock(PlatRealPath("Data/Saves"));
-        ASSERT_EQ(HoldSavesFolder(), "");
+        const AnotherGame other("other/Saves");
+        LockSavesFolderAtStart();
         if (keptAside)
             fs::rename("Data/Saves", "Data/Mine");
         else
@@ -294,7 +301,9 @@ TEST_F(SaveGameTest, ASaveGoesOnlyIntoTheSavesFolderTheGameLocked) {
         player.DeleteSave("save0.sav");
         EXPECT_NE(
             log.find("The save Data\\Saves\\save0.sav was not written: the saves folder Data\\Saves\\ no "
-                     "longer leads to the folder the game locked when it started"),
+                     "longer leads to the folder the game locked when it started, and another game holds "
+                     "the folder it leads to now, " +
+                     fs::canonical("other/Saves").string()),
             std::string::npos)
             << log;
         if (keptAside) {
@@ -307,8 +316,86 @@ TEST_F(SaveGameTest, ASaveGoesOnlyIntoTheSavesFolderTheGameLocked) {
         EXPECT_EQ(TempGameRoot::Listing("other/Saves"), (std::vector<std::string>{"named.sav", "save0.sav"}));
         for (const char* file : {"other/Saves/save0.sav", "other/Saves/named.sav"})
             EXPECT_EQ(TempGameRoot::ReadFile(file), theirs) << file << (keptAside ? " (kept aside)" : "");
-        ReleaseSavesFolder();
     }
+}
+
+// A saves folder deleted while the game runs, made again, or put back from
+// a backup, or a link to a folder no game holds in its place: the folder
+// Data/Saves leads to now is locked and every later save goes there, the
+// backup's other saves kept.
+TEST_F(SaveGameTest, ASavesFolderDeletedOrRestoredWhileTheGameRunsTakesTheSaves) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        void (*replace)();
+        const char* folder;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"deleted", [] { fs::remove_all("Data/Saves"); }, "Data/Saves", {"save0.sav"}},
+        {"deleted and made again",
+         [] {
+             fs::remove_all("Data/Saves");
+             fs::create_directory("Data/Saves");
+         },
+         "Data/Saves",
+         {"save0.sav"}},
+        {"a backup put back",
+         [] {
+             fs::rename("Data/Saves", "Data/Old");
+             fs::copy("Backup", "Data/Saves");
+         },
+         "Data/Saves",
+         {"save0.sav", "save4.sav"}},
+        {"a link to a folder no game holds",
+         [] {
+             fs::remove_all("Data/Saves");
+             fs::create_directory_symlink("../Backup", "Data/Saves");
+         },
+         "Backup",
+         {"save0.sav", "save4.sav"}},
+    };
+    for (const auto& c : cases) {
+        TempGameRoot game;
+        CaptureLogAfresh();
+        fs::create_directories("Data/Saves");
+        Write("Backup/save4.sav", SaveAt("kept", 2, 2));
+        LockSavesFolderAtStart();
+        c.replace();
+        CPGameData player;
+        player.profileName = "mine";
+        player.NewPlayer("me");
+        EXPECT_EQ(TempGameRoot::Listing(c.folder), c.files) << c.what;
+        EXPECT_EQ(player.GetSaveProfiles()[0], "mine") << c.what;
+        EXPECT_EQ(player.GetSaveProfiles()[4], c.files.size() == 2 ? "kept" : "") << c.what;
+        EXPECT_EQ(log, "") << c.what;
+        // The folder taken is held as the one locked at start was.
+        EXPECT_EQ(LockStateInAnotherGame(c.folder), PlatFolderLock::State::TakenByAnother) << c.what;
+    }
+}
+
+// A save is written into the saves folder chosen for it even when
+// Data/Saves is swapped for a link while the save is being written (here
+// right after its damaged file was moved aside): the save lands in the
+// folder held, never in the one the link leads to.
+TEST_F(SaveGameTest, ASaveSwappedAwayWhileItIsWrittenLandsInTheFolderHeld) {
+    namespace fs = std::filesystem;
+    fs::create_directories("Data/Saves");
+    fs::create_directories("other");
+    WriteSlot(0, "damaged");
+    LockSavesFolderAtStart();
+    GetLog().SetSink([this](std::string_view text) {
+        log += text;
+        if (text.find("was moved aside") != std::string_view::npos && !fs::exists("Data/Held")) {
+            fs::rename("Data/Saves", "Data/Held");
+            fs::create_directory_symlink("../other", "Data/Saves");
+        }
+    });
+    data.profileName = "mine";
+    EXPECT_EQ(data.SaveGameWrite("save0.sav"), S_OK);
+    EXPECT_NE(log.find("moved aside as save0.sav.damaged"), std::string::npos) << log;
+    EXPECT_EQ(TempGameRoot::Listing("Data/Held"),
+              (std::vector<std::string>{"save0.sav", "save0.sav.damaged"}));
+    EXPECT_TRUE(fs::is_empty("other"));
 }
 
 TEST_F(SaveGameTest, LoadingTheSameProfileKeepsItsMissionAndRuns) {

@@ -6,7 +6,6 @@
 //   packtool extract PACK DIR  writes the stored files below DIR
 // Listing and extracting go through the engine's own pack reader.
 
-#include "Core/PFileWriter.h"
 #include "Core/PackFiles.h"
 #include "Platform/FileSystem.h"
 #include "packtool/PackWriter.h"
@@ -47,9 +46,7 @@ int Build(const std::filesystem::path& folder, const std::string& out, const std
     std::vector<uint8_t> pack;
     if (!BuildPack(tree, pack))
         return Fail("the files are too large for one pack");
-    CPFileWriter writer(out, false);
-    writer.Write(pack.data(), static_cast<int>(pack.size()));
-    return SUCCEEDED(writer.Save()) ? 0 : Fail("cannot write " + out);
+    return PlatReplaceFile(out, pack.data(), pack.size()) ? 0 : Fail("cannot write " + out);
 }
 
 bool Mount(const std::string& path, PackFile& pack) {
@@ -98,9 +95,7 @@ int Extract(const std::string& path, const std::filesystem::path& root) {
             return Fail("cannot read " + name);
         std::error_code code;
         std::filesystem::create_directories(out.parent_path(), code);
-        CPFileWriter writer(out.string(), false);
-        writer.Write(data.data(), static_cast<int>(data.size()));
-        if (code || FAILED(writer.Save()))
+        if (code || !PlatReplaceFile(out.string(), data.data(), data.size()))
             return Fail("cannot write " + out.string());
     }
     return 0;

@@ -87,6 +87,24 @@ gboolean OnQuitSignal(gint, GIOCondition, gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
+// A quit signal arrived while a message shows: it closes as its close box
+// would.
+gboolean OnQuitSignalAtMessage(gint, GIOCondition, gpointer data) {
+    if (PlatQuitRequested())
+        gtk_dialog_response(GTK_DIALOG(data), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_CONTINUE;
+}
+
+// Lets the window system take closed windows down before anything else
+// (the game's window) appears. Not once a quit is asked: the quit watch of
+// a dialog under the one closed then stays ready until that dialog's own
+// loop ends it, so events would be pending for ever; the game is ending
+// anyway.
+void TakeClosedWindowsDown() {
+    while (!PlatQuitRequested() && gtk_events_pending())
+        gtk_main_iteration();
+}
+
 GtkWidget* MakeWidget(PlatControl& control, GtkDialogView& view) {
     const char* caption = control.text.c_str();
     GtkWidget* widget = nullptr;
@@ -256,13 +274,7 @@ public:
         gtk_widget_destroy(view->window);
         delete view;
         dialog.view = nullptr;
-        // Let the window system take the window down before anything else
-        // (the game's window) appears. Not once a quit is asked: the quit
-        // watch of a dialog under this one then stays ready until that
-        // dialog's own loop ends it, so events would be pending for ever;
-        // the game is ending anyway.
-        while (!PlatQuitRequested() && gtk_events_pending())
-            gtk_main_iteration();
+        TakeClosedWindowsDown();
     }
 
     void ControlChanged(PlatControl& control) override {
@@ -296,6 +308,26 @@ public:
         gtk_fixed_put(GTK_FIXED(found->second), web, 0, 0);
         gtk_widget_show(web);
         return std::make_unique<WebKitBrowser>(found->second, web);
+    }
+
+    void ShowMessage(const PlatMessage& message) override {
+        GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                                   GTK_BUTTONS_OK, "%s", message.text.c_str());
+        if (!message.detail.empty())
+            gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                                     message.detail.c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), message.title.c_str());
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        const int quitSignals = PlatQuitSignalFd();
+        const guint quitWatch =
+            quitSignals < 0 ? 0 : g_unix_fd_add(quitSignals, G_IO_IN, OnQuitSignalAtMessage, dialog);
+        if (!PlatQuitRequested())
+            gtk_dialog_run(GTK_DIALOG(dialog));
+        if (quitWatch != 0)
+            g_source_remove(quitWatch);
+        gtk_widget_destroy(dialog);
+        TakeClosedWindowsDown();
     }
 };
 

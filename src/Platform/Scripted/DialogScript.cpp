@@ -50,6 +50,8 @@ public:
         return std::make_unique<RecordingWebBrowser>(script->webBrowserCalls);
     }
 
+    void ShowMessage(const PlatMessage& message) override { script->messages.push_back(message); }
+
 private:
     void CloseAtEnd(PlatDialog& dialog) {
         dialog.Send(WM_CLOSE, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/MessageDialog.h"
 #include "Platform/Win32Dialogs.h"
 
 #include <functional>
@@ -12,6 +13,8 @@
 // button of another takes the actions that follow that click. A dialog still
 // open when the script has run out receives WM_CLOSE, as if the user had
 // closed it. A click, selection or typing on a disabled control does nothing.
+// A message (PlatShowMessage) takes no action: it is kept, as if its OK
+// button had been pressed at once.
 struct PlatDialogAction {
     enum class Kind {
         Click,   // a push button or check box: the check box toggles, then WM_COMMAND BN_CLICKED
@@ -37,6 +40,8 @@ struct PlatDialogScript {
     // control was missing.
     std::vector<std::string> webBrowserCalls;
     std::vector<std::string> problems;
+    // The messages shown, in order.
+    std::vector<PlatMessage> messages = {};
 };
 
 // The script is kept by the caller and read while dialogs run; null removes it.
