@@ -39,7 +39,7 @@ public:
     const std::list<std::pair<CPRefPtr<CPGameObject>, float>>& Checkpoints() const { return checkpoints; }
     int CheckpointsPassed() const { return checkpointsPassed; }
     // The allowance of the checkpoint reached last (0 before the first).
-    float CheckpointTime() const { return clock.lastAllowance; }
+    float LastAllowance() const { return clock.lastAllowance; }
     // A checkpoint of the sequence the scripts show one after another.
     void AddSequenceCheckpoint(int number, const CPRefPtr<CPGameObject>& object);
     // The sequence checkpoint of the number; null for none.
