@@ -478,9 +478,9 @@ TEST_F(DemoScriptsTest, ATimeTrialsEndReadsAsATimeTrials) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
-// The player's car wrecked shows the player "Wrecked!": the engine tells
-// the race messages of the wreck, and their script looks the message up in
-// the game's own texts, read from the demo's strings.txt.
+// The player's car wrecked shows the player "Wrecked!": the wreck ends the
+// race, whose end tells the race messages, and their script looks the
+// message up in the game's own texts, read from the demo's strings.txt.
 TEST_F(DemoScriptsTest, AWreckedPlayerReadsWrecked) {
     TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
     const ScopedGlobal<CPScriptManager*> routed(g_ScriptManager, manager.get());
@@ -489,12 +489,16 @@ TEST_F(DemoScriptsTest, AWreckedPlayerReadsWrecked) {
     data.LoadStrings();
     data.coefficients[2] = 1;
     CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     CPPlayer car;
+    level.SetPlayer(&car);
     car.SetFlags(PLAYER_HUMAN);
     EXPECT_FALSE(TakeLife(car, 2 * car.Life())) << "the car's life is gone";
     car.Effects().UpdateGameOver(0.1f);
     Pass(messages, 0.1f);
     EXPECT_EQ(messagePage.Text("message"), "Wrecked!") << "the text the race messages show at the wreck";
+    level.SetPlayer(nullptr);
 }
 
 // The race display: the place the main script sends and the life the car's
