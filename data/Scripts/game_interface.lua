@@ -3,7 +3,9 @@
 -- countdown of the main script, the warning of a car driven the wrong way
 -- and the arrows that show which way the road bends ahead. Every message
 -- stays two seconds, the countdown's last step ("GO!", a text of its own)
--- one second.
+-- one second. The guidance (the arrows and the warning) shows only while
+-- the race runs: once it is over (IsDamageMsg), whatever ended it, neither
+-- shows.
 
 local page = nil
 local shown = false
@@ -14,6 +16,9 @@ local timeLeft = {message = 0, bonus = 0, bonustime = 0, drift = 0, go = 0}
 -- that lasts before the warning shows (see WarnWrongWay).
 local wrongWayTime = 0
 local wrongWayDelay = 1
+-- The bend ahead the engine sent last, and the one the arrows show.
+local bend = 0
+local shownBend = 0
 local handlers = {}
 
 -- A race starts with no text counting down and no warning building up
@@ -36,6 +41,7 @@ function handlers.add_object(handle)
     SetText(page, "bonustime", "")
     SetText(page, "drift", "")
     SetText(page, "wrongway", "")
+    bend = 0
 end
 
 function handlers.delete_object()
@@ -117,17 +123,24 @@ end
 
 -- The bend ahead: -1 turns left on the screen, 1 right, 0 none.
 function handlers.update_arrows(direction)
-    local bend = tonumber(direction) or 0
-    SetWindowVisible(page, "arrow_left", bend < 0)
-    SetWindowVisible(page, "arrow_right", bend > 0)
-    UpdateInterfaceBuffers(page)
+    bend = tonumber(direction) or 0
+end
+
+local function ShowArrows(over)
+    local shown = over and 0 or bend
+    if shown ~= shownBend then
+        shownBend = shown
+        SetWindowVisible(page, "arrow_left", shown < 0)
+        SetWindowVisible(page, "arrow_right", shown > 0)
+        UpdateInterfaceBuffers(page)
+    end
 end
 
 -- A car turned against the race for longer than a spin lasts is told so
 -- until it faces the right way again.
-local function WarnWrongWay()
+local function WarnWrongWay(over)
     local wasWarned = wrongWayTime >= wrongWayDelay
-    wrongWayTime = IsPlayerMovingBackwards() and wrongWayTime + GetDeltaTime() or 0
+    wrongWayTime = not over and IsPlayerMovingBackwards() and wrongWayTime + GetDeltaTime() or 0
     local warned = wrongWayTime >= wrongWayDelay
     if warned ~= wasWarned then
         SetTextString(page, "wrongway", warned and "wrong_way!" or "")
@@ -147,8 +160,10 @@ while true do
         end
     end
     if shown then
+        local over = IsDamageMsg()
         ExpireTexts()
-        WarnWrongWay()
+        ShowArrows(over)
+        WarnWrongWay(over)
         UpdateInterface(page)
     end
     Update()

@@ -52,7 +52,9 @@ handlers.hud_place = ShowPlace
 
 -- A car down to this share of its life is warned: the race message says so
 -- once as the life falls to it, and from then on the life figure flashes,
--- so that the player knows to fight back or keep clear of the guards.
+-- so that the player knows to fight back or keep clear of the guards. The
+-- warning is the race's guidance: once the race is over (IsDamageMsg),
+-- whatever ended it, nothing is told and the figure stands.
 local lowLife = 40
 local flashPeriod = 0.5
 
@@ -64,7 +66,7 @@ end
 function handlers.hud_life(percent)
     local wasLow = IsLifeLow()
     life = percent
-    if IsLifeLow() and not wasLow then
+    if IsLifeLow() and not wasLow and not IsDamageMsg() then
         SendCommandByName("game_interface", "show_message", "life_low!")
     end
     ShowEquipment()
@@ -76,7 +78,11 @@ local function FlashLowLife()
     if not IsLifeLow() then
         return
     end
-    flashClock = (flashClock + GetDeltaTime()) % flashPeriod
+    if IsDamageMsg() then
+        flashClock = 0
+    else
+        flashClock = (flashClock + GetDeltaTime()) % flashPeriod
+    end
     SetText(page, "life", flashClock < flashPeriod / 2 and life .. "%" or "")
 end
 

@@ -1,8 +1,8 @@
 -- The player's car: the script bound to the buggy's body. It turns the
 -- bound keys into the car's controls, nitro, brake and weapons, aims the
 -- weapon each frame at a computer car or a guard ahead or else straight ahead,
--- takes the damage the car is dealt and tells the main script when the race
--- is over for the player.
+-- takes the damage the car is dealt and tells the main script when its wreck
+-- ended the race and when the race is over for the player.
 
 local car = nil
 local held = {}
@@ -13,9 +13,6 @@ local null = StringToPointer("0")
 -- the demo's difficulty takes the damage dealt unscaled.
 local fullLife = 100000
 local life = fullLife
--- A wrecked car has ended the race once: a shot still in flight that hits
--- the wreck tells nobody again.
-local wrecked = false
 
 -- The weapon's targets in the order heard of, each with how its kind is
 -- aimed at (below): the computer cars' scripts tell of their running
@@ -129,7 +126,6 @@ function handlers.add_object(handle)
     held = {}
     steering = 0
     life = fullLife
-    wrecked = false
     targets = {}
     SetNextWeapon(car)
     SetPrevWeapon(car)
@@ -185,20 +181,25 @@ function handlers.key_action(action, state)
     end
 end
 
--- An amount of 0 or less hurts nothing; a wrecked car ends the race, once. The
--- display hears the life left in whole percent, rounded up so that only a
--- wreck shows 0: a car whose life is down to exactly nothing still races
--- until the next hit.
+-- An amount of 0 or less hurts nothing, and a wreck (a shot still in flight
+-- that hits it) takes no more. The display hears the life left in whole
+-- percent, rounded up so that only a wreck shows 0: a car whose life is down
+-- to exactly nothing still races until the next hit. The engine ends the
+-- race once, for the first reason that comes: the main script hears of a
+-- wreck while the race runs, and once the race is over (IsDamageMsg),
+-- whatever ended it, a wreck ends nothing.
 function handlers.damage(amount)
     local hurt = tonumber(amount) or 0
-    if not car or wrecked or hurt <= 0 then
+    if not car or hurt <= 0 or IsPlayerDead() then
         return
     end
     life = math.max(life - hurt, 0)
     local percent = math.max(math.ceil(life * 100 / fullLife), 1)
     if not DamagePlayer(car, hurt) then
-        life, percent, wrecked = 0, 0, true
-        SendCommandByName("main", "player_wrecked", "")
+        life, percent = 0, 0
+        if not IsDamageMsg() then
+            SendCommandByName("main", "player_wrecked", "")
+        end
     end
     SendCommandByName("gamemenu", "hud_life", tostring(percent))
 end

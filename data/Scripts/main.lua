@@ -63,6 +63,8 @@ local pages = setmetatable({}, {
 local screen = "menu"
 local clock = 0
 local intro = nil
+-- How the race ended, as the results page says it: the place, or why there
+-- was none ("Not placed", "Wrecked", "Out of time", a time trial's verdict).
 local place = ""
 -- Why a race the player was not placed in ended, when the place alone does
 -- not say.
@@ -345,9 +347,24 @@ local function RecordBestLap()
     SendCommandByName("results", "show_records", records .. "," .. tostring(entered))
 end
 
+-- A race whose end told no place and no reason of its own was a time
+-- trial's run driven to its end (the profile's best lap changed when the run
+-- beat it), or else one the player was not placed in.
+local function SettleOutcome()
+    if place ~= "" then
+        return
+    elseif timeTrial then
+        place = BestLapText() ~= trialBest and "New best lap!" or "Best lap not beaten"
+        trialDone = true
+    else
+        place = "Not placed"
+    end
+end
+
 -- The place (as the race messages heard it) and the times taken when the
 -- race ended go to the results page; the level is taken down first.
 local function ShowResults()
+    SettleOutcome()
     TakeDownRace()
     if not attract then
         SaveGame()
@@ -469,42 +486,27 @@ end
 -- The guards' script reports a guard wrecked (the engine counted it too).
 handlers.guard_wrecked = CountKill
 
--- A race that ends before the player places says why on the results page
--- (a place heard later still replaces it).
-local function EndUnplaced(reason)
+-- The engine ends a race once, for one reason, and only the commands of
+-- that reason come: "race_over" (the player's car heard the game is over)
+-- with the place ("place", handled above), with "rivals_finished" (the race
+-- messages showed that the three computer cars finished first) or with
+-- "player_wrecked" (the player's car was wrecked), or alone at the end of a
+-- time trial's run; the level's clock ends it with "level_failed" alone.
+-- The player's car tells of its wreck as the hit lands, before the engine
+-- has judged that frame: when the race ended in it for another reason (the
+-- finishers and the clock come first), that reason's command comes after
+-- the wreck's, so the reason heard last is the race's.
+local function EndedUnplaced(outcome, why)
     return function()
-        if place == "" then
-            place = reason
-        end
+        place, reason = outcome, why or ""
         EndRace()
     end
 end
 
-local endNotPlaced = EndUnplaced("Not placed")
-
--- A time trial's run ends when its laps are done; the profile's best lap
--- changed when the run beat it.
-function handlers.race_over()
-    if timeTrial and place == "" then
-        place = BestLapText() ~= trialBest and "New best lap!" or "Best lap not beaten"
-        trialDone = true
-    end
-    endNotPlaced()
-end
-handlers.level_failed = EndUnplaced("Out of time")
-handlers.player_wrecked = EndUnplaced("Wrecked")
-
--- The three computer cars finished before the player: the race is over
--- with no place left, whichever of its messages comes first. A player
--- wrecked before that keeps "Wrecked" as the reason the race ended.
-function handlers.rivals_finished()
-    if place ~= "" and place ~= "Not placed" then
-        return
-    end
-    place = "Not placed"
-    reason = "The three computer cars finished first"
-    EndRace()
-end
+handlers.race_over = EndRace
+handlers.rivals_finished = EndedUnplaced("Not placed", "The three computer cars finished first")
+handlers.player_wrecked = EndedUnplaced("Wrecked")
+handlers.level_failed = EndedUnplaced("Out of time")
 
 local function HandleCommands()
     while SetNextCommand(globalObject) do

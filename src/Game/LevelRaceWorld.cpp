@@ -88,3 +88,7 @@ void LevelRaceWorld::HoldExtraCars(bool held) {
 void LevelRaceWorld::CountKill() {
     level.Standings().CountKill();
 }
+
+void LevelRaceWorld::EndRace(const RaceEnd& end) {
+    level.Rules().EndRace(end);
+}

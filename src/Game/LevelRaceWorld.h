@@ -35,6 +35,7 @@ public:
     bool IsLapTiming() const override;
     void HoldExtraCars(bool held) override;
     void CountKill() override;
+    void EndRace(const RaceEnd& end) override;
 
 private:
     CPLevel& level;

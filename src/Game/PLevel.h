@@ -126,10 +126,6 @@ public:
     void SetSunLight(const D3DLIGHT9& light) { sunLight = light; }
     DWORD GetAmbientColour() const { return ambientColour; }
 
-    // The fighting is over: the race's result, or the player's game over,
-    // has been sent.
-    bool IsRaceOver() const;
-
     // The player's car; null before the level loads one and after Stop.
     CPPlayer* Player() const { return player.Get(); }
     // The computer cars (in attract mode the player's car last), in the

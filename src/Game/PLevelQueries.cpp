@@ -30,10 +30,6 @@ void CPLevel::SetWeaponPos(const D3DXVECTOR3& position, const CPRefPtr<CPGameObj
         player->Weapons().Update(position, object);
 }
 
-bool CPLevel::IsRaceOver() const {
-    return rules.IsResultSent() || (player && player->Effects().IsGameOverSent());
-}
-
 bool CPLevel::IsPlayerMovingBackwards() const {
     return chase.IsTargetAgainstTrack(reverse);
 }

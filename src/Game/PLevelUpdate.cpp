@@ -49,9 +49,11 @@ float FedSpeed(const CPCar* physics) {
 void CPLevel::Update() {
     const float dt = g_FrameTime;
     UpdateCarFrames();
-    // A race has one end and one reason: once it is over, also by the
-    // player's wreck, the finishers that follow are judged no more.
-    if (!rules.IsRaceOver() && !IsRaceOver())
+    // The race ends once, for the first reason that comes: in one pass the
+    // finishers the last pass counted come first, then the level's clock
+    // (UpdateClocks), then the wreck of the player's car (its step). Once
+    // it is over the finishers are judged no more.
+    if (!rules.IsRaceOver())
         UpdateRaceResult();
     chase.UpdateDemo(dt, player.Get());
     UpdateClocks(dt);
@@ -76,7 +78,8 @@ void CPLevel::Update() {
 // First place in a time trial ends the run: it is judged against the best.
 void CPLevel::UpdateRaceResult() {
     if (timeMode && standings.Finished()[0] == RaceStandings::kPlayer) {
-        rules.EndRace(trial.FinishRun(levelNumber, standings.LastLapTime()) ? "finish!" : "lost!");
+        const bool beaten = trial.FinishRun(levelNumber, standings.LastLapTime());
+        rules.EndRace({beaten ? RaceEnd::Reason::kNewBestLap : RaceEnd::Reason::kBestLapKept});
         return;
     }
     rules.JudgePlaces(standings.Finished());
@@ -87,7 +90,7 @@ void CPLevel::UpdateRaceResult() {
 // however it ended, as the lap clocks do: the time left stops and cannot
 // run out after the end.
 void CPLevel::UpdateClocks(float dt) {
-    const float real = rules.AdvanceClocks(IsRaceOver() ? 0.0f : dt);
+    const float real = rules.AdvanceClocks(rules.IsRaceOver() ? 0.0f : dt);
     UpdateTiming();
     chase.AdvanceShotTime(real);
     rules.CheckCountdown();
@@ -97,7 +100,7 @@ void CPLevel::UpdateClocks(float dt) {
 // display and the results read the times the race ended with. The ranking
 // follows the laps of the pass.
 void CPLevel::UpdateTiming() {
-    if (IsRaceOver())
+    if (rules.IsRaceOver())
         laps.Update(chase.Target(), cars, standings);
     else
         laps.UpdateTiming(chase.Target(), cars, standings);

@@ -27,6 +27,31 @@ void FillNitro(CPPlayer& car) {
         physics->FillNitro();
 }
 
+// The race message of an end that tells the player a result; null for
+// an end without one.
+const char* EndMessage(RaceEnd::Reason reason) {
+    using enum RaceEnd::Reason;
+    switch (reason) {
+    case kFinished:
+    case kNewBestLap:
+        return "finish!";
+    case kPlacedBehind:
+    case kBestLapKept:
+        return "lost!";
+    case kRivalsHome:
+        return "rivals_home!";
+    case kWrecked:
+        return "proigrish!";
+    case kRunning:
+    case kFirstWithoutResult:
+    case kTimeUp:
+        break;
+    }
+    return nullptr;
+}
+
+constexpr const char* kPlaceNames[] = {"1st", "2nd", "3rd"};
+
 } // namespace
 
 RaceRules::RaceRules() {
@@ -37,13 +62,11 @@ RaceRules::~RaceRules() = default;
 
 void RaceRules::Reset() {
     raceTime = 0;
-    failedSent = false;
 }
 
 void RaceRules::Start() {
     placeToFinish = 0;
-    raceOver = false;
-    resultSent = false;
+    end = RaceEnd();
     currentCheckpoint = checkpointSequence.begin();
     countdown = kRaceLength;
 }
@@ -104,35 +127,36 @@ void RaceRules::AddRefillPad(const CPRefPtr<CPGameObject>& pad) {
 }
 
 void RaceRules::JudgePlaces(const RaceStandings::Finishers& places) {
-    constexpr RacerId player = RaceStandings::kPlayer;
-    if (places[0] == player) {
-        SendToInterface("place", "1st");
+    using enum RaceEnd::Reason;
+    const auto player = std::find(places.begin(), places.end(), RaceStandings::kPlayer);
+    if (player != places.end()) {
+        const int place = static_cast<int>(player - places.begin());
         // Without a place to finish, first place ends the race with no
         // result.
-        if (placeToFinish >= 0)
-            EndRace("finish!");
-        else
-            raceOver = true;
-    } else if (places[1] == player) {
-        SendToInterface("place", "2nd");
-        EndRace(placeToFinish >= 1 ? "finish!" : "lost!");
-    } else if (places[2] == player) {
-        SendToInterface("place", "3rd");
-        EndRace(placeToFinish >= 2 ? "finish!" : "lost!");
+        const RaceEnd::Reason reason = place <= placeToFinish ? kFinished
+                                       : place == 0           ? kFirstWithoutResult
+                                                              : kPlacedBehind;
+        EndRace({reason, place});
+    } else if (std::find(places.begin(), places.end(), -1) == places.end()) {
+        // Three computer cars finished first: the message says why rather
+        // than just that the player lost.
+        EndRace({kRivalsHome});
     }
-    const bool slotFree = std::count(places.begin(), places.end(), -1) > 0;
-    const bool playerPlaced = std::count(places.begin(), places.end(), player) > 0;
-    // Three computer cars finished first: the race is over, and the message
-    // says why rather than just that the player lost.
-    if (!slotFree && !playerPlaced)
-        EndRace("rivals_home!");
 }
 
-void RaceRules::EndRace(const char* message) {
-    raceOver = true;
-    SendToInterface(kShowMessageCommand, message);
-    SendScriptCommand(kJeepScript, kGameOverCommand, "");
-    resultSent = true;
+void RaceRules::EndRace(const RaceEnd& reached) {
+    if (IsRaceOver())
+        return;
+    end = reached;
+    if (end.place >= 0)
+        SendToInterface("place", kPlaceNames[end.place]);
+    if (end.reason == RaceEnd::Reason::kTimeUp) {
+        countdown = 0;
+        SendCategoryCommand(kMainCategory, "level_failed", "");
+    } else if (const char* message = EndMessage(end.reason)) {
+        SendToInterface(kShowMessageCommand, message);
+        SendScriptCommand(kJeepScript, kGameOverCommand, "");
+    }
 }
 
 float RaceRules::AdvanceClocks(float dt) {
@@ -145,11 +169,8 @@ float RaceRules::AdvanceClocks(float dt) {
 }
 
 void RaceRules::CheckCountdown() {
-    if (countdown < 0 && !failedSent) {
-        countdown = 0;
-        SendCategoryCommand(kMainCategory, "level_failed", "");
-        failedSent = true;
-    }
+    if (countdown < 0)
+        EndRace({RaceEnd::Reason::kTimeUp});
 }
 
 void RaceRules::UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars) {
@@ -181,7 +202,7 @@ void RaceRules::RefillAt(const AxisAlignedBox& pad, CPPlayer* player,
 }
 
 void RaceRules::UpdateCheckpoints(const CPPlayer& player, bool againstRace, int playerLap) {
-    if (resultSent || againstRace)
+    if (IsRaceOver() || againstRace)
         return;
     int index = 0;
     for (const auto& [object, allowance] : checkpoints) {

@@ -3,6 +3,7 @@
 #include "Core/PRefPtr.h"
 #include "Game/PGameObject.h"
 #include "Game/RaceClock.h"
+#include "Game/RaceEnd.h"
 #include "Game/RaceStandings.h"
 
 #include <list>
@@ -14,8 +15,8 @@ class CPPlayer;
 
 // The rules of a race: its clocks (race time, countdown, checkpoint timer),
 // the timed checkpoints and the sequence checkpoints, the refill pads, the
-// place the player must reach, and the one end of the race that shows its
-// result and tells the jeep the game is over.
+// place the player must reach, and the race's end: the one reason it ended
+// for, which the first end to come sets and tells the scripts of, once.
 class RaceRules {
 public:
     RaceRules();
@@ -23,10 +24,10 @@ public:
     RaceRules(const RaceRules&) = delete;
     RaceRules& operator=(const RaceRules&) = delete;
 
-    // A freshly loaded race: no race time, the countdown's failure unsent.
+    // A freshly loaded race: no race time.
     void Reset();
     // The race starts: ten minutes on the countdown, first place to finish,
-    // the first sequence checkpoint current, no result sent.
+    // the first sequence checkpoint current, the race running.
     void Start();
     // The real time between passes is measured from now.
     void ResetRealClock();
@@ -39,7 +40,7 @@ public:
     const std::list<std::pair<CPRefPtr<CPGameObject>, float>>& Checkpoints() const { return checkpoints; }
     int CheckpointsPassed() const { return checkpointsPassed; }
     // The allowance of the checkpoint reached last (0 before the first).
-    float CheckpointTime() const { return clock.lastAllowance; }
+    float LastAllowance() const { return clock.lastAllowance; }
     // A checkpoint of the sequence the scripts show one after another.
     void AddSequenceCheckpoint(int number, const CPRefPtr<CPGameObject>& object);
     // The sequence checkpoint of the number; null for none.
@@ -66,19 +67,29 @@ public:
     void SetLevelTime(float seconds);
     float Countdown() const { return countdown; }
     float RaceTime() const { return raceTime; }
-    bool IsRaceOver() const { return raceOver; }
-    bool IsResultSent() const { return resultSent; }
+
+    // How the race ended; running until it does.
+    const RaceEnd& End() const { return end; }
+    // The race has ended, for whatever reason: nothing ends it again, its
+    // clocks stand and the fighting is over.
+    bool IsRaceOver() const { return end.IsOver(); }
+    // It ended on a result of its finishers (see RaceEnd::HasResult): the
+    // camera turns to watch and the nitro is done.
+    bool IsResultSent() const { return end.HasResult(); }
 
     // The player's place among the first three to finish, or three
     // computer cars finished ahead of the player, ends the race.
     void JudgePlaces(const RaceStandings::Finishers& places);
-    // The race ends: the message shows, the jeep hears the game is over and
-    // the result counts as sent.
-    void EndRace(const char* message);
+    // The race ends for the reason, unless it has ended already: the first
+    // end stands. The race messages hear the place and the message of the
+    // reason, and the jeep that the game is over; an end without a result
+    // tells nothing more, and the level's clock run out tells the main
+    // scripts "level_failed".
+    void EndRace(const RaceEnd& reached);
     // Race time and countdown advance; the real seconds since the last pass
     // are returned.
     float AdvanceClocks(float dt);
-    // A countdown run out fails the level, once.
+    // A countdown run out ends the race.
     void CheckCountdown();
     void UpdateRefillPads(float dt, CPPlayer* player, const std::list<CPRefPtr<CPPlayer>>& cars);
     // A checkpoint counts when the player reaches it going the race's way;
@@ -107,7 +118,5 @@ private:
     int checkpointsPassed = 0;
     std::list<CPRefPtr<CPGameObject>> refillPads;
     int placeToFinish = 0;
-    bool raceOver = false;
-    bool resultSent = false;
-    bool failedSent = false;
+    RaceEnd end;
 };

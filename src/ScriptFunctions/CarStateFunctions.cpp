@@ -60,7 +60,7 @@ int GetAIDamage(lua_State* L) {
 
 int IsDamageMsg(lua_State* L) {
     const CPLevel* level = RaceLevel();
-    return PushBool(L, level && level->IsRaceOver());
+    return PushBool(L, level && level->Rules().IsRaceOver());
 }
 
 int ActivateAbilities(lua_State* L) {

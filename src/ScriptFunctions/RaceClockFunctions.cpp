@@ -94,7 +94,7 @@ int GetBestTimeAttack(lua_State* L) {
 
 int GetCheckpointTime(lua_State* L) {
     const CPLevel* level = RaceLevel();
-    return PushClock(L, level ? level->Rules().CheckpointTime() : 0.0f);
+    return PushClock(L, level ? level->Rules().LastAllowance() : 0.0f);
 }
 
 int GetFullTime(lua_State* L) {

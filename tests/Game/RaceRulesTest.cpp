@@ -4,8 +4,8 @@
 #include "Game/Vehicles/PCar.h"
 #include "Simulator/RbRigidBody.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -192,35 +192,6 @@ TEST_F(RaceRules, PlacesDecideTheResultOnce) {
     }
 }
 
-// However the race ends, the message and the jeep's game over come once.
-TEST_F(RaceRules, TheRaceEndsOnceWhicheverWayItEnds) {
-    struct Row {
-        const char* name;
-        std::vector<int> places;
-        Commands interface;
-    };
-    const Row rows[] = {
-        {"first place", {RaceStandings::kPlayer}, {"place(1st)", "show_message(finish!)"}},
-        {"three cars ahead", {0, 1, 2}, {"show_message(rivals_home!)"}},
-    };
-    WriteRing("ring");
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        StartRace("ring", {200, 100, 0});
-        Frame();
-        Take("game_interface");
-        Take("jeep");
-        for (const int racer : row.places)
-            level->Standings().Finish(racer);
-        for (int frame = 0; frame < 4; ++frame)
-            Frame();
-        EXPECT_EQ(Take("game_interface"), row.interface);
-        EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
-        EXPECT_TRUE(level->Rules().IsRaceOver());
-        EXPECT_TRUE(level->Rules().IsResultSent());
-    }
-}
-
 // A gate counts only for a car that drives through it the race's way (the
 // ring's clockwise tangent): the way it moves, or while it stands the way it
 // faces; one driven through the other way, reversing too, is passed by. The
@@ -291,57 +262,114 @@ TEST_F(RaceRules, CheckpointsRewardTheTimeLeftOncePerGateInTheRaceDirection) {
     }
 }
 
-// The lap clocks run while the race does and stand once it is over, however
-// it ended, so that the display and the results read the times it ended
-// with. A wreck of the player's car ends it too, told on the display as it
-// happens. An ended race has one end and one reason: the computer cars
-// that finish after it neither show a second reason nor tell the jeep the
-// game is over again, and its race clocks stand too, so that the time left
-// cannot run out after the end.
-TEST_F(RaceRules, LapClocksStandOnceTheRaceIsOver) {
+// The race ends once, for the first reason that comes, whatever comes after
+// and in whatever order: the player's car wrecked, the three computer cars
+// home, the level's clock run out, the player's finish (second, which
+// finishes the race: the demo's place to finish is the third), a time
+// trial's run done and first place in a race with no place to finish. Each
+// row is a race's passes, each with what happened before it. In one pass
+// the level judges the finishers (counted in the pass before) first, then
+// the clock, then the wrecked car (in the car's step). The first end alone
+// is told: its place and message to the race messages, the
+// jeep's game over (which the jeep answers with "race_over" to the main
+// script) and "level_failed" to the main scripts, each at most once; a
+// later cause ends nothing, however often it is asked. From the end on the
+// race time, the time left and the lap clock stand, while the race still
+// counts as started for the scripts.
+TEST_F(RaceRules, TheRaceEndsOnceForTheFirstReasonThatComes) {
+    using Event = void (*)(CPLevel&);
+    const Event wreck = [](CPLevel& race) { TakeLife(*race.Player(), race.Player()->Life() + 1); };
+    const Event rivalsHome = [](CPLevel& race) {
+        for (const int rival : {0, 1, 2})
+            race.Standings().Finish(rival);
+    };
+    const Event timeUp = [](CPLevel& race) { race.Rules().SetCountdown(kFrame / 2); };
+    const Event second = [](CPLevel& race) {
+        race.Standings().Finish(0);
+        race.Standings().Finish(RaceStandings::kPlayer);
+    };
+    const Event first = [](CPLevel& race) { race.Standings().Finish(RaceStandings::kPlayer); };
+    const Event runDone = [](CPLevel& race) {
+        race.Standings().Player().lapCount = 2;
+        race.Standings().Player().lapTimes[0] = 50;
+        race.Standings().Finish(RaceStandings::kPlayer);
+    };
+    const Event noPlaceToFinish = [](CPLevel& race) { race.Rules().SetPlaceToFinish(-1); };
+    using enum RaceEnd::Reason;
     struct Row {
         const char* name;
-        std::function<void(CPLevel&)> end;
+        std::vector<std::vector<Event>> passes;
+        RaceEnd end;
         Commands interface;
+        bool trial = false;
     };
+    const Commands wrecked = {"show_message(proigrish!)"}, rivals = {"show_message(rivals_home!)"};
     const Row rows[] = {
-        {"the race's end", [](CPLevel& race) { race.Rules().EndRace("lost!"); }, {"show_message(lost!)"}},
-        {"the player's car wrecked",
-         [](CPLevel& race) { TakeLife(*race.Player(), race.Player()->Life() + 1); },
-         {"show_message(proigrish!)"}},
+        {"wreck, then rivals home", {{wreck}, {rivalsHome}}, {kWrecked}, wrecked},
+        {"rivals home, then a wreck", {{rivalsHome}, {wreck}}, {kRivalsHome}, rivals},
+        {"time up, then rivals home", {{timeUp}, {rivalsHome}}, {kTimeUp}, {}},
+        {"rivals home, then time up", {{rivalsHome}, {timeUp}}, {kRivalsHome}, rivals},
+        {"finish, then a wreck",
+         {{second}, {wreck}},
+         {kFinished, 1},
+         {"place(2nd)", "show_message(finish!)"}},
+        {"wreck, then time up", {{wreck}, {timeUp}}, {kWrecked}, wrecked},
+        {"time up, then a wreck", {{timeUp}, {wreck}}, {kTimeUp}, {}},
+        {"finish, then time up and rivals home",
+         {{second}, {timeUp}, {rivalsHome}},
+         {kFinished, 1},
+         {"place(2nd)", "show_message(finish!)"}},
+        {"wreck and rivals home in one pass", {{wreck, rivalsHome}}, {kRivalsHome}, rivals},
+        {"wreck and time up in one pass", {{wreck, timeUp}}, {kTimeUp}, {}},
+        {"rivals home and time up in one pass", {{rivalsHome, timeUp}}, {kRivalsHome}, rivals},
+        {"first with no place to finish, then rivals home and a wreck",
+         {{noPlaceToFinish, first}, {rivalsHome}, {wreck}},
+         {kFirstWithoutResult, 0},
+         {"place(1st)"}},
+        {"a time trial's run done, then a wreck",
+         {{runDone}, {wreck}},
+         {kNewBestLap},
+         {"show_message(finish!)"},
+         true},
     };
-    WriteRing("ring");
-    data.playerType = PLAYER_HUMAN | PLAYER_AURINE;
+    WriteRing("level3");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        StartRace("ring", {250, 6, 1});
+        StartRace("level3", {250, 6, 1}, row.trial);
+        level->Rules().SetPlaceToFinish(2);
         level->Laps().SetLapTiming(true);
         Frame();
-        const float running = level->Standings().LapTime(0);
-        EXPECT_NEAR(running, kFrame, 1e-6f);
-        Take("game_interface");
-        Take("jeep");
-        row.end(*level);
-        Frame();
-        EXPECT_EQ(Take("game_interface"), row.interface);
-        EXPECT_EQ(Take("jeep"), Commands{"game_over()"});
-        const float ended = level->Standings().LapTime(0);
-        EXPECT_LE(ended, running + kFrame * 1.01f) << "the clock ran on past the end's frame";
-        Take("main");
-        const float raceTime = level->Rules().RaceTime();
-        level->Rules().SetCountdown(0.02f);
-        for (const int racer : {0, 1, 2})
-            level->Standings().Finish(racer);
-        Frame();
-        Frame();
-        EXPECT_EQ(level->Standings().LapTime(0), ended);
-        EXPECT_EQ(Take("game_interface"), Commands{}) << "the ended race showed a second reason";
-        EXPECT_EQ(Take("jeep"), Commands{}) << "the ended race sent a second end";
-        EXPECT_EQ(Take("main"), Commands{}) << "the time left ran out after the end";
-        EXPECT_EQ(level->Rules().Countdown(), 0.02f) << "the time left went on counting after the end";
+        for (const char* script : {"game_interface", "jeep", "main"})
+            Take(script);
+        float raceTime = 0, timeLeft = 0, lapTime = 0;
+        for (std::size_t pass = 0; pass < row.passes.size() + 3; ++pass) {
+            if (pass < row.passes.size()) {
+                for (const Event event : row.passes[pass])
+                    event(*level);
+            }
+            Frame();
+            if (pass == 0) {
+                raceTime = level->Rules().RaceTime();
+                lapTime = level->Standings().LapTime(0);
+            }
+            // A clock that runs out after the end is the test setting the
+            // time left: it stands from there on.
+            if (pass + 1 == row.passes.size())
+                timeLeft = level->Rules().Countdown();
+        }
+        EXPECT_EQ(level->Rules().End(), row.end) << "the end's reason and place";
+        EXPECT_EQ(Take("game_interface"), row.interface) << "what the race messages were told";
+        const bool gameOver = row.end.HasResult() || row.end.reason == kWrecked;
+        EXPECT_EQ(Take("jeep"), gameOver ? Commands{"game_over()"} : Commands{}) << "the jeep's game over";
+        const Commands main = Take("main");
+        EXPECT_EQ(std::count(main.begin(), main.end(), "level_failed()"), row.end.reason == kTimeUp ? 1 : 0)
+            << "the main scripts' \"level_failed\"";
         EXPECT_EQ(level->Rules().RaceTime(), raceTime) << "the race time went on after the end";
-        EXPECT_TRUE(level->IsRaceOver());
+        EXPECT_EQ(level->Rules().Countdown(), timeLeft) << "the time left went on after the end";
+        EXPECT_EQ(level->Standings().LapTime(0), lapTime) << "the lap clock went on after the end";
+        EXPECT_TRUE(level->Rules().IsRaceOver());
         EXPECT_TRUE(level->Laps().IsLapTiming()) << "the race still counts as started for the scripts";
+        level->Stop();
     }
 }
 

@@ -478,9 +478,9 @@ TEST_F(DemoScriptsTest, ATimeTrialsEndReadsAsATimeTrials) {
     EXPECT_EQ(LogBesidesPages(), "");
 }
 
-// The player's car wrecked shows the player "Wrecked!": the engine tells
-// the race messages of the wreck, and their script looks the message up in
-// the game's own texts, read from the demo's strings.txt.
+// The player's car wrecked shows the player "Wrecked!": the wreck ends the
+// race, whose end tells the race messages, and their script looks the
+// message up in the game's own texts, read from the demo's strings.txt.
 TEST_F(DemoScriptsTest, AWreckedPlayerReadsWrecked) {
     TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus"});
     const ScopedGlobal<CPScriptManager*> routed(g_ScriptManager, manager.get());
@@ -489,12 +489,16 @@ TEST_F(DemoScriptsTest, AWreckedPlayerReadsWrecked) {
     data.LoadStrings();
     data.coefficients[2] = 1;
     CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
     CPPlayer car;
+    level.SetPlayer(&car);
     car.SetFlags(PLAYER_HUMAN);
     EXPECT_FALSE(TakeLife(car, 2 * car.Life())) << "the car's life is gone";
     car.Effects().UpdateGameOver(0.1f);
     Pass(messages, 0.1f);
     EXPECT_EQ(messagePage.Text("message"), "Wrecked!") << "the text the race messages show at the wreck";
+    level.SetPlayer(nullptr);
 }
 
 // The race display: the place the main script sends and the life the car's
@@ -589,6 +593,63 @@ TEST_F(DemoScriptsTest, ALowLifeIsToldOnceAndItsFigureFlashes) {
     Pass(display, 0.125f);
     manager->SendCommandByName("gamemenu", "init_game_interface", "");
     expect("30", flashing("30%"), true, "low in a race after one that ended while the figure flashed");
+    EXPECT_EQ(LogBesidesPages(), "");
+}
+
+// Once the race is over, whatever ended it, the race display is still: the
+// turn arrow and the wrong-way warning the race showed go and stay away
+// while the engine still sends the bend ahead and the car still faces
+// against the race, and a life that falls low after the end is neither
+// warned of nor flashed.
+TEST_F(DemoScriptsTest, TheRaceDisplayIsStillOnceTheRaceIsOver) {
+    TextPage messagePage("game_interface", "racemsg", {"message", "countdown", "go", "bonus", "wrongway"},
+                         {"arrow_left", "arrow_right"});
+    TextPage hud("gamemenu", "hud", {"place", "life", "lap", "laptime"});
+    const ScopedGlobal<CPScriptManager*> routed(g_ScriptManager, manager.get());
+    CPGameData data;
+    data.textTable["wrong_way!"] = "Wrong way!";
+    data.textTable["life_low!"] = "Life low!";
+    data.textTable["proigrish!"] = "Wrecked!";
+    data.textTable["rivals_home!"] = "Rivals finished first";
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
+    CPLuaScript& messages = StartOn("game_interface", messagePage.page);
+    CPLuaScript& display = StartOn("gamemenu", hud.page);
+    // A quarter of a second of the race, the engine sending a bend to the
+    // left ahead; the figures the life showed in its eighths.
+    const auto quarter = [&] {
+        manager->SendCommandByName("game_interface", "update_arrows", "-1");
+        std::vector<std::string> figures;
+        for (int eighth = 0; eighth < 2; ++eighth) {
+            Pass(display, 0.125f);
+            Pass(messages, 0.125f);
+            figures.push_back(hud.Text("life"));
+        }
+        return figures;
+    };
+    const auto shown = [&] {
+        return std::string(messagePage.Shown("arrow_left") ? "arrow " : "") + messagePage.Text("wrongway") +
+               "|" + messagePage.Text("message");
+    };
+    using enum RaceEnd::Reason;
+    for (const RaceEnd::Reason reason : {kWrecked, kRivalsHome, kTimeUp}) {
+        SCOPED_TRACE(testing::Message() << "the race ended for reason " << static_cast<int>(reason));
+        level.Rules().Start();
+        manager->SendCommandByName("gamemenu", "init_game_interface", "");
+        manager->SendCommandByName("gamemenu", "hud_life", "45");
+        // The car faces against the race.
+        level.Chase().SetTrackAngle(std::numbers::pi_v<float>);
+        for (int pass = 0; pass < 5; ++pass)
+            quarter();
+        ASSERT_EQ(shown(), "arrow Wrong way!|") << "the race's guidance before the end";
+        level.Rules().EndRace({reason});
+        quarter();
+        Pass(messages, 2.0f);
+        manager->SendCommandByName("gamemenu", "hud_life", "30");
+        for (int pass = 0; pass < 4; ++pass)
+            EXPECT_EQ(quarter(), std::vector<std::string>(2, "30%")) << "the low life's figure after the end";
+        EXPECT_EQ(shown(), "|") << "the race's guidance after the end";
+    }
     EXPECT_EQ(LogBesidesPages(), "");
 }
 

@@ -111,26 +111,62 @@ TEST_F(JeepScriptTest, AKeyHeldWhileLockedDrivesOnceUnlocked) {
 
 // The display hears the life left in percent of a new car's 100000 points:
 // rounded up while the car runs (10 points off still shows 100), 0 once the
-// car is wrecked. A shot still in flight that hits the wreck tells nobody
-// again.
-TEST_F(JeepScriptTest, AWreckAndTheEndOfTheRaceReachTheMainScript) {
+// car is wrecked. A wreck while the race runs ends it: the main script hears
+// so once, a shot still in flight that hits the wreck telling it nothing
+// again. Once the race is over, whatever ended it, a wreck ends nothing,
+// though the hit still takes the life. The main script hears of the race's
+// end when the jeep hears the game is over.
+TEST_F(JeepScriptTest, AWreckEndsTheRaceOnlyWhileItRuns) {
     CPLuaScript& display = Script("gamemenu");
     display.Start();
-    manager->SendCommandByObject(jeep, "damage", "-5");
-    manager->SendCommandByObject(jeep, "damage", "10");
-    Turn(*jeep);
-    EXPECT_FLOAT_EQ(car.Life(), 15.0f) << "only a positive amount hurts";
-    manager->SendCommandByObject(jeep, "damage", "30");
-    manager->SendCommandByObject(jeep, "game_over", "");
-    manager->SendCommandByObject(jeep, "damage", "5");
-    Turn(*jeep);
-    std::vector<std::string> told = Drain(Script("main"));
-    std::erase_if(told, [](const std::string& command) { return command.starts_with("key_action"); });
-    EXPECT_EQ(told, (std::vector<std::string>{"say_critical", "player_dead", "player_wrecked", "race_over"}))
-        << "the main script must hear of the wreck once, a hit on the wreck telling it nothing";
-    std::vector<std::string> shown = Drain(display);
-    std::erase_if(shown, [](const std::string& command) { return !command.starts_with("hud_life"); });
-    EXPECT_EQ(shown, (std::vector<std::string>{"hud_life|100", "hud_life|0"}));
+    LevelOwner owner;
+    CPLevel& level = owner.Create();
+    using enum RaceEnd::Reason;
+    struct Row {
+        const char* name;
+        RaceEnd::Reason endedFirst;
+        std::vector<std::string> told;
+    };
+    const Row rows[] = {
+        {"a wreck in the race", kRunning, {"say_critical", "player_dead", "player_wrecked", "race_over"}},
+        {"a wreck after the rivals came home", kRivalsHome, {"say_critical", "race_over", "player_dead"}},
+        {"a wreck after the time ran out", kTimeUp, {"say_critical", "level_failed", "player_dead"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPGameObject rowBody{"body"};
+        CPPlayer rowCar;
+        rowCar.AddChild(&rowBody);
+        rowCar.SetLife(25);
+        level.SetPlayer(&rowCar);
+        level.Chase().Follow(&rowCar);
+        level.Rules().Start();
+        manager->SendCommandByObject(jeep, "add_object", PointerToString(&rowBody));
+        manager->SendCommandByObject(jeep, "damage", "-5");
+        manager->SendCommandByObject(jeep, "damage", "10");
+        Turn(*jeep);
+        EXPECT_FLOAT_EQ(rowCar.Life(), 15.0f) << "only a positive amount hurts";
+        if (row.endedFirst != kRunning) {
+            level.Rules().EndRace({row.endedFirst});
+            Turn(*jeep);
+        }
+        manager->SendCommandByObject(jeep, "damage", "30");
+        Turn(*jeep);
+        // The race's wreck is the engine's end too.
+        level.Rules().EndRace({kWrecked});
+        manager->SendCommandByObject(jeep, "damage", "5");
+        Turn(*jeep);
+        std::vector<std::string> told = Drain(Script("main"));
+        std::erase_if(told, [](const std::string& command) { return command.starts_with("key_action"); });
+        EXPECT_EQ(told, row.told) << "what the main script heard";
+        std::vector<std::string> shown = Drain(display);
+        std::erase_if(shown, [](const std::string& command) { return !command.starts_with("hud_life"); });
+        EXPECT_EQ(shown, (std::vector<std::string>{"hud_life|100", "hud_life|0"}));
+        manager->SendCommandByObject(jeep, "delete_object", PointerToString(&rowBody));
+        Turn(*jeep);
+        level.Chase().Follow(nullptr);
+        level.SetPlayer(nullptr);
+    }
 }
 
 // A car whose life is down to exactly nothing still races: the display

@@ -65,6 +65,7 @@ public:
     bool IsLapTiming() const override { return lapTiming; }
     void HoldExtraCars(bool held) override { extraCarsHeld = held; }
     void CountKill() override { ++kills; }
+    void EndRace(const RaceEnd&) override {}
 
     // What the fake answers.
     CPSpline* line = nullptr;

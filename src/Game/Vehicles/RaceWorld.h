@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/PRefPtr.h"
+#include "Game/RaceEnd.h"
 #include "Game/RayQuery.h"
 #include "Platform/D3DX9Math.h"
 
@@ -62,4 +63,6 @@ public:
     virtual void HoldExtraCars(bool held) = 0;
     // An enemy was killed: the race counts it.
     virtual void CountKill() = 0;
+    // The race ends for the reason, unless it has ended already.
+    virtual void EndRace(const RaceEnd& end) = 0;
 };

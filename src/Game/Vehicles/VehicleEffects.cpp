@@ -81,11 +81,8 @@ void VehicleEffects::EmitDefeatSmoke() const {
 void VehicleEffects::UpdateGameOver(float dt) {
     if (vehicle.Damage() < kDefeatDamage || !(vehicle.GetFlags() & PLAYER_HUMAN))
         return;
-    if (!gameOverSent) {
-        SendScriptCommand(kGameInterfaceScript, kShowMessageCommand, "proigrish!");
-        SendScriptCommand(kJeepScript, kGameOverCommand, "");
-        gameOverSent = true;
-    }
+    if (RaceWorld* world = vehicle.World())
+        world->EndRace({RaceEnd::Reason::kWrecked});
     defeatTime += dt;
     if (defeatTime >= kDefeatReportFrom && defeatTime <= kDefeatReportTo) {
         SendScriptCommand(kMainScript, "defeat", "");

@@ -15,8 +15,9 @@ public:
 
     // A locked car whose damage is full brakes, smokes and is defeated.
     void UpdateDefeat(float dt);
-    // The human player's wrecked car ends the game and, some seconds
-    // later, tells the scripts of the defeat.
+    // The human player's wrecked car asks its race world to end the race
+    // (which keeps the first end that came) and, some seconds later, tells
+    // the scripts of the defeat.
     void UpdateGameOver(float dt);
     void UpdateTurnArrowsAndDrift();
     void UpdateEngineTemperature(float dt);
@@ -27,7 +28,6 @@ public:
     void ReportDeath() { deathReported = true; }
     // A vehicle built again races anew.
     void Revive();
-    bool IsGameOverSent() const { return gameOverSent; }
 
     // The arrow shown for the bend ahead (-1, 0 or 1) and how long the car
     // has drifted.
@@ -55,7 +55,6 @@ private:
     bool defeated = false;
     bool deathReported = false;
     float defeatTime = 0.0f;
-    bool gameOverSent = false;
     float smokeTime = 0.0f;
     int turnArrow = 0;
     float driftTime = 0.0f;
