@@ -5,8 +5,8 @@
 // raise SIGPIPE, which ends the process at once, before its shut-down
 // saves anything. This ignores SIGPIPE for the whole process, so such a
 // write fails with EPIPE instead and the caller drops it. An ignored signal
-// is inherited across exec: a program the game starts is spawned with the
-// default action back.
+// is inherited across exec: the commands the game starts get the default
+// action back (Commands.h).
 //
 // Call it first in main.
 void PlatIgnoreBrokenPipes();

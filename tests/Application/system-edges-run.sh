@@ -17,6 +17,11 @@
 #                     command filled the pipe that stdout and stderr share:
 #                     SIGTERM ends the game through the watchdog, whose
 #                     line reaches log.txt, with status 1
+#   commands          os.execute in a game started with SIGUSR1 ignored
+#                     and SIGUSR2 blocked: `while :; do echo x; done |
+#                     head -1` returns at once, `yes | head -c 1` writes no
+#                     "Broken pipe", and a command sees no signal ignored
+#                     or blocked; the results are Lua 5.1's
 set -euo pipefail
 game=$1 bindings=$2 what=$3
 # shellcheck source=tests/Application/game-folder.sh
@@ -171,10 +176,40 @@ LUA
   grep -q "$stuck_message" log.txt || fail "no watchdog line in log.txt"
 }
 
+commands() {
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+local function run(name, command)
+    print(name .. ": " .. os.execute(command))
+end
+run("a loop into head", "timeout 100 sh -c 'while :; do echo x; done 2>/dev/null | head -1 > /dev/null'")
+run("yes into head", "yes | head -c 1 > /dev/null")
+-- The shell's ignored and blocked signals, less the C library's own two
+-- (32 and 33), which posix_spawn, and so system(3), leaves ignored.
+run("signals", [=[for f in SigIgn SigBlk; do
+    v=$(sed -n "s/^$f:[[:space:]]*//p" /proc/$$/status); echo "$f $((0x$v & ~0x180000000))"; done]=])
+run("exit 3", "exit 3")
+run("killed", "kill -TERM $$")
+print("no command: " .. os.execute())
+Update()
+LUA
+  local status=0
+  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 600 env --ignore-signal=USR1 --block-signal=USR2 \
+    "$game" --headless --windowed --frame-time 0.0166667 --frames 5 > out.txt 2> err.txt || status=$?
+  [ "$status" = 0 ] || fail "exit status $status"
+  local expected
+  expected=$(printf '%s\n' "a loop into head: 0" "yes into head: 0" "SigIgn 0" "SigBlk 0" "signals: 0" \
+    "exit 3: 768" "killed: 15" "no command: 1")
+  [ "$(cat out.txt)" = "$expected" ] || fail "stdout is not as expected:
+$(diff <(echo "$expected") out.txt)"
+  if grep -E "Broken pipe|I/O error" err.txt; then fail "a command complained of its pipe on stderr"; fi
+}
+
 case $what in
 unread-pipe) unread_pipe ;;
 stopped-terminal) stopped_terminal ;;
 stuck-unread) stuck_unread ;;
+commands) commands ;;
 *)
   echo "unknown group $what" >&2
   exit 2
