@@ -3,8 +3,11 @@
 #include "Platform/ErrorSink.h"
 #include "Platform/ErrorText.h"
 #include "Platform/FileSystem.h"
+#include "Platform/WriteFailures.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -95,7 +98,7 @@ bool CPLog::OpenFile(const char* path) {
     if (!file)
         return false;
     fileOutput.emplace(
-        limit,
+        static_cast<std::size_t>(std::min<uint64_t>(limit, PlatFileSizeLimit())),
         [this](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fflush(file);

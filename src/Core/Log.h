@@ -28,7 +28,7 @@
 // once, never kept in a buffer, so that an exit without the shut-down
 // (EndAbruptly) loses nothing written before it; but never waited for:
 // what a stream nobody reads does not take waits in its backlog
-// (StreamBacklog).
+// (StreamBacklog). log.txt keeps within the process's file-size limit too.
 class CPLog {
 public:
     using Sink = std::function<void(std::string_view text)>;
@@ -49,7 +49,8 @@ public:
     void Print(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Also writes every later report to this file (truncated first; a
-    // symbolic link there is replaced, never written through).
+    // symbolic link there is replaced, never written through), within the
+    // limit or the process's file-size limit, whichever is lower.
     bool OpenFile(const char* path);
     void CloseFile();
 

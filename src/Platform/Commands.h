@@ -5,8 +5,8 @@
 
 // The commands the game starts: the exit page's browser and the scripts'
 // os.execute. Each starts with every signal at its default action and none
-// blocked, as from a shell, whatever the game ignores (SIGPIPE:
-// BrokenPipes.h), handles or blocks (the script alarm's signal), since an
+// blocked, as from a shell, whatever the game ignores (SIGPIPE, SIGXFSZ:
+// WriteFailures.h), handles or blocks (the script alarm's signal), since an
 // ignored or blocked signal would stay so in the command: a command writing
 // into a pipe whose reader has gone, such as `yes | head -c 1`, then ends
 // as it should instead of looping or complaining of a broken pipe.

@@ -22,6 +22,13 @@
 #                     head -1` returns at once, `yes | head -c 1` writes no
 #                     "Broken pipe", and a command sees no signal ignored
 #                     or blocked; the results are Lua 5.1's
+#   file-size         under a file-size limit of 200 KiB, a script writes a
+#                     file past it and the log grows past it: the write
+#                     fails with "File too large", log.txt keeps its start
+#                     and its end within the limit, and the game runs to
+#                     its last frame with status 0 and config.cfg written;
+#                     under a limit below config.cfg's size the save fails
+#                     with a line saying so and the status is still 0
 set -euo pipefail
 game=$1 bindings=$2 what=$3
 # shellcheck source=tests/Application/game-folder.sh
@@ -205,11 +212,51 @@ $(diff <(echo "$expected") out.txt)"
   if grep -E "Broken pipe|I/O error" err.txt; then fail "a command complained of its pipe on stderr"; fi
 }
 
+# limited BYTES: the game under a file-size limit of BYTES bytes, 120
+# frames; stderr goes through cat, which the limit does not hold.
+limited() {
+  local status=0
+  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 600 prlimit --fsize="$1" -- "$game" --headless \
+    --windowed --frame-time 0.0166667 --frames 120 > out.txt 2> >(cat > err.txt) || status=$?
+  [ "$status" = 0 ] || fail "exit status $status under a file-size limit of $1 bytes"
+}
+
+file_size() {
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+for frame = 1, 1000000 do
+    local line = string.format("log %06d ", frame) .. string.rep("l", 1000) .. "\n"
+    io.stderr:write(line, line, line)
+    if frame == 10 then
+        local file = io.open("big.bin", "wb")
+        print("big file: " .. tostring(select(2, file:write(string.rep("b", 300000)))))
+        file:close()
+    end
+    Update()
+end
+LUA
+  local limit=204800
+  limited "$limit"
+  grep -qx "big file: File too large" out.txt || fail "the write past the limit did not fail with File too large"
+  local size
+  size=$(stat -c %s log.txt)
+  [ "$size" -le "$limit" ] || fail "log.txt holds $size bytes, past the limit of $limit"
+  grep -q "Инициализация рендеринга" log.txt || fail "log.txt lost its start"
+  grep -q "^The log reached $limit bytes and was cut here" log.txt || fail "log.txt was not cut at the limit"
+  tail -n 1 log.txt | grep -q "^Kernel ended after 120 frames$" || fail "log.txt does not end with the game's last line"
+  [ -s config.cfg ] || fail "config.cfg was not written"
+  rm config.cfg
+  limited 100
+  grep -q "Could not write the file config.cfg: File too large" err.txt ||
+    fail "no line saying config.cfg was not written under a limit of 100 bytes"
+}
+
 case $what in
 unread-pipe) unread_pipe ;;
 stopped-terminal) stopped_terminal ;;
 stuck-unread) stuck_unread ;;
 commands) commands ;;
+file-size) file_size ;;
 *)
   echo "unknown group $what" >&2
   exit 2
