@@ -94,6 +94,11 @@ quit() {
   [ -s config.cfg ] || fail "config.cfg was not written"
 }
 
+# has_lines FILE COUNT: FILE holds at least COUNT lines.
+has_lines() {
+  [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ]
+}
+
 # in_order FILE COUNT: FILE's first COUNT lines are stdout's lines of
 # frames 1 to COUNT, whole.
 in_order() {
@@ -116,7 +121,10 @@ unread_pipe() {
     --frame-time 0.0166667 --frames 1000000 --trace trace.txt >&3 2>&4
   # A pipe holds 64 KiB, some 60 lines; stdout's first 2 MiB some 2000.
   until_true "2500 frames' lines" grep -q 'counter printed "2500"' trace.txt
-  head -n 300 <&3 > read.txt
+  # The reader reads: what the game held back for it comes.
+  head -n 300 <&3 > read.txt &
+  background_games+=("$!")
+  until_true "300 lines read from stdout" has_lines read.txt 300
   in_order read.txt 300
   quit
 }
