@@ -68,17 +68,27 @@ end
 LUA
 }
 
+# playing: the game runs and its kernel has not ended: what it writes once
+# it has, on its way out, does not count as written while it played.
+playing() {
+  kill -0 "$game_pid" 2>/dev/null && ! tail -n 1 log.txt 2>/dev/null | grep -q "^Kernel ended after"
+}
+
 # until_true WHY COMMAND...: runs COMMAND each tenth of a second until it
-# succeeds; fails saying that WHY did not come when the game ends first or
-# in 10 minutes.
+# succeeds while the game plays (before and after it); fails saying that
+# WHY did not come when the game ends first or after 10 minutes, a guard
+# far past what a slow machine needs.
 until_true() {
-  local why=$1
+  local why=$1 guard=$((SECONDS + 600))
   shift
-  for _ in $(seq 6000); do
-    "$@" && return 0
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before $why"
+  while ((SECONDS < guard)) && playing; do
+    if "$@"; then
+      playing && return 0
+      break
+    fi
     sleep 0.1
   done
+  playing || fail "the game ended before $why"
   fail "$why did not come in 10 minutes"
 }
 
