@@ -2,9 +2,9 @@
 #include "Application/RefusedStart.h"
 #include "Core/Log.h"
 #include "Core/PlayerFiles.h"
-#include "Platform/BrokenPipes.h"
 #include "Platform/LargePages.h"
 #include "Platform/Win32Window.h"
+#include "Platform/WriteFailures.h"
 
 #include <cstdio>
 #include <string>
@@ -12,8 +12,9 @@
 
 int main(int argc, char** argv) {
     PlatBackTheHeapWithLargePages();
-    // A launcher or log collector that stops reading must not end the game.
-    PlatIgnoreBrokenPipes();
+    // A launcher or log collector that has gone, or a file-size limit
+    // reached, must not end the game.
+    PlatIgnoreWriteSignals();
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {

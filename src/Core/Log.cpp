@@ -3,8 +3,11 @@
 #include "Platform/ErrorSink.h"
 #include "Platform/ErrorText.h"
 #include "Platform/FileSystem.h"
+#include "Platform/WriteFailures.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -56,18 +59,27 @@ std::string CappedReport(std::string_view text) {
     return report;
 }
 
+// A stream's backlog holds at most what the stream holds back after its
+// first half.
+StreamBacklog BacklogOf(PlatStandardStream stream, std::size_t limit) {
+    return StreamBacklog(limit / 2, [stream](std::string_view text, std::chrono::milliseconds patience) {
+        return PlatWriteStandardStream(stream, text, patience);
+    });
+}
+
 } // namespace
 
-CPLog::CPLog(std::size_t limit) : limit(limit) {
-    StartStream(streamOutput, sink, PlatStandardStream::Error);
-    StartStream(stdoutOutput, stdoutSink, PlatStandardStream::Output);
+CPLog::CPLog(std::size_t limit)
+    : limit(limit), errorBacklog(BacklogOf(PlatStandardStream::Error, limit)),
+      outputBacklog(BacklogOf(PlatStandardStream::Output, limit)) {
+    StartStream(streamOutput, sink, errorBacklog);
+    StartStream(stdoutOutput, stdoutSink, outputBacklog);
 }
 
 CPLog::~CPLog() {
     const std::lock_guard lock(mutex);
     CloseFileLocked();
-    streamOutput->Close();
-    stdoutOutput->Close();
+    CloseStreams();
 }
 
 void CPLog::Print(int /*level*/, const char* format, ...) {
@@ -86,7 +98,7 @@ bool CPLog::OpenFile(const char* path) {
     if (!file)
         return false;
     fileOutput.emplace(
-        limit,
+        static_cast<std::size_t>(std::min<uint64_t>(limit, PlatFileSizeLimit())),
         [this](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fflush(file);
@@ -114,13 +126,14 @@ void CPLog::SetSink(Sink newSink) {
     TellRepeats();
     streamOutput->Close();
     sink = std::move(newSink);
-    StartStream(streamOutput, sink, PlatStandardStream::Error);
+    StartStream(streamOutput, sink, errorBacklog);
 }
 
 void CPLog::WriteOutput(std::string_view text) {
     const std::string lines = CappedLines(text);
     const std::lock_guard lock(mutex);
     stdoutOutput->Write(lines);
+    outputBacklog.Flush();
 }
 
 void CPLog::WriteError(std::string_view text) {
@@ -132,7 +145,7 @@ void CPLog::SetOutputSink(Sink newSink) {
     const std::lock_guard lock(mutex);
     stdoutOutput->Close();
     stdoutSink = std::move(newSink);
-    StartStream(stdoutOutput, stdoutSink, PlatStandardStream::Output);
+    StartStream(stdoutOutput, stdoutSink, outputBacklog);
 }
 
 bool CPLog::EndAbruptly(std::string_view report, std::chrono::milliseconds wait) {
@@ -144,20 +157,27 @@ bool CPLog::EndAbruptly(std::string_view report, std::chrono::milliseconds wait)
     }
     TellRepeats();
     Emit(capped);
-    stdoutOutput->Close();
-    streamOutput->Close();
+    CloseStreams();
     return true;
 }
 
-// A reader that has gone (SIGPIPE is ignored) fails the write: a report
-// still reaches log.txt.
-void CPLog::StartStream(std::optional<LogOutput>& output, const Sink& streamSink, PlatStandardStream stream) {
-    output.emplace(limit, [&streamSink, stream](std::string_view text) {
+// A reader that has gone (SIGPIPE is ignored) fails the write, and one that
+// does not read leaves the text in the backlog: a report still reaches
+// log.txt at once.
+void CPLog::StartStream(std::optional<LogOutput>& output, const Sink& streamSink, StreamBacklog& backlog) {
+    output.emplace(limit, [&streamSink, &backlog](std::string_view text) {
         if (streamSink)
             streamSink(text);
         else
-            PlatWriteStandardStream(stream, text);
+            backlog.Write(text);
     });
+}
+
+void CPLog::CloseStreams() {
+    stdoutOutput->Close();
+    streamOutput->Close();
+    outputBacklog.Finish();
+    errorBacklog.Finish();
 }
 
 void CPLog::Write(std::string_view report) {
@@ -181,8 +201,12 @@ void CPLog::TellRepeats() {
     lastReport.clear();
 }
 
+// A stream past its first half holds its messages back until the end, but
+// what its backlog holds goes out with the next message once the reader
+// reads again.
 void CPLog::Emit(std::string_view text) {
     streamOutput->Write(text);
+    errorBacklog.Flush();
     if (fileOutput)
         fileOutput->Write(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/LogOutput.h"
+#include "Core/StreamBacklog.h"
 #include "Platform/StandardStreams.h"
 #include "Platform/Win32Types.h"
 
@@ -25,7 +26,9 @@
 // pipe) is dropped. What the scripts write to stdout and stderr passes the
 // same bounds (WriteOutput, WriteError). stdout and stderr are written at
 // once, never kept in a buffer, so that an exit without the shut-down
-// (EndAbruptly) loses nothing written before it.
+// (EndAbruptly) loses nothing written before it; but never waited for:
+// what a stream nobody reads does not take waits in its backlog
+// (StreamBacklog). log.txt keeps within the process's file-size limit too.
 class CPLog {
 public:
     using Sink = std::function<void(std::string_view text)>;
@@ -46,7 +49,8 @@ public:
     void Print(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Also writes every later report to this file (truncated first; a
-    // symbolic link there is replaced, never written through).
+    // symbolic link there is replaced, never written through), within the
+    // limit or the process's file-size limit, whichever is lower.
     bool OpenFile(const char* path);
     void CloseFile();
 
@@ -78,8 +82,11 @@ private:
     void Emit(std::string_view text);
     // A new output within the limit to the sink, or to the stream while the
     // sink is empty.
-    void StartStream(std::optional<LogOutput>& output, const Sink& streamSink, PlatStandardStream stream);
+    void StartStream(std::optional<LogOutput>& output, const Sink& streamSink, StreamBacklog& backlog);
     void CloseFileLocked();
+    // The end of both streams: what they held back, then the last try at
+    // what waits in their backlogs.
+    void CloseStreams();
 
     // Timed, so that an exit can give up on a thread stuck while holding it.
     std::timed_mutex mutex;
@@ -89,9 +96,11 @@ private:
     // stderr, or the sink that replaces it.
     std::optional<LogOutput> streamOutput;
     Sink sink;
+    StreamBacklog errorBacklog;
     // stdout, or the sink that replaces it.
     std::optional<LogOutput> stdoutOutput;
     Sink stdoutSink;
+    StreamBacklog outputBacklog;
     std::string lastReport;
     std::size_t repeats = 0;
 };

@@ -1,5 +1,6 @@
 #include "Script/BoundedOsFunctions.h"
 
+#include "Platform/Commands.h"
 #include "Script/ChargedLibraryFunctions.h"
 #include "Script/ScriptLimits.h"
 
@@ -23,8 +24,21 @@ uint64_t DateCost(lua_State* L) {
 
 constexpr ChargedFunction kCharged[] = {{"date", DateCost, nullptr}};
 
+// os.execute, giving what Lua 5.1's gives, system(3)'s result: the
+// command's wait status (or, without a command, whether there is a shell).
+// Lua's own would start the command with the signals the game ignores
+// still ignored.
+int Execute(lua_State* L) {
+    lua_pushinteger(L, PlatRunShellCommand(luaL_optstring(L, 1, nullptr)));
+    return 1;
+}
+
 } // namespace
 
 void BoundOsFunctions(lua_State* L) {
     ChargeLibraryFunctions(L, LUA_OSLIBNAME, kCharged);
+    lua_getglobal(L, LUA_OSLIBNAME);
+    lua_pushcfunction(L, Execute);
+    lua_setfield(L, -2, "execute");
+    lua_pop(L, 1);
 }
