@@ -10,8 +10,8 @@
 
 namespace {
 
-// How often the watchdog looks for a quit request.
-constexpr std::chrono::milliseconds kLookEvery{100};
+// How often the watchdog looks for a quit request and for progress.
+constexpr std::chrono::milliseconds kLookForQuitEvery{100};
 
 // Once a quit is asked, a script looping in its frame is stopped at its
 // quit deadline (a second after it at worst), so its frame ends and the
@@ -54,7 +54,7 @@ void QuitWatchdog::Watch() {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     uint64_t progress = 0;
     std::unique_lock<std::mutex> lock(mutex);
-    while (!wake.wait_for(lock, kLookEvery, [this] { return stopping; })) {
+    while (!wake.wait_for(lock, kLookForQuitEvery, [this] { return stopping; })) {
         const auto now = std::chrono::steady_clock::now();
         if (!PlatQuitRequested())
             continue;

@@ -4,8 +4,10 @@
 
 namespace {
 
-// How often the alarm looks at a frame once the count is on.
-constexpr std::chrono::milliseconds kLookEvery{100};
+// How often the alarm looks at a frame once the count is on: how late
+// after its deadline a script that never lets the count hook look (each of
+// its instructions long) is stopped.
+constexpr std::chrono::milliseconds kLookAtFrameEvery{100};
 
 // The alarm's ring: reads atomics and the clock and sets a hook, all safe in
 // a signal handler.
@@ -32,7 +34,7 @@ std::chrono::steady_clock::time_point StartFrame(lua_State* thread, ScriptLimits
 
 ScriptFrame::ScriptFrame(lua_State* thread, ScriptLimits& limits,
                          std::chrono::steady_clock::time_point frameStart)
-    : alarm(StartFrame(thread, limits, frameStart), kLookEvery, LookAtFrame, &limits) {
+    : alarm(StartFrame(thread, limits, frameStart), kLookAtFrameEvery, LookAtFrame, &limits) {
     if (ScriptFrameOverdue(limits, std::chrono::steady_clock::now()))
         LookAtScriptThreadAfter(thread, 1);
     // Without an alarm the frame is counted from its start, and the count
