@@ -27,6 +27,8 @@ inline constexpr int LAUNCH_WINDOWED = 1003;
 //                             the frame being drawn
 //   --timings                 write the time of each stage of the start-up
 //                             and of every level's loading to the log
+//   --script-deadline SECONDS a script's frame may last SECONDS on the wall
+//                             clock instead of kScriptFrameDeadline
 struct RunOptions {
     // The launcher's result; with neither option the launcher is shown.
     int launcherResult = LAUNCH_DIALOG;
@@ -43,8 +45,11 @@ struct RunOptions {
     std::string traceFile;
     bool headless = false;
     bool timings = false;
+    // Seconds a script's frame may last; 0 for the game's own deadline.
+    double scriptDeadline = 0;
 };
 
-// False, with the reason in `error`, for an unknown option, a bad count or
-// a frame time that is not a number of seconds above 0 and at most 1.
+// False, with the reason in `error`, for an unknown option, a bad count, a
+// frame time that is not a number of seconds above 0 and at most 1 or a
+// script deadline that is not one above 0 and at most an hour.
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& error);

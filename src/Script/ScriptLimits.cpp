@@ -48,7 +48,7 @@ enum class PassedDeadline { None, Frame, Quit };
 // The deadline the frame is past at `now`: its own, or the quit's while
 // the game quits. Safe in a signal handler.
 PassedDeadline DeadlinePassed(const ScriptLimits& limits, std::chrono::steady_clock::time_point now) {
-    const auto held = now - limits.frameStart;
+    const auto held = now - limits.frameStart.load();
     if (held >= limits.frameDeadline)
         return PassedDeadline::Frame;
     if (held >= limits.quitDeadline && PlatQuitRequested())
@@ -152,7 +152,17 @@ bool AddSteps(ScriptLimits& limits, uint64_t steps, const char* function) {
     return true;
 }
 
+std::chrono::steady_clock::duration g_FrameDeadline = kScriptFrameDeadline;
+
 } // namespace
+
+void SetScriptFrameDeadline(std::chrono::steady_clock::duration deadline) {
+    g_FrameDeadline = deadline;
+}
+
+std::chrono::steady_clock::duration ScriptFrameDeadline() {
+    return g_FrameDeadline;
+}
 
 lua_State* NewLimitedState(ScriptLimits& limits) {
     return lua_newstate(BudgetedAlloc, &limits);

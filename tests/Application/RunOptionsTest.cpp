@@ -142,3 +142,35 @@ TEST(RunOptions, TimingsAreAskedFor) {
         EXPECT_EQ(options.timings, asked);
     }
 }
+
+TEST(RunOptions, ScriptDeadline) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        {{"--windowed"}, true, 0},
+        {{"--script-deadline", "2.5", "--windowed"}, true, 2.5},
+        {{"--script-deadline", "3600"}, true, 3600},
+        {{"--script-deadline", "0"}, false, 0},
+        {{"--script-deadline", "-1"}, false, 0},
+        {{"--script-deadline", "3601"}, false, 0},
+        {{"--script-deadline", "inf"}, false, 0},
+        {{"--script-deadline", "nan"}, false, 0},
+        {{"--script-deadline", "5s"}, false, 0},
+        {{"--script-deadline"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
+        std::vector<const char*> argv{"kestrovar"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        RunOptions options;
+        std::string error;
+        EXPECT_EQ(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(options.scriptDeadline, c.seconds);
+        }
+    }
+}

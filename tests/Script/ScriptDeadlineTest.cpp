@@ -200,7 +200,7 @@ TEST_F(ScriptDeadlineTest, EachFrameStartsTheClockAfresh) {
     ScriptLimits& limits = script.GetLimits();
     limits.frameDeadline = 1min;
     for (int frame = 0; frame < 2; ++frame) {
-        limits.frameStart -= 1h;
+        limits.frameStart = limits.frameStart.load() - 1h;
         Turn(script);
     }
     EXPECT_FALSE(script.killFlag) << log;
