@@ -93,12 +93,13 @@ TEST(RunOptions, LevelAndCar) {
     }
 }
 
-TEST(RunOptions, FrameTimeAndTrace) {
+TEST(RunOptions, TimesAndTrace) {
     struct Case {
         std::vector<const char*> args;
         bool ok;
         double frameTime;
         std::string traceFile;
+        double scriptDeadline = 0;
     };
     const std::vector<Case> cases = {
         {{"--windowed"}, true, 0, ""},
@@ -114,6 +115,15 @@ TEST(RunOptions, FrameTimeAndTrace) {
         {{"--trace"}, false, 0, ""},
         {{"--trace", ""}, false, 0, ""},
         {{"--headless", "--trace", "t.txt"}, true, 0, "t.txt"},
+        {{"--script-deadline", "2.5"}, true, 0, "", 2.5},
+        {{"--script-deadline", "3600"}, true, 0, "", 3600},
+        {{"--script-deadline", "0"}, false, 0, ""},
+        {{"--script-deadline", "-1"}, false, 0, ""},
+        {{"--script-deadline", "3601"}, false, 0, ""},
+        {{"--script-deadline", "inf"}, false, 0, ""},
+        {{"--script-deadline", "nan"}, false, 0, ""},
+        {{"--script-deadline", "5s"}, false, 0, ""},
+        {{"--script-deadline"}, false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
@@ -126,6 +136,7 @@ TEST(RunOptions, FrameTimeAndTrace) {
         if (c.ok) {
             EXPECT_EQ(options.frameTime, c.frameTime);
             EXPECT_EQ(options.traceFile, c.traceFile);
+            EXPECT_EQ(options.scriptDeadline, c.scriptDeadline);
             EXPECT_EQ(options.headless, c.args.size() == 3);
         }
     }
@@ -140,37 +151,5 @@ TEST(RunOptions, TimingsAreAskedFor) {
         std::string error;
         ASSERT_TRUE(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
         EXPECT_EQ(options.timings, asked);
-    }
-}
-
-TEST(RunOptions, ScriptDeadline) {
-    struct Case {
-        std::vector<const char*> args;
-        bool ok;
-        double seconds;
-    };
-    const std::vector<Case> cases = {
-        {{"--windowed"}, true, 0},
-        {{"--script-deadline", "2.5", "--windowed"}, true, 2.5},
-        {{"--script-deadline", "3600"}, true, 3600},
-        {{"--script-deadline", "0"}, false, 0},
-        {{"--script-deadline", "-1"}, false, 0},
-        {{"--script-deadline", "3601"}, false, 0},
-        {{"--script-deadline", "inf"}, false, 0},
-        {{"--script-deadline", "nan"}, false, 0},
-        {{"--script-deadline", "5s"}, false, 0},
-        {{"--script-deadline"}, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
-        std::vector<const char*> argv{"kestrovar"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        RunOptions options;
-        std::string error;
-        EXPECT_EQ(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.ok);
-        EXPECT_EQ(error.empty(), c.ok);
-        if (c.ok) {
-            EXPECT_EQ(options.scriptDeadline, c.seconds);
-        }
     }
 }
