@@ -51,12 +51,6 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
                 return false;
             }
             ++i;
-        } else if (option == "--script-deadline") {
-            if (i + 1 >= argc || !ParseSeconds(argv[i + 1], 3600, options.scriptDeadline)) {
-                error = "--script-deadline needs a number of seconds above 0 and at most 3600";
-                return false;
-            }
-            ++i;
         } else if (option == "--trace") {
             if (!TakeText(argc, argv, i, options.traceFile)) {
                 error = "--trace needs a file to write";
@@ -77,5 +71,17 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
             return false;
         }
     }
+    return true;
+}
+
+bool ParseRunEnvironment(const char* scriptDeadline, RunOptions& options, std::string& error) {
+    if (!scriptDeadline)
+        return true;
+    double seconds = 0;
+    if (!ParseSeconds(scriptDeadline, 3600, seconds)) {
+        error = std::string(kScriptDeadlineVariable) + " needs a number of seconds above 0 and at most 3600";
+        return false;
+    }
+    options.scriptDeadline = seconds;
     return true;
 }

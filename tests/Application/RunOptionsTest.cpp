@@ -93,13 +93,12 @@ TEST(RunOptions, LevelAndCar) {
     }
 }
 
-TEST(RunOptions, TimesAndTrace) {
+TEST(RunOptions, FrameTimeAndTrace) {
     struct Case {
         std::vector<const char*> args;
         bool ok;
         double frameTime;
         std::string traceFile;
-        double scriptDeadline = 0;
     };
     const std::vector<Case> cases = {
         {{"--windowed"}, true, 0, ""},
@@ -115,15 +114,6 @@ TEST(RunOptions, TimesAndTrace) {
         {{"--trace"}, false, 0, ""},
         {{"--trace", ""}, false, 0, ""},
         {{"--headless", "--trace", "t.txt"}, true, 0, "t.txt"},
-        {{"--script-deadline", "2.5"}, true, 0, "", 2.5},
-        {{"--script-deadline", "3600"}, true, 0, "", 3600},
-        {{"--script-deadline", "0"}, false, 0, ""},
-        {{"--script-deadline", "-1"}, false, 0, ""},
-        {{"--script-deadline", "3601"}, false, 0, ""},
-        {{"--script-deadline", "inf"}, false, 0, ""},
-        {{"--script-deadline", "nan"}, false, 0, ""},
-        {{"--script-deadline", "5s"}, false, 0, ""},
-        {{"--script-deadline"}, false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(&c - cases.data()));
@@ -136,7 +126,6 @@ TEST(RunOptions, TimesAndTrace) {
         if (c.ok) {
             EXPECT_EQ(options.frameTime, c.frameTime);
             EXPECT_EQ(options.traceFile, c.traceFile);
-            EXPECT_EQ(options.scriptDeadline, c.scriptDeadline);
             EXPECT_EQ(options.headless, c.args.size() == 3);
         }
     }
@@ -151,5 +140,24 @@ TEST(RunOptions, TimingsAreAskedFor) {
         std::string error;
         ASSERT_TRUE(ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
         EXPECT_EQ(options.timings, asked);
+    }
+}
+
+TEST(RunOptions, ScriptDeadlineFromTheEnvironment) {
+    const struct {
+        const char* value;
+        bool ok;
+        double seconds;
+    } cases[] = {
+        {nullptr, true, 0}, {"2.5", true, 2.5}, {"3600", true, 3600}, {"0", false, 0},  {"-1", false, 0},
+        {"3601", false, 0}, {"inf", false, 0},  {"nan", false, 0},    {"5s", false, 0}, {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(not set)");
+        RunOptions options;
+        std::string error;
+        EXPECT_EQ(ParseRunEnvironment(c.value, options, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+        EXPECT_EQ(options.scriptDeadline, c.seconds);
     }
 }

@@ -16,7 +16,7 @@
 # The time the game stands stopped (SIGSTOP, then SIGCONT) is no script's:
 #   stopped       a main script that works about 20 ms a frame holds one
 #                 frame, the game stopped meanwhile for longer than the
-#                 frame's deadline (set short with --script-deadline): the
+#                 frame's deadline (set short with KV_SCRIPT_DEADLINE): the
 #                 script goes on after SIGCONT, is not stopped, and the
 #                 game ends through its shut-down when told to
 #   quit-stopped  a main script waits in a pipe nobody writes; the game is
@@ -73,6 +73,8 @@ wait_for_script() {
 status=0
 case $variant in
   last-frame)
+    # The game's own deadline, whatever the tests' environment sets.
+    unset KV_SCRIPT_DEADLINE
     deadline_line="held the frame past its deadline of 30 s without calling Update and is stopped"
     start_looping_game --frames 60
     wait_for_log 90 "$deadline_line" ||
@@ -106,8 +108,8 @@ for _ = 1, 30 do work(0.02) Update() end
 io.stderr:write('thirty frames after the held one\n')
 while true do work(0.02) Update() end
 LUA
-    start_game "$game" --headless --windowed --frame-time 0.0166667 --frames 100000 \
-      --script-deadline "$deadline" > out.txt 2> err.txt
+    start_game env KV_SCRIPT_DEADLINE="$deadline" "$game" --headless --windowed --frame-time 0.0166667 \
+      --frames 100000 > out.txt 2> err.txt
     wait_for_script "the held frame begins"
     kill -s STOP "$game_pid"
     sleep $((deadline + 2))
