@@ -7,6 +7,7 @@
 #include "Platform/WriteFailures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
             "                 [--level NAME] [--car MODEL] [--frame-time SECONDS] [--trace FILE] "
             "[--headless]\n",
             error.c_str());
+        return 2;
+    }
+    if (!ParseRunEnvironment(std::getenv(kScriptDeadlineVariable), options, error)) {
+        std::fprintf(stderr, "kestrovar: %s\n", error.c_str());
         return 2;
     }
     // One game per folder of the player's files, the saves folder made first

@@ -51,6 +51,7 @@
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
 #include "Script/PScriptManager.h"
+#include "Script/ScriptLimits.h"
 #include "Script/ScriptProtocol.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 #include "Sound/NAudio.h"
@@ -211,6 +212,9 @@ bool CPApplication::StartTestAids() {
         PlatSetGraphicsBackendKind(PlatGraphicsBackendKind::Headless);
     if (options.frameTime > 0)
         fixedClock = std::make_unique<FixedFrameClock>(options.frameTime);
+    if (options.scriptDeadline > 0)
+        SetScriptFrameDeadline(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(options.scriptDeadline)));
     if (options.traceFile.empty())
         return true;
     trace = std::make_unique<CommandTrace>(options.traceFile);

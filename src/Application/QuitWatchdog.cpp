@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Platform/QuitRequest.h"
+#include "Platform/StopGaps.h"
 #include "Script/ScriptLimits.h"
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 
 namespace {
 
-// How often the watchdog looks for a quit request.
-constexpr std::chrono::milliseconds kLookEvery{100};
+// How often the watchdog looks for a quit request and for progress.
+constexpr std::chrono::milliseconds kLookForQuitEvery{100};
 
 // Once a quit is asked, a script looping in its frame is stopped at its
 // quit deadline (a second after it at worst), so its frame ends and the
@@ -50,17 +51,23 @@ QuitWatchdog::~QuitWatchdog() {
 
 // The grace runs from the request, and again from each step the game takes
 // after it: only a game that stands still for the whole grace is ended.
+// The time the process stood stopped (Ctrl-Z, SIGSTOP) is no standing still
+// of the game's: the grace goes on from where it stood.
 void QuitWatchdog::Watch() {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     uint64_t progress = 0;
+    PlatStopGaps stops(kLookForQuitEvery, std::chrono::steady_clock::now() + kLookForQuitEvery);
     std::unique_lock<std::mutex> lock(mutex);
-    while (!wake.wait_for(lock, kLookEvery, [this] { return stopping; })) {
+    while (!wake.wait_for(lock, kLookForQuitEvery, [this] { return stopping; })) {
         const auto now = std::chrono::steady_clock::now();
+        const auto stood = stops.Look(now);
         if (!PlatQuitRequested())
             continue;
         if (!deadline || PlatProgressCount() != progress) {
             progress = PlatProgressCount();
             deadline = now + grace;
+        } else {
+            *deadline += stood;
         }
         if (now >= *deadline)
             EndStuckGame();

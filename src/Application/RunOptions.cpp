@@ -11,11 +11,11 @@ bool ParseFrameCount(const char* text, int& frames) {
     return failure == std::errc() && stop == end && *text != '\0' && frames >= 0;
 }
 
-// A frame time above 0 and at most a second.
-bool ParseFrameTime(const char* text, double& seconds) {
+// A number of seconds above 0 and at most `most`.
+bool ParseSeconds(const char* text, double most, double& seconds) {
     const char* end = text + std::strlen(text);
     auto [stop, failure] = std::from_chars(text, end, seconds);
-    return failure == std::errc() && stop == end && *text != '\0' && seconds > 0 && seconds <= 1;
+    return failure == std::errc() && stop == end && *text != '\0' && seconds > 0 && seconds <= most;
 }
 
 // The non-empty text after the option, which is then skipped.
@@ -46,7 +46,7 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
             }
             ++i;
         } else if (option == "--frame-time") {
-            if (i + 1 >= argc || !ParseFrameTime(argv[i + 1], options.frameTime)) {
+            if (i + 1 >= argc || !ParseSeconds(argv[i + 1], 1, options.frameTime)) {
                 error = "--frame-time needs a number of seconds above 0 and at most 1";
                 return false;
             }
@@ -71,5 +71,17 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
             return false;
         }
     }
+    return true;
+}
+
+bool ParseRunEnvironment(const char* scriptDeadline, RunOptions& options, std::string& error) {
+    if (!scriptDeadline)
+        return true;
+    double seconds = 0;
+    if (!ParseSeconds(scriptDeadline, 3600, seconds)) {
+        error = std::string(kScriptDeadlineVariable) + " needs a number of seconds above 0 and at most 3600";
+        return false;
+    }
+    options.scriptDeadline = seconds;
     return true;
 }

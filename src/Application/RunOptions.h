@@ -43,8 +43,20 @@ struct RunOptions {
     std::string traceFile;
     bool headless = false;
     bool timings = false;
+    // Seconds a script's frame may last on the wall clock; 0 for the
+    // game's own deadline.
+    double scriptDeadline = 0;
 };
 
 // False, with the reason in `error`, for an unknown option, a bad count or
 // a frame time that is not a number of seconds above 0 and at most 1.
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& error);
+
+// The environment variable that sets a run's scriptDeadline, for tests: the
+// sanitizer build's give a frame more time, a test of the deadline less.
+inline constexpr const char* kScriptDeadlineVariable = "KV_SCRIPT_DEADLINE";
+
+// Reads the variable's value (null when it is not set); false, with the
+// reason in `error`, for one that is not a number of seconds above 0 and
+// at most 3600.
+bool ParseRunEnvironment(const char* scriptDeadline, RunOptions& options, std::string& error);

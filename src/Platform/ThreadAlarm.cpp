@@ -11,10 +11,6 @@ namespace {
 thread_local std::atomic<PlatThreadAlarm*> t_Innermost{nullptr};
 thread_local int t_LastSerial = 0;
 
-int AlarmSignal() {
-    return SIGRTMIN + 4;
-}
-
 void OnAlarmSignal(int, siginfo_t* info, void*) {
     if (info->si_code == SI_TIMER)
         PlatThreadAlarm::RingFor(info->si_value.sival_int);
@@ -28,7 +24,7 @@ bool InstallHandler() {
         // it.
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        return ::sigaction(AlarmSignal(), &action, nullptr) == 0;
+        return ::sigaction(PlatThreadAlarm::Signal(), &action, nullptr) == 0;
     }();
     return installed;
 }
@@ -54,6 +50,10 @@ PlatThreadAlarm::~PlatThreadAlarm() {
         timer_delete(timer);
 }
 
+int PlatThreadAlarm::Signal() {
+    return SIGRTMIN + 4;
+}
+
 void PlatThreadAlarm::RingFor(int serial) {
     PlatThreadAlarm* alarm = t_Innermost.load();
     if (alarm && alarm->serial == serial)
@@ -68,7 +68,7 @@ bool PlatThreadAlarm::Set(std::chrono::steady_clock::time_point first,
         return false;
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = AlarmSignal();
+    event.sigev_signo = Signal();
     event.sigev_value.sival_int = serial;
     event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
     if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)

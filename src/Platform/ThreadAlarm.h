@@ -27,6 +27,14 @@ public:
     // Rings the innermost alarm of the thread when the signal is its own.
     static void RingFor(int serial);
 
+    // The signal the alarms ring with: SIGRTMIN + 4. A real-time signal,
+    // so that no use of a standard one (a library's SIGALRM, a profiler's
+    // SIGPROF) rings an alarm or is taken by one; four above the lowest,
+    // since SIGRTMIN and the few after it are the ones other code in the
+    // process (a library, a debugger's or profiler's helper) takes first
+    // when it wants a real-time signal of its own.
+    static int Signal();
+
 private:
     bool Set(std::chrono::steady_clock::time_point first, std::chrono::steady_clock::duration every);
 

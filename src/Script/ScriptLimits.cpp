@@ -43,8 +43,17 @@ std::string DeadlineText(std::chrono::steady_clock::duration deadline) {
     return text;
 }
 
-bool PastQuitDeadline(const ScriptLimits& limits, std::chrono::steady_clock::duration held) {
-    return held >= limits.quitDeadline && PlatQuitRequested();
+enum class PassedDeadline { None, Frame, Quit };
+
+// The deadline the frame is past at `now`: its own, or the quit's while
+// the game quits. Safe in a signal handler.
+PassedDeadline DeadlinePassed(const ScriptLimits& limits, std::chrono::steady_clock::time_point now) {
+    const auto held = now - limits.frameStart.load();
+    if (held >= limits.frameDeadline)
+        return PassedDeadline::Frame;
+    if (held >= limits.quitDeadline && PlatQuitRequested())
+        return PassedDeadline::Quit;
+    return PassedDeadline::None;
 }
 
 // Why the script must stop: it has run past its steps or held the frame
@@ -54,13 +63,16 @@ std::string OverrunReason(const ScriptLimits& limits) {
     if (limits.steps >= limits.stepLimit)
         return "the script ran " + std::to_string(limits.stepLimit) +
                " instructions without calling Update and is stopped";
-    const auto held = std::chrono::steady_clock::now() - limits.frameStart;
-    if (held >= limits.frameDeadline)
+    switch (DeadlinePassed(limits, std::chrono::steady_clock::now())) {
+    case PassedDeadline::Frame:
         return "the script held the frame past its deadline of " + DeadlineText(limits.frameDeadline) +
                " s without calling Update and is stopped";
-    if (PastQuitDeadline(limits, held))
+    case PassedDeadline::Quit:
         return "the script held the frame past its deadline of " + DeadlineText(limits.quitDeadline) +
                " s while the game quits, without calling Update, and is stopped";
+    case PassedDeadline::None:
+        break;
+    }
     return {};
 }
 
@@ -140,7 +152,17 @@ bool AddSteps(ScriptLimits& limits, uint64_t steps, const char* function) {
     return true;
 }
 
+std::chrono::steady_clock::duration g_FrameDeadline = kScriptFrameDeadline;
+
 } // namespace
+
+void SetScriptFrameDeadline(std::chrono::steady_clock::duration deadline) {
+    g_FrameDeadline = deadline;
+}
+
+std::chrono::steady_clock::duration ScriptFrameDeadline() {
+    return g_FrameDeadline;
+}
 
 lua_State* NewLimitedState(ScriptLimits& limits) {
     return lua_newstate(BudgetedAlloc, &limits);
@@ -164,8 +186,7 @@ void StartScriptFrame(lua_State* thread, ScriptLimits& limits,
 }
 
 bool ScriptFrameOverdue(const ScriptLimits& limits, std::chrono::steady_clock::time_point now) {
-    const auto held = now - limits.frameStart;
-    return held >= limits.frameDeadline || PastQuitDeadline(limits, held);
+    return DeadlinePassed(limits, now) != PassedDeadline::None;
 }
 
 void LookAtScriptThreadAfter(lua_State* thread, int instructions) {

@@ -11,7 +11,8 @@ struct lua_State;
 
 // How long one frame of a script may last on the wall clock: far more than
 // an honest frame takes, a level load the script starts or a frame of
-// thousands of log lines included, on a slow and busy machine.
+// thousands of log lines included, on a slow and busy machine. A run may
+// set another (SetScriptFrameDeadline).
 inline constexpr std::chrono::milliseconds kScriptFrameDeadline{30000};
 // Once the game is asked to quit, a frame is stopped as soon as it has
 // lasted this long, so that it ends and the shut-down saves well before the
@@ -20,6 +21,11 @@ inline constexpr std::chrono::milliseconds kScriptQuitDeadline{3000};
 // How long a frame runs before its instructions are counted: longer than
 // the frames an honest script runs each time the game draws.
 inline constexpr std::chrono::milliseconds kScriptCountDelay{10};
+
+// The frame deadline of the scripts' limits made from now on:
+// kScriptFrameDeadline until a run sets another (for tests).
+void SetScriptFrameDeadline(std::chrono::steady_clock::duration deadline);
+std::chrono::steady_clock::duration ScriptFrameDeadline();
 
 // What one script's Lua state may take: memory through its allocator, and
 // work and time between two frames it gives back. Work is counted in steps:
@@ -35,12 +41,14 @@ struct ScriptLimits {
     std::size_t used = 0;
     uint64_t stepLimit = 200000000;
     uint64_t steps = 0;
-    std::chrono::steady_clock::duration frameDeadline = kScriptFrameDeadline;
+    std::chrono::steady_clock::duration frameDeadline = ScriptFrameDeadline();
     std::chrono::steady_clock::duration quitDeadline = kScriptQuitDeadline;
     std::chrono::steady_clock::duration countDelay = kScriptCountDelay;
     // When the kernel's frame began: both deadlines and the count's delay
-    // are measured from it, however many scripts ran before this one.
-    std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
+    // are measured from it, however many scripts ran before this one. The
+    // frame's alarm moves it on by the time the process stood stopped
+    // while the script ran, which is no script's time.
+    std::atomic<std::chrono::steady_clock::time_point> frameStart{std::chrono::steady_clock::now()};
     // The threads waiting for a coroutine they resumed, outermost first: a
     // stop raised in the coroutine is raised on each of them as well.
     std::vector<lua_State*> resumers;

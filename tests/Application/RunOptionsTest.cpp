@@ -142,3 +142,22 @@ TEST(RunOptions, TimingsAreAskedFor) {
         EXPECT_EQ(options.timings, asked);
     }
 }
+
+TEST(RunOptions, ScriptDeadlineFromTheEnvironment) {
+    const struct {
+        const char* value;
+        bool ok;
+        double seconds;
+    } cases[] = {
+        {nullptr, true, 0}, {"2.5", true, 2.5}, {"3600", true, 3600}, {"0", false, 0},  {"-1", false, 0},
+        {"3601", false, 0}, {"inf", false, 0},  {"nan", false, 0},    {"5s", false, 0}, {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(not set)");
+        RunOptions options;
+        std::string error;
+        EXPECT_EQ(ParseRunEnvironment(c.value, options, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+        EXPECT_EQ(options.scriptDeadline, c.seconds);
+    }
+}

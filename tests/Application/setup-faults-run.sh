@@ -8,10 +8,10 @@
 #   flood     a main script that makes 100,000 refused calls a frame, of
 #             one function or of two in turn: each kind is logged at its
 #             1st, 10th, 100th ... call and log.txt and stderr stay small;
-#             20,000 reports a frame that all differ: log.txt and stderr
-#             stay within 4 MiB with their start, a line saying where they
-#             were cut and their end, the script error that ended the
-#             script and the game's last line
+#             100,000 reports that all differ, 2,000 a frame: log.txt and
+#             stderr stay within 4 MiB with their start, a line saying
+#             where they were cut and their end, the script error that
+#             ended the script and the game's last line
 #   screen    a screen size the device refuses: the game says so, goes on
 #             at 640 x 480 and saves that size, and the next start runs
 #             without falling back
@@ -136,18 +136,21 @@ LUA
 )
 
 # Reports that cannot be folded, each naming another save, then the error
-# that ends the script: a mod author opens the log for that error.
+# that ends the script: a mod author opens the log for that error. Once
+# the log is cut each report costs it a move of what it holds back, so a
+# frame's share stays small enough to end far inside the frame's deadline
+# on a slow machine under the sanitizers.
 reports_that_all_differ() (
   case="reports that all differ"
   enter_game_folder "$game" "$bindings"
   cat > Data/Scripts/main.lua <<'LUA'
-for frame = 1, 20 do
-    for i = 1, 20000 do LoadGame("no/" .. frame .. "-" .. i) end
+for frame = 1, 50 do
+    for i = 1, 2000 do LoadGame("no/" .. frame .. "-" .. i) end
     Update()
 end
 error("the flood is over", 0)
 LUA
-  run 30 2> stderr.txt
+  run 60 2> stderr.txt
   local file size
   for file in log.txt stderr.txt; do
     within_limit "$file"
@@ -156,7 +159,7 @@ LUA
     grep -q "Инициализация рендеринга" "$file" || fail "the start of $file was not kept"
     grep -q "The log reached [0-9]* bytes" "$file" || fail "no line in $file saying the log was cut"
     tail -n 20 "$file" | grep -q "^main: the flood is over$" || fail "the script error is not at the end of $file"
-    tail -n 1 "$file" | grep -q "Kernel ended after 30 frames" || fail "the game's last line is not in $file"
+    tail -n 1 "$file" | grep -q "Kernel ended after 60 frames" || fail "the game's last line is not in $file"
   done
 )
 

@@ -43,7 +43,7 @@ TEST(ThreadAlarm, ASignalOfAnOuterOrGoneAlarmDoesNotRing) {
         sigset_t pending;
         do
             sigpending(&pending);
-        while (!sigismember(&pending, SIGRTMIN + 4));
+        while (!sigismember(&pending, PlatThreadAlarm::Signal()));
         const PlatThreadAlarm inner(std::chrono::steady_clock::now() + std::chrono::hours(1),
                                     std::chrono::hours(1), CountRing, &g_Rings);
         // The outer alarm's signal comes while the inner one lives.

@@ -12,8 +12,13 @@
 #include "Game/CallTask.h"
 #include "Platform/QuitRequest.h"
 #include "Platform/Win32Messages.h"
+#include "Script/ScriptFrame.h"
+#include "Script/ScriptSandbox.h"
 #include "Support/ScopedGlobal.h"
 
+#include "lua.hpp"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,19 +60,78 @@ void ForgetQuitRequest() {
     PlatUnwatchQuitSignals();
 }
 
+// Lua that makes the local `full`, a table of 2^`power` array slots with
+// keys (2^power + 1) * 2^k in its hash part, up to where Lua 5.1's search
+// for its length gives up doubling and walks every slot from the first:
+// `#full` is one instruction that takes as long as 2^power table reads.
+std::string FullTable(int power) {
+    return "local power = " + std::to_string(power) + R"lua(
+local keys = {}
+for k = 0, 30 - power do keys[#keys + 1] = '[' .. (2 ^ power + 1) * 2 ^ k .. '] = 1' end
+local full = loadstring('return {' .. string.rep('1,', 2 ^ power) .. table.concat(keys, ',') .. '}')()
+)lua";
+}
+
+// When a frame's script first saw the count on (countIsOn).
+std::optional<std::chrono::steady_clock::time_point> g_CountSeenOn;
+
+// Whether the count hook is set on the calling thread.
+int CountIsOn(lua_State* L) {
+    const bool on = lua_gethook(L) != nullptr;
+    if (on && !g_CountSeenOn)
+        g_CountSeenOn = std::chrono::steady_clock::now();
+    lua_pushboolean(L, on);
+    return 1;
+}
+
+// A script's thread under its limits, resumed a frame at a time inside a
+// ScriptFrame as the game resumes it, for cases that look inside a frame.
+// Besides the script's libraries and Update it has countIsOn(): whether
+// the count is on.
+class FramedScript {
+public:
+    explicit FramedScript(const std::string& source) : L(NewLimitedState(limits)) {
+        OpenScriptLibraries(L);
+        lua_register(L, "Update", YieldFrame);
+        lua_register(L, "countIsOn", CountIsOn);
+        thread = lua_newthread(L);
+        EXPECT_EQ(luaL_loadstring(thread, source.c_str()), 0) << lua_tostring(thread, -1);
+    }
+    ~FramedScript() { lua_close(L); }
+    FramedScript(const FramedScript&) = delete;
+    FramedScript& operator=(const FramedScript&) = delete;
+
+    // Runs a frame begun at `start`; "" when the script gave the frame
+    // back, else its error. With `firstLook`, the count hook first looks
+    // after that many instructions, as in a frame whose count has run long.
+    std::string Frame(std::chrono::steady_clock::time_point start, int firstLook = 0) {
+        g_CountSeenOn.reset();
+        int status = 0;
+        {
+            const ScriptFrame frame(thread, limits, start);
+            if (firstLook > 0)
+                LookAtScriptThreadAfter(thread, firstLook);
+            status = lua_resume(thread, 0);
+        }
+        std::string error = status == LUA_YIELD ? "" : lua_tostring(thread, -1);
+        lua_settop(thread, 0);
+        return error;
+    }
+
+    ScriptLimits limits;
+
+private:
+    lua_State* L;
+    lua_State* thread = nullptr;
+};
+
 TEST_F(ScriptDeadlineTest, LoopsOfSlowInstructionsStopAtTheDeadline) {
     struct Case {
         const char* name;
         std::string setup;
         std::string loop;
     };
-    // `full` has its array part full and keys (2^16 + 1) * 2^k in its hash
-    // part, up to where Lua 5.1's search for its length gives up doubling
-    // and walks every slot from the first.
-    const std::string fullTable =
-        "local keys = {} for k = 0, 14 do keys[#keys + 1] = '[' .. (2 ^ 16 + 1) * 2 ^ k .. '] = 1' end\n"
-        "local full = loadstring('return {' .. string.rep('1,', 2 ^ 16) .. table.concat(keys, ',') .. "
-        "'}')()\n";
+    const std::string fullTable = FullTable(16);
     const Case cases[] = {
         {"the length of a table searched slot by slot", fullTable, "local n = #full"},
         {"a number read from a long numeral", "local digits = string.rep('7', 2e5)", "local n = digits + 0"},
@@ -100,28 +164,50 @@ TEST_F(ScriptDeadlineTest, LoopsOfSlowInstructionsStopAtTheDeadline) {
     }
 }
 
-// The count comes on countDelay into the frame, however the frame began:
-// a loop that never looks at the clock is then stopped by its steps.
-TEST_F(ScriptDeadlineTest, TheCountComesOnAfterItsDelay) {
-    const auto run = [this]() -> CPLuaScript& {
-        WriteScript("rec", "");
-        WriteScript("s", std::string(kReport) + "step('start') while true do end");
-        EXPECT_TRUE(Load("rec t_system\ns t_system\n"));
-        CPLuaScript& script = Script("s");
-        script.GetLimits().frameDeadline = 1h;
-        script.GetLimits().countDelay = 20ms;
-        script.GetLimits().stepLimit = 1000000;
-        EXPECT_TRUE(Script("rec").Start() && script.Start());
-        Turn(script);
-        return script;
+// The count comes on countDelay into the frame: not before, and not long
+// after on however slow a machine. A script that waits for it and then
+// loops is stopped by its steps.
+TEST(ScriptFrame, TheCountComesOnAfterItsDelay) {
+    const auto delay = 50ms;
+    const auto run = [&] {
+        FramedScript script("while not countIsOn() do end while true do end");
+        script.limits.countDelay = delay;
+        script.limits.stepLimit = 1000000;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error = script.Frame(start);
+        EXPECT_NE(error.find("the script ran 1000000 instructions without calling Update"), std::string::npos)
+            << error;
+        ASSERT_TRUE(g_CountSeenOn) << "the count never came on";
+        EXPECT_GE(*g_CountSeenOn - start, delay) << "the count came on before its delay";
+        EXPECT_LT(*g_CountSeenOn - start, delay + 2s) << "the count came on long after its delay";
     };
-    if (!EndsInAChild("a loop counted from the count's delay", run))
-        return;
-    CPLuaScript& script = run();
-    EXPECT_TRUE(script.killFlag);
-    EXPECT_NE(log.find("the script ran 1000000 instructions without calling Update"), std::string::npos)
-        << log;
-    EXPECT_EQ(Steps(), Texts{"step|start"});
+    if (EndsInAChild("a loop waiting for the count", run))
+        run();
+}
+
+// Once the count is on, the alarm still looks at the frame every tenth of
+// a second: a loop of long instructions that the count hook looks at only
+// every 16,384 (as in a frame that has run long, its looks grown) is
+// stopped soon after its deadline, not at the hook's next look, which
+// comes thousands of table walks later.
+TEST(ScriptFrame, ALoopOfLongInstructionsIsStoppedSoonAfterTheDeadline) {
+    const auto deadline = 500ms;
+    const auto run = [&] {
+        FramedScript script(FullTable(20) + "Update()\nwhile true do local n = #full end");
+        ASSERT_EQ(script.Frame(std::chrono::steady_clock::now()), "");
+        script.limits.countDelay = 0s;
+        script.limits.frameDeadline = deadline;
+        script.limits.stepLimit = UINT64_MAX;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error = script.Frame(start, kScriptLongestLook);
+        const auto stopped = std::chrono::steady_clock::now() - start;
+        EXPECT_NE(error.find("held the frame past its deadline of 0.5 s"), std::string::npos) << error;
+        EXPECT_LT(stopped, deadline + 1500ms)
+            << "stopped " << std::chrono::duration<double>(stopped - deadline).count()
+            << " s after the deadline";
+    };
+    if (EndsInAChild("a loop of long instructions", run))
+        run();
 }
 
 // Both deadlines hold for the kernel's frame and are measured from its
@@ -200,7 +286,7 @@ TEST_F(ScriptDeadlineTest, EachFrameStartsTheClockAfresh) {
     ScriptLimits& limits = script.GetLimits();
     limits.frameDeadline = 1min;
     for (int frame = 0; frame < 2; ++frame) {
-        limits.frameStart -= 1h;
+        limits.frameStart = limits.frameStart.load() - 1h;
         Turn(script);
     }
     EXPECT_FALSE(script.killFlag) << log;
