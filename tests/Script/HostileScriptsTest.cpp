@@ -290,4 +290,125 @@ TEST_F(HostileScriptsTest, PrecompiledChunksAreLoggedOnceAndScriptsMadeOfThemRef
     EXPECT_TRUE(Steps().empty());
 }
 
+// What a script at the end of its memory needs: 7,900 values to hand a
+// coroutine, a resumer's stack already grown to hand them (the collector,
+// stopped, never shrinks it again), and fill, which takes the state's
+// memory to its last bytes with texts nothing keeps (the last ones small,
+// should the text that failed before them have been the string table's
+// growth).
+const char* const kAtTheBudget = "local values, dead = {}, coroutine.create(function() end)\n"
+                                 "for i = 1, 7900 do values[i] = i end coroutine.resume(dead)\n"
+                                 "collectgarbage() collectgarbage('stop')\n"
+                                 "local function grow() pcall(coroutine.resume, dead, unpack(values)) end\n"
+                                 "local function fill() local n, reps = 0, 2 ^ 20\n"
+                                 "  while reps >= 1 do n = n + 1 if not pcall(string.rep, n, reps) then reps "
+                                 "= math.floor(reps / 2) end end\n"
+                                 "  for i = 1, 100 do pcall(tostring, -i) end\n"
+                                 "end\n";
+
+// A script filled to its last bytes meets what Lua does outside any
+// protected call: the text of an error that is a number, room on a
+// coroutine's stack for the values of a resume. Each case ends in a script
+// error naming the script or in a result the script reads (after Update,
+// with room again); the game and the other scripts go on.
+TEST_F(HostileScriptsTest, AScriptAtItsMemoryBudgetEndsAlone) {
+    struct Case {
+        std::string name;
+        std::string body;
+        bool stopped;
+        std::string text; // in the log when stopped, else the script's report
+    };
+    const std::string report = " Update() step(tostring(ok) .. ' ' .. tostring(e))";
+    const std::vector<Case> cases = {
+        {"an error that is a number", "fill() error(1.5e300, 0)", true, "\nScript Error!\ns: 1.5e+300\n"},
+        {"a fresh coroutine resumed with 7,900 values",
+         "local co = coroutine.create(function() end) grow() fill()\n"
+         "local ok, e = coroutine.resume(co, unpack(values)) Update()\n"
+         "step(tostring(ok) .. ' ' .. e .. ', ' .. coroutine.status(co))",
+         false, "false not enough memory, dead"},
+        {"a suspended coroutine resumed with 7,900 values",
+         "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co) grow() fill()\n"
+         "local ok, e = coroutine.resume(co, unpack(values))" +
+             report,
+         false, "false not enough memory"},
+        {"a wrapped coroutine called with 7,900 values",
+         "local f = coroutine.wrap(function() end) grow() fill() local ok, e = pcall(f, unpack(values))" +
+             report,
+         false, "false not enough memory"},
+        {"the coroutine waiting for the running one, resumed with 7,900 values",
+         "local ok, e local waiting waiting = coroutine.create(function()\n"
+         "  coroutine.resume(coroutine.create(function() grow() fill()\n"
+         "    ok, e = pcall(coroutine.resume, waiting, unpack(values)) end)) end)\n"
+         "coroutine.resume(waiting)" +
+             report,
+         false, "false not enough memory"},
+    };
+    const auto run = [this](const std::string& body) {
+        WriteScript("rec", "");
+        WriteScript("s", std::string(kReport) + kAtTheBudget + body);
+        EXPECT_TRUE(Load("rec t_system\ns t_system\n"));
+        CPLuaScript& script = Script("s");
+        script.GetLimits().memoryBudget = 8 << 20;
+        script.GetLimits().stepLimit = 100000000;
+        EXPECT_TRUE(Script("rec").Start() && script.Start());
+        Turn(script);
+        script.GetLimits().memoryBudget = 64 << 20;
+        Turn(script);
+        return script.killFlag || !script.running;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!EndsInAChild(c.name, [&] { run(c.body); }))
+            continue;
+        CaptureLogAfresh();
+        EXPECT_EQ(run(c.body), c.stopped);
+        const Texts steps = Steps();
+        if (c.stopped) {
+            EXPECT_TRUE(Logged(c.text)) << log;
+            EXPECT_EQ(steps, Texts{});
+        } else {
+            ASSERT_EQ(steps.size(), 1u) << log;
+            EXPECT_EQ(steps[0], "step|" + c.text);
+        }
+        manager->SendCommandByName("rec", "ping", "");
+        EXPECT_EQ(Steps(), Texts{"ping"});
+    }
+}
+
+// Building a script's state takes memory outside any protected call: at
+// every budget too small for it, the script fails alone with a line naming
+// it, and once the budget holds it, it runs.
+TEST_F(HostileScriptsTest, AStateBuiltPastItsBudgetFailsAlone) {
+    WriteScript("rec", "");
+    WriteScript("s", "SendCommandByName('rec', 'ran', '')");
+    ASSERT_TRUE(Load("rec t_system\n"));
+    ASSERT_TRUE(Script("rec").Start());
+    const auto run = [](std::size_t budget) {
+        CPLuaScript script;
+        script.GetLimits().memoryBudget = budget;
+        script.Load("s");
+        script.Start();
+        script.Update();
+        return script.GetLimits().used;
+    };
+    const std::size_t used = run(std::size_t(64) << 20);
+    ASSERT_EQ(Steps(), Texts{"ran"});
+    const std::size_t step = used / 50;
+    const auto sweep = [&] {
+        for (std::size_t budget = 0; budget < 2 * used; budget += step)
+            run(budget);
+    };
+    if (!EndsInAChild("budgets from 0 to twice what the script keeps", sweep))
+        return;
+    bool ran = false;
+    for (std::size_t budget = 0; !ran && budget < 2 * used; budget += step) {
+        SCOPED_TRACE(budget);
+        CaptureLogAfresh();
+        run(budget);
+        ran = Steps() == Texts{"ran"};
+        EXPECT_TRUE(ran || Logged("\nScript Error!\ns: ")) << log;
+    }
+    EXPECT_TRUE(ran);
+}
+
 } // namespace
