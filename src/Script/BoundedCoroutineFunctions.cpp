@@ -65,7 +65,8 @@ int Resume(lua_State* L) {
 
 // The function coroutine.wrap returns. Upvalues: the coroutine and Lua's
 // own coroutine.resume. An error of the coroutine is raised here, a text
-// one with where this function was called, as Lua's own does.
+// one with where this function was called, as Lua's own does; a stop of the
+// script goes on as it is.
 int CallWrapped(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -74,7 +75,7 @@ int CallWrapped(lua_State* L) {
     lua_remove(L, -results);
     if (resumed)
         return results - 1;
-    if (lua_isstring(L, -1)) {
+    if (lua_isstring(L, -1) && !ScriptStopPending(L)) {
         luaL_where(L, 1);
         lua_insert(L, -2);
         lua_concat(L, 2);

@@ -227,9 +227,10 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
 // Every script error names the script: Lua's position does where the
 // script's own chunk raised it; any other message gets the name in front.
 // A stop names the line that was running when it came: the loop's own, in
-// whatever function the loop is, or the line that called the library
-// function that worked too long (the stop caught by pcall comes again at
-// that line's next instruction). "--here" marks that line.
+// whatever function or coroutine the loop is, or the line that called the
+// library function that worked too long. Caught by pcall, or ending a
+// coroutine, it comes again at the next instruction of the code that goes
+// on, naming the same line. "--here" marks that line.
 TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
     struct Case {
         const char* name;
@@ -253,6 +254,16 @@ TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
          "true) end "
          "--here\nend\nscan()",
          "string.find worked past"},
+        {"a loop caught by pcall, then the next line",
+         "pcall(function()\n  while true do end --here\nend)\nstep('after')",
+         "the script ran 2000000 instructions"},
+        {"a loop in a coroutine the script resumes",
+         "local co = coroutine.create(function()\n  while true do end --here\nend)\ncoroutine.resume(co)\n"
+         "step('after')",
+         "the script ran 2000000 instructions"},
+        {"a loop in a wrapped coroutine",
+         "local f = coroutine.wrap(function()\n  for i = 1, 1e9 do end --here\nend)\nf()\nstep('after')",
+         "the script ran 2000000 instructions"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
