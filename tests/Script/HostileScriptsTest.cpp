@@ -7,7 +7,12 @@
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -420,6 +425,82 @@ TEST_F(HostileScriptsTest, AStateBuiltPastItsBudgetFailsAlone) {
         EXPECT_TRUE(ran || Logged("\nScript Error!\ns: ")) << log;
     }
     EXPECT_TRUE(ran);
+}
+
+// The game's standard input, for the life of the object: a pipe holding
+// the text (its writer closed), or a regular file holding it.
+class StandardInputHolding {
+public:
+    StandardInputHolding(const std::string& text, bool pipe) {
+        int ends[2] = {-1, -1};
+        if (pipe) {
+            EXPECT_EQ(::pipe(ends), 0);
+            EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(ends[1]);
+        } else {
+            TempGameRoot::WriteFile("input.txt", text);
+            ends[0] = ::open("input.txt", O_RDONLY | O_CLOEXEC);
+        }
+        EXPECT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+        ::close(ends[0]);
+    }
+    ~StandardInputHolding() {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+    }
+    StandardInputHolding(const StandardInputHolding&) = delete;
+    StandardInputHolding& operator=(const StandardInputHolding&) = delete;
+
+private:
+    int saved = ::dup(STDIN_FILENO);
+};
+
+// loadfile and dofile never read the game's standard input, a pipe or a
+// file, however a script names it, nor another pipe or a device: each is
+// refused with a log line, and the chunk waiting in the input never runs.
+TEST_F(HostileScriptsTest, LoadersNeverReadTheGameInputNorPipesOrDevices) {
+    std::filesystem::create_directory_symlink("/proc/self/fd", "fds");
+    std::filesystem::create_symlink("/dev/stdin", "input.lua");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    struct Case {
+        std::string name; // "<pid>" stands for the game's process id
+        bool pipe;        // the game's input is a pipe, else a regular file
+    };
+    std::vector<Case> cases = {{"fifo", true}, {"/dev/zero", true}};
+    for (const char* name :
+         {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0", "/proc/<pid>/fd/0", "input.lua", "fds/0"})
+        for (const bool pipe : {true, false})
+            cases.push_back({name, pipe});
+    const auto path = [](std::string name) {
+        if (const std::size_t pid = name.find("<pid>"); pid != std::string::npos)
+            name.replace(pid, 5, std::to_string(::getpid()));
+        return name;
+    };
+    for (const Case& c : cases) {
+        for (const std::string loader : {"loadfile", "dofile"}) {
+            const std::string trace =
+                loader + " " + c.name + (c.pipe ? ", the input a pipe" : ", the input a file");
+            SCOPED_TRACE(trace);
+            const std::string call =
+                loader == "dofile" ? "dofile(name) step('after')" : "step(select(2, loadfile(name)))";
+            const auto run = [&] {
+                const StandardInputHolding input("step('read the game input')", c.pipe);
+                return RunOnce("local name = '" + path(c.name) + "' " + call).killFlag;
+            };
+            if (!EndsInAChild(trace, run))
+                continue;
+            CaptureLogAfresh();
+            const bool stopped = run();
+            const std::string said =
+                loader + " " + path(c.name) + ": not a regular file, or the game's standard input: refused";
+            EXPECT_EQ(stopped, loader == "dofile");
+            EXPECT_TRUE(!stopped || Logged("\nScript Error!\ns: " + said)) << log;
+            EXPECT_EQ(Steps(), stopped ? Texts{} : Texts{"step|" + said}) << log;
+            EXPECT_TRUE(
+                Logged(loader + " " + path(c.name) + ": refused: chunks load from regular files only"))
+                << log;
+        }
+    }
 }
 
 } // namespace
