@@ -98,6 +98,11 @@ memory() {
   cat > Data/Scripts/main.lua <<'LUA'
 for _ = 1, 10 do Update() end
 collectgarbage() collectgarbage("stop")
+-- A stack large enough for every call from here on: with the collector
+-- stopped it never shrinks, and no call needs it to grow.
+local values = {}
+for i = 1, 1000 do values[i] = i end
+pcall(unpack, values)
 local n, reps = 0, 2 ^ 24
 while reps >= 1 do
     n = n + 1

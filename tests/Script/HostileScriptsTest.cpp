@@ -307,20 +307,21 @@ TEST_F(HostileScriptsTest, PrecompiledChunksAreLoggedOnceAndScriptsMadeOfThemRef
 }
 
 // What a script at the end of its memory needs: 7,900 values to hand a
-// coroutine, a resumer's stack already grown to hand them (the collector,
-// stopped, never shrinks it again), and fill, which takes the state's
-// memory to its last bytes with texts nothing keeps (the last ones small,
-// should the text that failed before them have been the string table's
-// growth).
-const char* const kAtTheBudget = "local values, dead = {}, coroutine.create(function() end)\n"
-                                 "for i = 1, 7900 do values[i] = i end coroutine.resume(dead)\n"
-                                 "collectgarbage() collectgarbage('stop')\n"
-                                 "local function grow() pcall(coroutine.resume, dead, unpack(values)) end\n"
-                                 "local function fill() local n, reps = 0, 2 ^ 20\n"
-                                 "  while reps >= 1 do n = n + 1 if not pcall(string.rep, n, reps) then reps "
-                                 "= math.floor(reps / 2) end end\n"
-                                 "  for i = 1, 100 do pcall(tostring, -i) end\n"
-                                 "end\n";
+// coroutine, and fill, which takes the state's memory to its last bytes
+// with texts nothing keeps. Fill first grows the running thread's stack to
+// hand the values on, so that no call it makes, nor any after it, needs a
+// larger stack (the collector, stopped, never shrinks it again). Its last
+// texts are small, should the one that failed before them have been the
+// string table's growth.
+const char* const kAtTheBudget =
+    "local values, dead = {}, coroutine.create(function() end)\n"
+    "for i = 1, 7900 do values[i] = i end coroutine.resume(dead)\n"
+    "collectgarbage() collectgarbage('stop')\n"
+    "local function fill() pcall(coroutine.resume, dead, unpack(values)) local n, reps = 0, 2 ^ 20\n"
+    "  while reps >= 1 do n = n + 1 if not pcall(string.rep, n, reps) then reps = math.floor(reps / 2) end "
+    "end\n"
+    "  for i = 1, 100 do pcall(tostring, -i) end\n"
+    "end\n";
 
 // A script filled to its last bytes meets what Lua does outside any
 // protected call: the text of an error that is a number, room on a
@@ -338,22 +339,21 @@ TEST_F(HostileScriptsTest, AScriptAtItsMemoryBudgetEndsAlone) {
     const std::vector<Case> cases = {
         {"an error that is a number", "fill() error(1.5e300, 0)", true, "\nScript Error!\ns: 1.5e+300\n"},
         {"a fresh coroutine resumed with 7,900 values",
-         "local co = coroutine.create(function() end) grow() fill()\n"
+         "local co = coroutine.create(function() end) fill()\n"
          "local ok, e = coroutine.resume(co, unpack(values)) Update()\n"
          "step(tostring(ok) .. ' ' .. e .. ', ' .. coroutine.status(co))",
          false, "false not enough memory, dead"},
         {"a suspended coroutine resumed with 7,900 values",
-         "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co) grow() fill()\n"
+         "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co) fill()\n"
          "local ok, e = coroutine.resume(co, unpack(values))" +
              report,
          false, "false not enough memory"},
         {"a wrapped coroutine called with 7,900 values",
-         "local f = coroutine.wrap(function() end) grow() fill() local ok, e = pcall(f, unpack(values))" +
-             report,
+         "local f = coroutine.wrap(function() end) fill() local ok, e = pcall(f, unpack(values))" + report,
          false, "false not enough memory"},
         {"the coroutine waiting for the running one, resumed with 7,900 values",
          "local ok, e local waiting waiting = coroutine.create(function()\n"
-         "  coroutine.resume(coroutine.create(function() grow() fill()\n"
+         "  coroutine.resume(coroutine.create(function() fill()\n"
          "    ok, e = pcall(coroutine.resume, waiting, unpack(values)) end)) end)\n"
          "coroutine.resume(waiting)" +
              report,
