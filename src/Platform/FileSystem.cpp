@@ -71,6 +71,32 @@ bool IsRegular(int fd) {
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Whether the descriptor is open on the same file as the standard input.
+bool IsStandardInput(int fd) {
+    struct stat info, input;
+    return ::fstat(fd, &info) == 0 && ::fstat(STDIN_FILENO, &input) == 0 && info.st_dev == input.st_dev &&
+           info.st_ino == input.st_ino;
+}
+
+// Opens the native path for reading, as PlatOpenFileForReading says.
+PlatFile OpenRegularFile(const char* path, const char* mode) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    PlatFile file;
+    if (!IsRegular(fd) || IsStandardInput(fd))
+        errno = EINVAL;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file.reset(::fdopen(fd, mode));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 // O_NONBLOCK keeps a named pipe without a reader from blocking the open;
 // O_NOFOLLOW refuses a symbolic link (ELOOP).
 int OpenForTruncation(const std::string& path) {
@@ -303,16 +329,11 @@ bool PlatCreateFolders(std::string_view path) {
 }
 
 PlatFile PlatOpenFileForReading(std::string_view path) {
-    // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
-    const int fd = ::open(PlatResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    PlatFile file;
-    if (IsRegular(fd) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file.reset(::fdopen(fd, "rb"));
-    if (!file)
-        ::close(fd);
-    return file;
+    return OpenRegularFile(PlatResolvePath(path).c_str(), "rb");
+}
+
+PlatFile PlatOpenNativeFileForReading(const char* path) {
+    return OpenRegularFile(path, "r");
 }
 
 bool PlatIsRegularFile(std::string_view path) {

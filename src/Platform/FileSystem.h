@@ -39,7 +39,15 @@ bool PlatCreateFolders(std::string_view path);
 
 // Opens an existing regular file for binary reading; null for anything else
 // (missing, a directory, a named pipe or device, unreadable). Never waits.
+// The process's standard input is refused too, whatever name leads to it
+// (/dev/stdin, /proc/self/fd/0, a link to either), even a regular file
+// given as the input: the game never reads it. A file refused for what it
+// is leaves errno EINVAL; one that cannot be opened, errno telling why.
 PlatFile PlatOpenFileForReading(std::string_view path);
+
+// The same for a native path, taken as it is (not an engine name), opened
+// in text mode: for a file a script names.
+PlatFile PlatOpenNativeFileForReading(const char* path);
 
 // True when the path names an existing regular file (not a pipe or device).
 bool PlatIsRegularFile(std::string_view path);

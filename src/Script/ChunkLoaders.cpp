@@ -1,6 +1,7 @@
 #include "Script/ChunkLoaders.h"
 
 #include "Core/Log.h"
+#include "Platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -89,9 +90,22 @@ int FileError(lua_State* L, const char* what, const char* fileName) {
     return LUA_ERRFILE;
 }
 
+// Logs the refusal and pushes the error message for the script; returns
+// LUA_ERRSYNTAX.
+int Refuse(lua_State* L, const std::string& source, const char* logged, const char* said) {
+    GetLog().Print(0, "%s: %s\n", source.c_str(), logged);
+    lua_pushfstring(L, "%s: %s", source.c_str(), said);
+    return LUA_ERRSYNTAX;
+}
+
 int LoadFile(lua_State* L, const char* loader, const char* fileName) {
     const std::string chunkName = std::string("@") + fileName;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "r"), std::fclose);
+    const PlatFile file = PlatOpenNativeFileForReading(fileName);
+    if (!file && errno == EINVAL)
+        return Refuse(L, std::string(loader) + " " + fileName,
+                      "refused: chunks load from regular files only, never from the game's standard input, a "
+                      "terminal, a pipe or a device",
+                      "not a regular file, or the game's standard input: refused");
     if (!file)
         return FileError(L, "open", fileName);
     auto source = std::make_unique<FileSource>();
@@ -157,10 +171,8 @@ bool IsPrecompiledChunk(std::string_view chunk) {
 }
 
 int RefusePrecompiledChunk(lua_State* L, const std::string& source) {
-    GetLog().Print(0, "%s: a precompiled Lua chunk is refused; scripts load from source text only\n",
-                   source.c_str());
-    lua_pushfstring(L, "%s: precompiled chunks are refused", source.c_str());
-    return LUA_ERRSYNTAX;
+    return Refuse(L, source, "a precompiled Lua chunk is refused; scripts load from source text only",
+                  "precompiled chunks are refused");
 }
 
 void GuardChunkLoaders(lua_State* L) {

@@ -17,6 +17,9 @@ bool IsPrecompiledChunk(std::string_view chunk);
 int RefusePrecompiledChunk(lua_State* L, const std::string& source);
 
 // Replaces loadstring, load, loadfile and dofile with versions that refuse
-// precompiled chunks. loadfile and dofile need a file name: without one
-// Lua would read the game's standard input and wait.
+// precompiled chunks. loadfile and dofile need a file name (without one
+// Lua would read the game's standard input and wait), and read only a
+// regular file that is not the game's standard input, however it is named
+// (/dev/stdin, /proc/self/fd/0, a link to either): a terminal, a pipe or a
+// device is refused with a log line too.
 void GuardChunkLoaders(lua_State* L);

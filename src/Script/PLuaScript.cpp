@@ -8,6 +8,7 @@
 #include "Script/ScriptCall.h"
 #include "Script/ScriptFrame.h"
 #include "Script/ScriptFunctionRegistry.h"
+#include "Script/ScriptPanic.h"
 #include "Script/ScriptSandbox.h"
 
 #include "lua.hpp"
@@ -18,20 +19,7 @@ namespace {
 
 constexpr const char* kScriptErrorFormat = "\nScript Error!\n%s\n";
 
-// The error value at the top of the stack as text.
-std::string ErrorText(lua_State* L) {
-    if (const char* text = lua_tostring(L, -1))
-        return text;
-    return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-}
-
 } // namespace
-
-int ScriptPanic(lua_State* L) {
-    const char* message = lua_tostring(L, 1);
-    GetLog().Print(0, kScriptErrorFormat, message ? message : "(error object is not a string)");
-    return 0;
-}
 
 CPLuaScript::CPLuaScript() : limits(std::make_unique<ScriptLimits>()) {
     RegisterLiveObject(this);
@@ -58,20 +46,36 @@ int CPLuaScript::Load(const std::string& name) {
         return status;
     const std::string_view text = reader.GetText();
     sourceText.assign(text.begin(), text.end());
+    SurvivesPanic([this] { Prepare(); });
+    return 0;
+}
+
+void CPLuaScript::Prepare() {
     CreateState();
     if (!luaThread) {
         deadReason = scriptName + ": no Lua state";
-        return 0;
+        return;
     }
     if (Compile() != 0) {
-        deadReason = ErrorText(luaThread);
+        deadReason = ErrorValueText(luaThread);
         lua_settop(luaThread, 0);
-        return 0;
+        return;
     }
     resumable = true;
     lua_pushlightuserdata(luaThread, static_cast<CPObject*>(this));
     lua_setfield(luaThread, LUA_GLOBALSINDEX, "globalObject");
-    return 0;
+}
+
+bool CPLuaScript::SurvivesPanic(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const ScriptPanic& panic) {
+        CloseState();
+        resumable = false;
+        deadReason = panic.Message();
+        return false;
+    }
 }
 
 int CPLuaScript::Compile() {
@@ -84,8 +88,8 @@ void CPLuaScript::CreateState() {
     luaState = NewLimitedState(*limits);
     if (!luaState)
         return;
+    ThrowAtPanic(luaState);
     OpenScriptLibraries(luaState);
-    lua_atpanic(luaState, ScriptPanic);
     lua_register(luaState, "Update", YieldFrame);
     RegisterScriptFunctions(luaState);
     // The coroutine stays on the main state's stack, which keeps the
@@ -114,12 +118,16 @@ void CPLuaScript::Update() {
     limits->frameStart = frameStart;
     if (now > frameStart && ScriptFrameOverdue(*limits, now))
         return;
-    int status = 0;
-    {
-        const ScriptFrame frame(luaThread, *limits, frameStart);
-        status = lua_resume(luaThread, 0);
-    }
-    HandleResult(status);
+    const bool survived = SurvivesPanic([&] {
+        int status = 0;
+        {
+            const ScriptFrame frame(luaThread, *limits, frameStart);
+            status = lua_resume(luaThread, 0);
+        }
+        HandleResult(status);
+    });
+    if (!survived)
+        Fail(deadReason, true);
 }
 
 void CPLuaScript::HandleResult(int status) {
@@ -129,7 +137,7 @@ void CPLuaScript::HandleResult(int status) {
         deadReason = scriptName + ": cannot resume dead coroutine";
     }
     if (status != 0 && status != LUA_YIELD) {
-        Fail(ErrorText(luaThread), lua_isstring(luaThread, -1) != 0);
+        Fail(ErrorValueText(luaThread), lua_isstring(luaThread, -1) != 0);
         // The dead coroutine is never resumed: its memory goes back now.
         CloseState();
         return;

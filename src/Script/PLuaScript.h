@@ -69,6 +69,13 @@ public:
     std::function<void()> onEnded;
 
 private:
+    // Makes the state and compiles the script into its coroutine; when the
+    // coroutine cannot run, deadReason says why.
+    void Prepare();
+    // Runs host work on the script's state. A panic (ScriptPanic.h) ends
+    // the script, never the game: the state is closed and deadReason holds
+    // the panic's message. False after a panic.
+    bool SurvivesPanic(const std::function<void()>& work);
     void CreateState();
     // Compiles the source text into the coroutine; a precompiled chunk is
     // refused. Lua's status, with the chunk or the message on the stack.
@@ -99,7 +106,3 @@ private:
     ScriptCommandQueue commandQueue;
     bool hasCurrentCommand = false;
 };
-
-// Lua's last resort for an error outside any protected call: logs it; the
-// library then ends the program.
-int ScriptPanic(lua_State* L);

@@ -33,7 +33,8 @@ void* BudgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
 }
 
 // Raises the stop at every instruction from now on, on this thread and on
-// the threads waiting for it.
+// the threads waiting for it, each time with the message it was first
+// raised with.
 [[noreturn]] void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits);
 
 // The frame's deadline in seconds, as the log shows it.
@@ -124,9 +125,14 @@ void PushWhere(lua_State* L) {
 
 void StopAtEveryInstruction(lua_State* L, ScriptLimits& limits) {
     HookEveryThread(L, limits);
-    PushWhere(L);
-    lua_pushstring(L, limits.stopReason.c_str());
-    lua_concat(L, 2);
+    if (limits.stopMessage.empty()) {
+        PushWhere(L);
+        lua_pushstring(L, limits.stopReason.c_str());
+        lua_concat(L, 2);
+        limits.stopMessage = lua_tostring(L, -1);
+    } else {
+        lua_pushstring(L, limits.stopMessage.c_str());
+    }
     lua_error(L);
     std::abort(); // lua_error does not return
 }
@@ -178,6 +184,7 @@ void StartScriptFrame(lua_State* thread, ScriptLimits& limits,
     limits.steps = 0;
     limits.frameStart = frameStart;
     limits.stopReason.clear();
+    limits.stopMessage.clear();
     limits.resumers.clear();
     limits.running.store(thread);
     limits.counting.store(limits.countDelay <= std::chrono::steady_clock::duration::zero());

@@ -59,6 +59,9 @@ struct ScriptLimits {
     std::atomic<bool> counting{false};
     // Why the script was stopped this frame; empty while it may go on.
     std::string stopReason;
+    // The stop as first raised, naming the line that ran when it came:
+    // every thread the stop reaches raises it as it is.
+    std::string stopMessage;
 };
 
 // How many VM instructions the count hook lets a thread run before its

@@ -12,6 +12,9 @@
 #   a script that cannot reach the file metatable to set a finalizer, then
 #   runs its work in coroutine after coroutine, is stopped within its limit;
 #   the game runs to its last frame and saves config.cfg
+#   a script that fills its memory to its last bytes, then raises an error
+#   that is a number, is stopped with its error whole; the game runs to its
+#   last frame and saves config.cfg
 set -euo pipefail
 game=$1 bindings=$2
 # shellcheck source=tests/Application/game-folder.sh
@@ -90,8 +93,31 @@ LUA
   expect log.txt "200000000"
 }
 
+memory() {
+  enter_game_folder "$game" "$bindings"
+  cat > Data/Scripts/main.lua <<'LUA'
+for _ = 1, 10 do Update() end
+collectgarbage() collectgarbage("stop")
+-- A stack large enough for every call from here on: with the collector
+-- stopped it never shrinks, and no call needs it to grow.
+local values = {}
+for i = 1, 1000 do values[i] = i end
+pcall(unpack, values)
+local n, reps = 0, 2 ^ 24
+while reps >= 1 do
+    n = n + 1
+    if not pcall(string.rep, n, reps) then reps = math.floor(reps / 2) end
+end
+for i = 1, 100 do pcall(tostring, -i) end
+error(1.5e300, 0)
+LUA
+  run 60 60
+  expect log.txt "main: 1.5e+300"
+}
+
 # Each in a subshell: its game folder goes when it ends.
 (library_calls)
 (os_exit)
 (coroutines)
+(memory)
 echo "hostile scripts: all cases passed"

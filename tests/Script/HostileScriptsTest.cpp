@@ -7,7 +7,12 @@
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -227,9 +232,10 @@ TEST_F(HostileScriptsTest, EndInAScriptErrorOrARefusal) {
 // Every script error names the script: Lua's position does where the
 // script's own chunk raised it; any other message gets the name in front.
 // A stop names the line that was running when it came: the loop's own, in
-// whatever function the loop is, or the line that called the library
-// function that worked too long (the stop caught by pcall comes again at
-// that line's next instruction). "--here" marks that line.
+// whatever function or coroutine the loop is, or the line that called the
+// library function that worked too long. Caught by pcall, or ending a
+// coroutine, it comes again at the next instruction of the code that goes
+// on, naming the same line. "--here" marks that line.
 TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
     struct Case {
         const char* name;
@@ -253,6 +259,16 @@ TEST_F(HostileScriptsTest, ErrorsNameTheScriptAndStopsTheLineThatRan) {
          "true) end "
          "--here\nend\nscan()",
          "string.find worked past"},
+        {"a loop caught by pcall, then the next line",
+         "pcall(function()\n  while true do end --here\nend)\nstep('after')",
+         "the script ran 2000000 instructions"},
+        {"a loop in a coroutine the script resumes",
+         "local co = coroutine.create(function()\n  while true do end --here\nend)\ncoroutine.resume(co)\n"
+         "step('after')",
+         "the script ran 2000000 instructions"},
+        {"a loop in a wrapped coroutine",
+         "local f = coroutine.wrap(function()\n  for i = 1, 1e9 do end --here\nend)\nf()\nstep('after')",
+         "the script ran 2000000 instructions"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +304,203 @@ TEST_F(HostileScriptsTest, PrecompiledChunksAreLoggedOnceAndScriptsMadeOfThemRef
     EXPECT_TRUE(Script("s").killFlag);
     EXPECT_TRUE(Logged("the script s: a precompiled Lua chunk is refused")) << log;
     EXPECT_TRUE(Steps().empty());
+}
+
+// What a script at the end of its memory needs: 7,900 values to hand a
+// coroutine, and fill, which takes the state's memory to its last bytes
+// with texts nothing keeps. Fill first grows the running thread's stack to
+// hand the values on, so that no call it makes, nor any after it, needs a
+// larger stack (the collector, stopped, never shrinks it again). Its last
+// texts are small, should the one that failed before them have been the
+// string table's growth.
+const char* const kAtTheBudget =
+    "local values, dead = {}, coroutine.create(function() end)\n"
+    "for i = 1, 7900 do values[i] = i end coroutine.resume(dead)\n"
+    "collectgarbage() collectgarbage('stop')\n"
+    "local function fill() pcall(coroutine.resume, dead, unpack(values)) local n, reps = 0, 2 ^ 20\n"
+    "  while reps >= 1 do n = n + 1 if not pcall(string.rep, n, reps) then reps = math.floor(reps / 2) end "
+    "end\n"
+    "  for i = 1, 100 do pcall(tostring, -i) end\n"
+    "end\n";
+
+// A script filled to its last bytes meets what Lua does outside any
+// protected call: the text of an error that is a number, room on a
+// coroutine's stack for the values of a resume. Each case ends in a script
+// error naming the script or in a result the script reads (after Update,
+// with room again); the game and the other scripts go on.
+TEST_F(HostileScriptsTest, AScriptAtItsMemoryBudgetEndsAlone) {
+    struct Case {
+        std::string name;
+        std::string body;
+        bool stopped;
+        std::string text; // in the log when stopped, else the script's report
+    };
+    const std::string report = " Update() step(tostring(ok) .. ' ' .. tostring(e))";
+    const std::vector<Case> cases = {
+        {"an error that is a number", "fill() error(1.5e300, 0)", true, "\nScript Error!\ns: 1.5e+300\n"},
+        {"a fresh coroutine resumed with 7,900 values",
+         "local co = coroutine.create(function() end) fill()\n"
+         "local ok, e = coroutine.resume(co, unpack(values)) Update()\n"
+         "step(tostring(ok) .. ' ' .. e .. ', ' .. coroutine.status(co))",
+         false, "false not enough memory, dead"},
+        {"a suspended coroutine resumed with 7,900 values",
+         "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co) fill()\n"
+         "local ok, e = coroutine.resume(co, unpack(values))" +
+             report,
+         false, "false not enough memory"},
+        {"a wrapped coroutine called with 7,900 values",
+         "local f = coroutine.wrap(function() end) fill() local ok, e = pcall(f, unpack(values))" + report,
+         false, "false not enough memory"},
+        {"the coroutine waiting for the running one, resumed with 7,900 values",
+         "local ok, e local waiting waiting = coroutine.create(function()\n"
+         "  coroutine.resume(coroutine.create(function() fill()\n"
+         "    ok, e = pcall(coroutine.resume, waiting, unpack(values)) end)) end)\n"
+         "coroutine.resume(waiting)" +
+             report,
+         false, "false not enough memory"},
+    };
+    const auto run = [this](const std::string& body) {
+        WriteScript("rec", "");
+        WriteScript("s", std::string(kReport) + kAtTheBudget + body);
+        EXPECT_TRUE(Load("rec t_system\ns t_system\n"));
+        CPLuaScript& script = Script("s");
+        script.GetLimits().memoryBudget = 8 << 20;
+        script.GetLimits().stepLimit = 100000000;
+        EXPECT_TRUE(Script("rec").Start() && script.Start());
+        Turn(script);
+        script.GetLimits().memoryBudget = 64 << 20;
+        Turn(script);
+        return script.killFlag || !script.running;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!EndsInAChild(c.name, [&] { run(c.body); }))
+            continue;
+        CaptureLogAfresh();
+        EXPECT_EQ(run(c.body), c.stopped);
+        const Texts steps = Steps();
+        if (c.stopped) {
+            EXPECT_TRUE(Logged(c.text)) << log;
+            EXPECT_EQ(steps, Texts{});
+        } else {
+            ASSERT_EQ(steps.size(), 1u) << log;
+            EXPECT_EQ(steps[0], "step|" + c.text);
+        }
+        manager->SendCommandByName("rec", "ping", "");
+        EXPECT_EQ(Steps(), Texts{"ping"});
+    }
+}
+
+// Building a script's state takes memory outside any protected call: at
+// every budget too small for it, the script fails alone with a line naming
+// it, and once the budget holds it, it runs.
+TEST_F(HostileScriptsTest, AStateBuiltPastItsBudgetFailsAlone) {
+    WriteScript("rec", "");
+    WriteScript("s", "SendCommandByName('rec', 'ran', '')");
+    ASSERT_TRUE(Load("rec t_system\n"));
+    ASSERT_TRUE(Script("rec").Start());
+    const auto run = [](std::size_t budget) {
+        CPLuaScript script;
+        script.GetLimits().memoryBudget = budget;
+        script.Load("s");
+        script.Start();
+        script.Update();
+        return script.GetLimits().used;
+    };
+    const std::size_t used = run(std::size_t(64) << 20);
+    ASSERT_EQ(Steps(), Texts{"ran"});
+    const std::size_t step = used / 50;
+    const auto sweep = [&] {
+        for (std::size_t budget = 0; budget < 2 * used; budget += step)
+            run(budget);
+    };
+    if (!EndsInAChild("budgets from 0 to twice what the script keeps", sweep))
+        return;
+    bool ran = false;
+    for (std::size_t budget = 0; !ran && budget < 2 * used; budget += step) {
+        SCOPED_TRACE(budget);
+        CaptureLogAfresh();
+        run(budget);
+        ran = Steps() == Texts{"ran"};
+        EXPECT_TRUE(ran || Logged("\nScript Error!\ns: ")) << log;
+    }
+    EXPECT_TRUE(ran);
+}
+
+// The game's standard input, for the life of the object: a pipe holding
+// the text (its writer closed), or a regular file holding it.
+class StandardInputHolding {
+public:
+    StandardInputHolding(const std::string& text, bool pipe) {
+        int ends[2] = {-1, -1};
+        if (pipe) {
+            EXPECT_EQ(::pipe(ends), 0);
+            EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(ends[1]);
+        } else {
+            TempGameRoot::WriteFile("input.txt", text);
+            ends[0] = ::open("input.txt", O_RDONLY | O_CLOEXEC);
+        }
+        EXPECT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+        ::close(ends[0]);
+    }
+    ~StandardInputHolding() {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+    }
+    StandardInputHolding(const StandardInputHolding&) = delete;
+    StandardInputHolding& operator=(const StandardInputHolding&) = delete;
+
+private:
+    int saved = ::dup(STDIN_FILENO);
+};
+
+// loadfile and dofile never read the game's standard input, a pipe or a
+// file, however a script names it, nor another pipe or a device: each is
+// refused with a log line, and the chunk waiting in the input never runs.
+TEST_F(HostileScriptsTest, LoadersNeverReadTheGameInputNorPipesOrDevices) {
+    std::filesystem::create_directory_symlink("/proc/self/fd", "fds");
+    std::filesystem::create_symlink("/dev/stdin", "input.lua");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    struct Case {
+        std::string name; // "<pid>" stands for the game's process id
+        bool pipe;        // the game's input is a pipe, else a regular file
+    };
+    std::vector<Case> cases = {{"fifo", true}, {"/dev/zero", true}};
+    for (const char* name :
+         {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0", "/proc/<pid>/fd/0", "input.lua", "fds/0"})
+        for (const bool pipe : {true, false})
+            cases.push_back({name, pipe});
+    const auto path = [](std::string name) {
+        if (const std::size_t pid = name.find("<pid>"); pid != std::string::npos)
+            name.replace(pid, 5, std::to_string(::getpid()));
+        return name;
+    };
+    for (const Case& c : cases) {
+        for (const std::string loader : {"loadfile", "dofile"}) {
+            const std::string trace =
+                loader + " " + c.name + (c.pipe ? ", the input a pipe" : ", the input a file");
+            SCOPED_TRACE(trace);
+            const std::string call =
+                loader == "dofile" ? "dofile(name) step('after')" : "step(select(2, loadfile(name)))";
+            const auto run = [&] {
+                const StandardInputHolding input("step('read the game input')", c.pipe);
+                return RunOnce("local name = '" + path(c.name) + "' " + call).killFlag;
+            };
+            if (!EndsInAChild(trace, run))
+                continue;
+            CaptureLogAfresh();
+            const bool stopped = run();
+            const std::string said =
+                loader + " " + path(c.name) + ": not a regular file, or the game's standard input: refused";
+            EXPECT_EQ(stopped, loader == "dofile");
+            EXPECT_TRUE(!stopped || Logged("\nScript Error!\ns: " + said)) << log;
+            EXPECT_EQ(Steps(), stopped ? Texts{} : Texts{"step|" + said}) << log;
+            EXPECT_TRUE(
+                Logged(loader + " " + path(c.name) + ": refused: chunks load from regular files only"))
+                << log;
+        }
+    }
 }
 
 } // namespace
