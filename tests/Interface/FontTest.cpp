@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct Quad {
@@ -182,6 +184,39 @@ TEST(FontListTest, ANameOnlyLineGivesSpacingTwoAndTheFirstFontPriority) {
     ASSERT_TRUE(picture.texture);
     EXPECT_EQ(picture.texture->GetLevelCount(), 1u);
     EXPECT_EQ(fonts.FindFont("spaced")->material->priority, 211);
+}
+
+// A font's priority is the first font's plus its render id, held at int's
+// bounds: a font listed at a huge render id is drawn last, not wrapped round
+// to first.
+TEST(FontListTest, ARenderIdOffsetsThePriorityHeldAtIntsBounds) {
+    RenderTestScene render(PlatGraphicsBackendKind::Recording, 64, 64);
+    struct Case {
+        const char* font;
+        const char* renderId;
+        int priority;
+    };
+    const Case cases[] = {
+        {"ten", "10", 211},
+        {"top", "2147483647", std::numeric_limits<int>::max()},
+        {"bottom", "-2147483648", std::numeric_limits<int>::min() + 201},
+    };
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (const Case& c : cases) {
+        RenderTestScene::WritePicture(std::string("Data/Textures/") + c.font + ".tga",
+                                      Image(2, 2, 0xffffffff));
+        list += std::string(c.font) + "\t2\t" + c.renderId + "\n";
+        files[c.font] = FontFileText(TestFontLayout());
+    }
+    InterfaceScene::WriteFonts(list, files);
+    SPFontManager fonts;
+    fonts.LoadAll();
+    for (const Case& c : cases) {
+        const SPFont* font = fonts.FindFont(c.font);
+        ASSERT_TRUE(font && font->material) << c.font;
+        EXPECT_EQ(font->material->priority, c.priority) << c.font;
+    }
 }
 
 TEST(FontListTest, AMissingListLoadsNothing) {

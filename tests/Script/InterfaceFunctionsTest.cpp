@@ -7,12 +7,15 @@
 #include "Interface/InterfaceTestSupport.h"
 #include "Interface/PButton.h"
 #include "Render/PRenderObject.h"
+#include "Render/RenderTestScene.h"
 #include "Script/PLuaScript.h"
 #include "Support/HeapBytes.h"
 #include "Support/ScopedGlobal.h"
 #include "uitool/PageFileWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -280,6 +283,33 @@ TEST(InterfacePagesOfScripts, ThePageLivesUntilTheScriptManagerGoes) {
     scene.reset();
     EXPECT_FALSE(FindLiveObject(handle)) << "the script manager deleted its page";
     EXPECT_EQ(lua.Run("ActivateInterface(page) SetText(page, 'x', 'y')"), "");
+}
+
+// A page's priority is the interface's plus the script's offset, held at
+// int's bounds: a page made at a huge priority is drawn last, not wrapped
+// round to first.
+TEST(InterfacePagesOfScripts, AHugePriorityIsHeldAtItsBound) {
+    const TempGameRoot root;
+    const RenderTestScene render(PlatGraphicsBackendKind::Recording, 64, 64);
+    RenderTestScene::WritePicture("Data/Textures/menu.tga", Image(2, 2, 0xffffffff));
+    InterfaceScene::WritePage("menu", MenuPage());
+    // The pages go with the scripts, before the renderer.
+    const TestScripts scripts({"menu"});
+    LuaRunner lua;
+    const std::pair<const char*, int> cases[] = {
+        {"5", 205},
+        {"2^40", std::numeric_limits<int>::max()},
+        {"-2^40", std::numeric_limits<int>::min() + 200},
+    };
+    for (const auto& [offset, priority] : cases) {
+        ASSERT_EQ(lua.Run(std::string("page = CreateInterface('menu', ") + offset + ")"), "");
+        lua_getglobal(lua.L, "page");
+        const auto* page = static_cast<const CPInterface*>(lua_touserdata(lua.L, -1));
+        lua_pop(lua.L, 1);
+        const CPMaterial* material = page->renderObject->GetMaterial().Get();
+        ASSERT_TRUE(material) << offset;
+        EXPECT_EQ(material->priority, priority) << offset;
+    }
 }
 
 } // namespace
