@@ -73,6 +73,14 @@ protected:
         textObject->GetRenderObject()->sourceVertices.clear();
     }
     CPEditBox& Box() { return *page->editBoxes.Find("name")->Get(); }
+    // What running the code wrote to the log.
+    std::string Logged(const std::string& code) {
+        std::string log;
+        GetLog().SetSink([&log](std::string_view line) { log += line; });
+        EXPECT_EQ(Run(code), "") << code;
+        GetLog().SetSink({});
+        return log;
+    }
 
     InterfaceScene scene;
     SPFontManager fonts;
@@ -196,16 +204,11 @@ TEST_F(InterfaceFunctionsTest, TextsKeepTheirFontAndStopWhenTheGameEnds) {
 // of a long one once a short one follows, and tells of a cut once: texts
 // over the limit set every frame on two elements leave a line for each.
 TEST_F(InterfaceFunctionsTest, ATextKeepsOnlyWhatItShowsAndTellsOfItsCutOnce) {
-    std::string log;
-    GetLog().SetSink([&log](std::string_view line) { log += line; });
-    ASSERT_EQ(Run("for n = 1, 50 do local t = string.rep('A', 4096 + n)"
-                  "  SetText(page, 'title', t) SetFont(page, 'name', 'font2', t) end"),
-              "");
-    GetLog().SetSink({});
     const std::string cut =
         " bytes is cut to its first 4096 glyphs on at most 4096 lines (longer texts set on "
         "it later are cut without a line)\n";
-    EXPECT_EQ(log,
+    EXPECT_EQ(Logged("for n = 1, 50 do local t = string.rep('A', 4096 + n)"
+                     "  SetText(page, 'title', t) SetFont(page, 'name', 'font2', t) end"),
               "Page menu, text title: a text of 4097" + cut + "Page menu, text name: a text of 4097" + cut);
 
     const PageText& title = *page->texts.Find("title");
@@ -223,12 +226,8 @@ TEST_F(InterfaceFunctionsTest, AnUnknownFontShowsTheTextInTheElementsFontAndIsTo
     const PageText& title = *page->texts.Find("title");
     ASSERT_EQ(Run("SetText(page, 'title', 'ab')"), "");
     const std::vector<MeshVertex> ownFont = title.textObject->GetRenderObject()->sourceVertices;
-    std::string log;
-    GetLog().SetSink([&log](std::string_view line) { log += line; });
-    ASSERT_EQ(Run("SetFont(page, 'title', 'font2', 'ab') for i = 1, 3 do SetFont(page, 'title', 'nofont', "
-                  "'ab') end"),
-              "");
-    GetLog().SetSink({});
+    const std::string log = Logged(
+        "SetFont(page, 'title', 'font2', 'ab') for i = 1, 3 do SetFont(page, 'title', 'nofont', 'ab') end");
     const std::vector<MeshVertex>& shown = title.textObject->GetRenderObject()->sourceVertices;
     ASSERT_EQ(shown.size(), ownFont.size()) << "the element was blanked";
     EXPECT_FLOAT_EQ(shown[4].x, ownFont[4].x) << "not in the element's own font";
