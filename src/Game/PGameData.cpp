@@ -99,13 +99,10 @@ void CPGameData::LoadItems() {
         GetLog().Print(0, "%s could not be read: the shop and the weapons have no items\n", kItemsFile);
 }
 
-const std::string& CPGameData::GetText(const std::string& key) {
-    return textTable[key];
-}
-
-std::string CPGameData::FindText(const std::string& key) const {
+const std::string& CPGameData::GetText(const std::string& key) const {
+    static const std::string kNoText;
     const std::string* text = textTable.Find(key);
-    return text ? *text : std::string();
+    return text ? *text : kNoText;
 }
 
 void CPGameData::LoadMissionInfo(const std::string& name) {

@@ -50,10 +50,9 @@ public:
     // Replaces the catalogues and presets with those of Data\items.txt.
     void LoadItems();
 
-    // The text of the key; a missing key is added with an empty text.
-    const std::string& GetText(const std::string& key);
-    // The text of the key; "" for a key the table lacks (it is not added).
-    std::string FindText(const std::string& key) const;
+    // The text of the key; "" for a key the table lacks, which is not added:
+    // a script asking for many keys that are not there keeps none of them.
+    const std::string& GetText(const std::string& key) const;
 
     void SetCarInfo(const CarInfo& car) { carInfo = car; }
     // The configuration being edited becomes the one in use.

@@ -2,7 +2,7 @@
 
 #include "Input/NInput.h"
 #include "Interface/InterfacePages.h"
-#include "Interface/SPFontManager.h"
+#include "Interface/SpareCapacity.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
@@ -85,12 +85,8 @@ void CPInterface::Render() {
 }
 
 void CPInterface::SetPageText(std::string_view elementName, std::string_view text) {
-    PageText* entry = texts.Find(elementName);
-    if (!entry)
-        return;
-    entry->text.assign(text);
-    if (g_FontManager)
-        g_FontManager->BuildText(entry->textObject, entry->x, entry->y, entry->font, entry->text);
+    if (PageText* entry = texts.Find(elementName))
+        entry->SetText(text);
 }
 
 CPWindow* CPInterface::FindWindow(const std::string& windowName) const {
@@ -120,8 +116,10 @@ void CPInterface::GetWindowPosition(const std::string& windowName, float& px, fl
 void CPInterface::SetCursor(const std::string& cursorToShow) {
     if (cursor)
         cursor->visible = false;
-    cursor = cursors[cursorToShow];
-    cursorName = cursorToShow;
+    const CPRefPtr<CPGameObject>* named = cursors.Find(cursorToShow);
+    cursor = named ? *named : nullptr;
+    cursorName.assign(cursorToShow);
+    GiveBackSpare(cursorName, 1);
     if (cursor) {
         cursor->visible = true;
         cursor->SetPosition(D3DXVECTOR3(pointerX, pointerY, 0));

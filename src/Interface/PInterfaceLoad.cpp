@@ -6,7 +6,6 @@
 #include "Game/PGameData.h"
 #include "Interface/PButton.h"
 #include "Interface/PInterface.h"
-#include "Interface/SPFontManager.h"
 #include "Interface/ScreenScale.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRenderObject.h"
@@ -141,6 +140,8 @@ void CPInterface::AddText(CPLineReader& lines, bool editBox) {
     const std::size_t positionField = editBox ? 0 : 1;
     PageText record;
     record.textObject = NewChildMesh("text");
+    record.name = elementName;
+    record.pageName = name;
     record.font = FieldAt(values, editBox ? 2 : 0);
     record.x = ScaleToScreenX(TextToFloat(FieldAt(values, positionField))) + 0.5f;
     record.y = ScaleToScreenY(TextToFloat(FieldAt(values, positionField + 1))) + 0.5f;
@@ -149,8 +150,10 @@ void CPInterface::AddText(CPLineReader& lines, bool editBox) {
         ownedEditBoxes.emplace_back(box);
         editBoxes[elementName] = box;
     }
-    texts[elementName] = record;
-    if (!editBox && g_FontManager)
-        g_FontManager->BuildText(record.textObject, record.x, record.y, record.font,
-                                 g_GameData ? g_GameData->GetText(FieldAt(values, 3)) : std::string());
+    PageText& entry = texts[elementName];
+    entry = record;
+    // The text of the page file is shown, not kept: a move shows the text a
+    // script set.
+    if (!editBox)
+        entry.ShowInFont(entry.font, g_GameData ? g_GameData->GetText(FieldAt(values, 3)) : std::string());
 }

@@ -8,11 +8,11 @@
 #include "Game/ObjectDescription.h"
 #include "Game/PGameObject.h"
 #include "Interface/ScreenScale.h"
+#include "Interface/SpareCapacity.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRenderObject.h"
 #include "Render/RenderPriority.h"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -104,13 +104,11 @@ void AppendGlyphQuad(CPRenderObject& mesh, const GlyphRect& glyph, float x, floa
         mesh.indices.push_back(static_cast<uint16_t>(base + k));
 }
 
-// The quads of the text's glyphs, the first at (x, y); false when the text
-// has more glyphs than kTextGlyphLimit, whose quads end there.
-bool AppendGlyphQuads(CPRenderObject& mesh, const SPFont& font, float x, float y, const std::string& text) {
+// The quads of the text's glyphs, the first at (x, y).
+void AppendGlyphQuads(CPRenderObject& mesh, const SPFont& font, float x, float y, std::string_view text) {
     const float height = ScaleToScreenY(font.cellHeight);
     float penX = x;
     float penY = y;
-    std::size_t glyphs = 0;
     for (const char byte : text) {
         const auto code = static_cast<unsigned char>(byte);
         if (code == '^') {
@@ -118,27 +116,13 @@ bool AppendGlyphQuads(CPRenderObject& mesh, const SPFont& font, float x, float y
             penY += height;
             continue;
         }
-        if (glyphs++ == kTextGlyphLimit)
-            return false;
         const float width = font.widths[code];
         AppendGlyphQuad(mesh, font.glyphs[code], penX, penY, ScaleToScreenX(width), height);
         penX += ScaleToScreenX(width - kPenOverlap);
     }
-    return true;
 }
 
-// A mesh keeps the capacity of the longest text it held: once a text needs
-// a quarter of it or less, the rest goes back. Small meshes keep theirs, so
-// that a text changing every frame does not allocate every frame.
-constexpr std::size_t kKeptGlyphs = 256;
-
-template <typename Item>
-void GiveBackSpare(std::vector<Item>& items, std::size_t perGlyph) {
-    if (items.capacity() > std::max(4 * items.size(), kKeptGlyphs * perGlyph))
-        items.shrink_to_fit();
-}
-
-void GiveBackSpare(CPRenderObject& mesh) {
+void GiveBackMeshSpare(CPRenderObject& mesh) {
     GiveBackSpare(mesh.sourceVertices, 4);
     GiveBackSpare(mesh.vertices, 4);
     GiveBackSpare(mesh.indices, 6);
@@ -217,8 +201,19 @@ SPFont* SPFontManager::FindFont(const std::string& name) const {
     return font ? font->Get() : nullptr;
 }
 
+std::string_view ShownText(std::string_view text) {
+    std::size_t glyphs = 0;
+    std::size_t lines = 1;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool newLine = text[at] == '^';
+        if (newLine ? ++lines > kTextGlyphLimit : ++glyphs > kTextGlyphLimit)
+            return text.substr(0, at);
+    }
+    return text;
+}
+
 CPRenderObject* SPFontManager::BuildText(const CPRefPtr<CPGameObject>& textObject, float x, float y,
-                                         const std::string& fontName, const std::string& text) {
+                                         const std::string& fontName, std::string_view text) {
     CPRenderObject* mesh = textObject ? textObject->GetRenderObject() : nullptr;
     if (!mesh)
         return nullptr;
@@ -226,11 +221,9 @@ CPRenderObject* SPFontManager::BuildText(const CPRefPtr<CPGameObject>& textObjec
     mesh->indices.clear();
     if (const SPFont* font = FindFont(fontName)) {
         mesh->SetMaterial(font->material);
-        if (!AppendGlyphQuads(*mesh, *font, x, y, text))
-            GetLog().Print(0, "A text of %zu bytes in font %s shows only its first %zu glyphs\n", text.size(),
-                           fontName.c_str(), kTextGlyphLimit);
+        AppendGlyphQuads(*mesh, *font, x, y, ShownText(text));
     }
     mesh->vertices = mesh->sourceVertices;
-    GiveBackSpare(*mesh);
+    GiveBackMeshSpare(*mesh);
     return mesh;
 }

@@ -4,6 +4,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Core/PTaskManager.h"
+#include "Platform/ErrorText.h"
 #include "Platform/Graphics/Direct3DDevice9.h"
 #include "Platform/Sound/DirectSound8.h"
 #include "Render/PRender.h"
@@ -78,8 +79,7 @@ HRESULT CPAVIPlayer::OpenStream(const std::string& path) {
     std::string error;
     const HRESULT hr = PlatOpenVideo(path, stream, error);
     if (FAILED(hr)) {
-        ReportPlatformError(identity.source, identity.openLine, hr);
-        GetLog().Print(0, "%s\n", error.c_str());
+        ReportFailure(identity.openLine, hr, error);
         return hr;
     }
     sourceRect = RECT{0, 0, stream->GetWidth(), stream->GetHeight()};
@@ -94,12 +94,18 @@ HRESULT CPAVIPlayer::OpenSound(const std::string& path) {
     if (hr == VIDEO_E_NO_SOUND || hr == DSERR_NODRIVER)
         return S_OK;
     if (FAILED(hr)) {
-        ReportPlatformError(identity.source, identity.soundLine, hr);
-        GetLog().Print(0, "%s\n", error.c_str());
+        ReportFailure(identity.soundLine, hr, error);
         return hr;
     }
     sound->SetVolume(VolumeToAttenuation(g_SoundVolume));
     return S_OK;
+}
+
+// One line, the same for every call that fails alike, so that the log's
+// repeat fold holds a script playing a missing video every frame.
+void CPAVIPlayer::ReportFailure(int line, HRESULT hr, const std::string& error) const {
+    GetLog().Print(0, "The video is not played: %s (DXError if %s on line %d: %s)\n", error.c_str(),
+                   identity.source, line, PlatGetErrorDescription(hr));
 }
 
 HRESULT CPAVIPlayer::PrepareTexture() {

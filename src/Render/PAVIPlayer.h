@@ -79,6 +79,8 @@ protected:
 private:
     HRESULT OpenStream(const std::string& path);
     HRESULT OpenSound(const std::string& path);
+    // Logs a failed step with the reason the platform gave.
+    void ReportFailure(int line, HRESULT hr, const std::string& error) const;
     HRESULT PrepareTexture();
     void ReleaseTexture();
     void Register();

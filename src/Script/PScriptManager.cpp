@@ -36,8 +36,7 @@ CPScriptManager::CPScriptManager() {
 }
 
 CPScriptManager::~CPScriptManager() {
-    for (const std::function<void()>& deleteModel : models)
-        deleteModel();
+    models.DeleteAll();
     scriptsByName.ForEach(
         [](const std::string&, const CPRefPtr<CPLuaScript>& script) { script->SendReleaseAll(); });
     scriptsByCategory.Clear();

@@ -3,6 +3,7 @@
 #include "Core/PRefPtr.h"
 #include "Core/StringHashMap.h"
 #include "Script/PLuaScript.h"
+#include "Script/ScriptMadeObjects.h"
 
 #include <functional>
 #include <memory>
@@ -50,8 +51,8 @@ public:
     void SetCommandObserver(CommandObserver observer) { commandObserver = std::move(observer); }
 
     // Takes the deletion of a model or page that a script made: the manager
-    // deletes them, in the order kept, before its scripts.
-    void KeepModel(std::function<void()> deleteModel) { models.push_back(std::move(deleteModel)); }
+    // deletes them, in the order kept, before its scripts (ScriptMadeObjects).
+    void KeepModel(std::function<void()> deleteModel) { models.Keep(std::move(deleteModel)); }
 
 private:
     bool LoadScript(const std::string& line);
@@ -65,7 +66,7 @@ private:
     // Every script loaded, including those a later line of the same name
     // replaced by name (they stay in their categories).
     std::vector<std::unique_ptr<CPLuaScript>> scripts;
-    std::vector<std::function<void()>> models;
+    ScriptMadeObjects models;
     CommandObserver commandObserver;
     // The command being sent, kept so that a short command's storage is
     // reused; a large one's goes back once it is sent (or dropped).

@@ -3,7 +3,6 @@
 #include "Game/PGameData.h"
 #include "Interface/InterfacePages.h"
 #include "Interface/PInterface.h"
-#include "Interface/SPFontManager.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/ObjectFunctions.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
@@ -36,11 +35,6 @@ CPEditBox* EditBox(const ScriptCall& call) {
 
 std::string GameText(const std::string& key) {
     return g_GameData ? g_GameData->GetText(key) : std::string();
-}
-
-void BuildText(const PageText& entry, float x, float y, const std::string& font, const std::string& text) {
-    if (g_FontManager)
-        g_FontManager->BuildText(entry.textObject, x, y, font, text);
 }
 
 int CreateInterface(lua_State* L) {
@@ -174,7 +168,7 @@ int SetTextPosition(lua_State* L) {
     if (PageText* entry = Text(call)) {
         entry->x = call.Float(3);
         entry->y = call.Float(4);
-        BuildText(*entry, entry->x, entry->y, entry->font, entry->text);
+        entry->Rebuild();
     }
     return 0;
 }
@@ -187,12 +181,11 @@ int GetTextPosition(lua_State* L) {
     return call.Results();
 }
 
-// Shows the text in another font without storing either in the entry.
 void ShowInFont(lua_State* L, bool fromTable) {
     const ScriptCall call(L);
-    if (const PageText* entry = Text(call)) {
+    if (PageText* entry = Text(call)) {
         const std::string text = call.LooseText(4);
-        BuildText(*entry, entry->x, entry->y, call.LooseText(3), fromTable ? GameText(text) : text);
+        entry->ShowInFont(call.LooseText(3), fromTable ? GameText(text) : text);
     }
 }
 

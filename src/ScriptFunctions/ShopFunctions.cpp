@@ -17,10 +17,10 @@ int PushItemInfo(lua_State* L, ItemCatalogue<Item> ItemCatalogues::*catalogue,
     const Item* item = g_GameData ? (g_GameData->*catalogue).Find(name) : nullptr;
     if (!item)
         return 0;
-    call.PushText(g_GameData->FindText(item->name));
+    call.PushText(g_GameData->GetText(item->name));
     for (const double number : numbers(*item))
         call.PushNumber(number);
-    call.PushText(g_GameData->FindText(item->descriptionKey));
+    call.PushText(g_GameData->GetText(item->descriptionKey));
     call.PushNumber(item->level);
     return call.Results();
 }

@@ -40,10 +40,10 @@ TEST(TextTableReaderTest, ReportsDroppedLinesAndRepeatedKeysWithTheirLines) {
     EXPECT_EQ(problems[1].line, 2); // the second "greeting"
 }
 
-TEST_F(GameDataTextTest, LookupOfAMissingKeyAddsItEmpty) {
+// A script asking for many keys that are not there must not fill the table.
+TEST_F(GameDataTextTest, LookupOfAMissingKeyGivesEmptyAndAddsNothing) {
     EXPECT_EQ(data.GetText("nothing"), "");
-    ASSERT_NE(data.textTable.Find("nothing"), nullptr);
-    EXPECT_EQ(data.textTable.Size(), 1u);
+    EXPECT_EQ(data.textTable.Size(), 0u) << "a missing key was added to the table";
 }
 
 TEST_F(GameDataTextTest, LoadStringsResetsBestRunsKeepingTheirSamples) {

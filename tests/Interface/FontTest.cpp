@@ -1,10 +1,11 @@
-#include "Core/Log.h"
 #include "Interface/InterfaceTestSupport.h"
 #include "Render/PRenderObject.h"
 #include "Render/RenderTestScene.h"
 #include "uitool/GlyphOutline.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -97,24 +98,38 @@ TEST_F(FontTest, UnknownFontEmptiesTheMeshAndANonMeshIsLeftAlone) {
     EXPECT_EQ(fonts.BuildText(&bare, 0, 0, "font1", "A"), nullptr);
 }
 
-// A script's huge string builds no more glyphs than a page shows, says so
-// once, and the mesh gives the memory back once a short text follows.
+// A script's huge string builds no more glyphs than a page shows, on no
+// more lines, and the mesh gives the memory back once a short text follows.
 TEST_F(FontTest, AHugeTextIsCutAndItsMemoryGivenBack) {
-    std::string log;
-    GetLog().SetSink([&log](std::string_view line) { log += line; });
+    const std::size_t limit = kTextGlyphLimit;
+    std::string glyphLines; // the limit's glyphs, eight to a line
+    for (std::size_t k = 0; k < limit / 8; ++k)
+        glyphLines += "AAAAAAAA^";
+    const std::string lastLine(limit - 1, '^');
     const std::string huge(5 << 20, 'A');
-    const CPRenderObject& cut = Build(huge, 0, 0);
-    EXPECT_EQ(cut.sourceVertices.size(), 4 * kTextGlyphLimit) << "a 5 MB text is not cut at the limit";
-    EXPECT_EQ(cut.indices.size(), 6 * kTextGlyphLimit);
-    EXPECT_EQ(cut.vertices.size(), 4 * kTextGlyphLimit);
-    // New lines are no glyphs: the limit's glyphs on many lines build whole.
-    std::string lines;
-    for (std::size_t k = 0; k < kTextGlyphLimit / 8; ++k)
-        lines += "AAAAAAAA^";
-    EXPECT_EQ(Build(lines, 0, 0).sourceVertices.size(), 4 * kTextGlyphLimit);
-    GetLog().SetSink({});
-    EXPECT_EQ(log, "A text of 5242880 bytes in font font1 shows only its first 4096 glyphs\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t shownBytes;
+        std::size_t quads;
+    };
+    const Case cases[] = {
+        {"5 MB of glyphs", huge, limit, limit},
+        {"the limit's glyphs on many lines", glyphLines, glyphLines.size(), limit},
+        {"a glyph past them", glyphLines + "A", glyphLines.size(), limit},
+        {"a glyph on the last line", lastLine + "A", limit, 1},
+        {"a glyph on the line past it", lastLine + "^A", limit - 1, 0},
+        {"10 MB of new lines", std::string(10 << 20, '^'), limit - 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShownText(c.text).size(), c.shownBytes) << c.name;
+        const CPRenderObject& mesh = Build(c.text, 0, 0);
+        EXPECT_EQ(mesh.sourceVertices.size(), 4 * c.quads) << c.name;
+        EXPECT_EQ(mesh.indices.size(), 6 * c.quads) << c.name;
+        EXPECT_EQ(mesh.vertices.size(), 4 * c.quads) << c.name;
+    }
 
+    Build(huge, 0, 0);
     const CPRenderObject& small = Build("AA", 0, 0);
     ASSERT_EQ(small.sourceVertices.size(), 8u);
     const char* kept = "a short text keeps the memory of the long one before it";
@@ -169,6 +184,39 @@ TEST(FontListTest, ANameOnlyLineGivesSpacingTwoAndTheFirstFontPriority) {
     ASSERT_TRUE(picture.texture);
     EXPECT_EQ(picture.texture->GetLevelCount(), 1u);
     EXPECT_EQ(fonts.FindFont("spaced")->material->priority, 211);
+}
+
+// A font's priority is the first font's plus its render id, held at int's
+// bounds: a font listed at a huge render id is drawn last, not wrapped round
+// to first.
+TEST(FontListTest, ARenderIdOffsetsThePriorityHeldAtIntsBounds) {
+    RenderTestScene render(PlatGraphicsBackendKind::Recording, 64, 64);
+    struct Case {
+        const char* font;
+        const char* renderId;
+        int priority;
+    };
+    const Case cases[] = {
+        {"ten", "10", 211},
+        {"top", "2147483647", std::numeric_limits<int>::max()},
+        {"bottom", "-2147483648", std::numeric_limits<int>::min() + 201},
+    };
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (const Case& c : cases) {
+        RenderTestScene::WritePicture(std::string("Data/Textures/") + c.font + ".tga",
+                                      Image(2, 2, 0xffffffff));
+        list += std::string(c.font) + "\t2\t" + c.renderId + "\n";
+        files[c.font] = FontFileText(TestFontLayout());
+    }
+    InterfaceScene::WriteFonts(list, files);
+    SPFontManager fonts;
+    fonts.LoadAll();
+    for (const Case& c : cases) {
+        const SPFont* font = fonts.FindFont(c.font);
+        ASSERT_TRUE(font && font->material) << c.font;
+        EXPECT_EQ(font->material->priority, c.priority) << c.font;
+    }
 }
 
 TEST(FontListTest, AMissingListLoadsNothing) {

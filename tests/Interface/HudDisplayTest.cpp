@@ -33,7 +33,7 @@ protected:
         return lit;
     }
     bool Shown(const std::string& name) { return page.FindWindow(name)->visible; }
-    std::string Text(CPInterface& on, const std::string& name) { return on.texts.Find(name)->text; }
+    std::string Text(CPInterface& on, const std::string& name) { return on.texts.Find(name)->Text(); }
 
     InterfaceScene scene;
     SPFontManager fonts;

@@ -126,7 +126,7 @@ TEST(PageLoadTest, ElementsCursorTextsAndTheMesh) {
     const PageText* title = page.texts.Find("title");
     ASSERT_TRUE(title);
     EXPECT_FLOAT_EQ(title->x, 100.5f);
-    EXPECT_EQ(title->text, "");
+    EXPECT_EQ(title->Text(), "");
     EXPECT_EQ(title->textObject->GetRenderObject()->sourceVertices.size(), 8u);
     const PageText* name = page.texts.Find("name");
     ASSERT_TRUE(name);
@@ -141,7 +141,7 @@ TEST(PageLoadTest, ElementsCursorTextsAndTheMesh) {
     EXPECT_EQ(page.children.size(), 3u);
 
     page.SetPageText("title", "abc");
-    EXPECT_EQ(page.texts.Find("title")->text, "abc");
+    EXPECT_EQ(page.texts.Find("title")->Text(), "abc");
     EXPECT_EQ(title->textObject->GetRenderObject()->sourceVertices.size(), 12u);
     page.SetPageText("nothing", "abc");
     EXPECT_FALSE(page.texts.Find("nothing"));

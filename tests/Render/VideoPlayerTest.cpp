@@ -139,8 +139,9 @@ TEST_F(VideoPlayer, ASecondFileOfTheSameSizeKeepsTheTextureAndTheSecondPlayerFil
 }
 
 // A missing file, and a named pipe that would block a reader waiting for a
-// writer, both fail at the open step.
-TEST_F(VideoPlayer, AMissingFileOrAPipeReportsTheOpenStepOfEachPlayer) {
+// writer, both fail at the open step, in one line the log's repeat fold
+// holds when a script asks for the video every frame.
+TEST_F(VideoPlayer, AMissingFileOrAPipeReportsTheOpenStepOfEachPlayerInOneLine) {
     std::filesystem::create_directories("Data/Video");
     ASSERT_EQ(mkfifo("Data/Video/pipe.avi", 0600), 0);
     for (const char* name : {"none.avi", "pipe.avi"}) {
@@ -148,17 +149,23 @@ TEST_F(VideoPlayer, AMissingFileOrAPipeReportsTheOpenStepOfEachPlayer) {
         GetLog().SetSink([&](std::string_view text) { logged += text; });
         CPAVIPlayer player;
         CPAVIPlayer1 second;
-        EXPECT_EQ(player.Play(name, false), VIDEO_E_OPEN) << name;
-        EXPECT_EQ(second.Play(name), VIDEO_E_OPEN) << name;
+        for (int call = 0; call < 3; ++call)
+            EXPECT_EQ(player.Play(name, false), VIDEO_E_OPEN) << name;
+        for (int call = 0; call < 3; ++call)
+            EXPECT_EQ(second.Play(name), VIDEO_E_OPEN) << name;
         GetLog().SetSink(nullptr);
-        EXPECT_NE(logged.find("DXError if Render\\PAVIPlayer on line 82"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("DXError if Render\\PAVIPlayer1 on line 78"), std::string::npos) << logged;
+        const auto line = [&](const char* step) {
+            return std::string("The video is not played: Data/Video/") + name +
+                   ": not a readable file (DXError if " + step + ": Unknown error 0x80040216.)\n" +
+                   "The last message was repeated 2 more times\n";
+        };
+        EXPECT_EQ(logged, line("Render\\PAVIPlayer on line 82") + line("Render\\PAVIPlayer1 on line 78"));
         EXPECT_EQ(player.texture, nullptr);
     }
 }
 
 // A sound track in a format no decoder knows fails Play at the sound step of
-// each player; without the sound the picture plays.
+// each player, in one line each; without the sound the picture plays.
 TEST_F(VideoPlayer, AnUndecodableSoundTrackReportsTheSoundStep) {
     ASSERT_TRUE(scene.started);
     RawVideo video = FourFrames();
@@ -181,6 +188,7 @@ TEST_F(VideoPlayer, AnUndecodableSoundTrackReportsTheSoundStep) {
     GetLog().SetSink(nullptr);
     EXPECT_NE(logged.find("DXError if Render\\PAVIPlayer on line 148"), std::string::npos) << logged;
     EXPECT_NE(logged.find("DXError if Render\\PAVIPlayer1 on line 131"), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << logged;
     EXPECT_EQ(player.Play("odd.avi", true), S_OK);
 }
 

@@ -63,7 +63,7 @@ struct TextPage {
         InterfaceScene::WritePage(name, writer.Contents());
         page.Load(name, 0);
     }
-    std::string Text(const char* name) const { return page.texts.Find(name)->text; }
+    std::string Text(const char* name) const { return page.texts.Find(name)->Text(); }
     bool Shown(const std::string& name) { return page.FindWindow(name)->visible; }
 
     InterfaceScene scene;

@@ -33,7 +33,7 @@ protected:
             lit += Shown(stem + std::to_string(i)) ? 1 : 0;
         return lit;
     }
-    std::string Text(const std::string& name) { return page.texts.Find(name)->text; }
+    std::string Text(const std::string& name) { return page.texts.Find(name)->Text(); }
 
     SPFontManager fonts;
     CPInterface page;

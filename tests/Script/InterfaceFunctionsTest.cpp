@@ -2,15 +2,20 @@
 
 #include "Core/AppState.h"
 #include "Core/LiveObjects.h"
+#include "Core/Log.h"
 #include "Game/PGameData.h"
 #include "Interface/InterfaceTestSupport.h"
 #include "Interface/PButton.h"
 #include "Render/PRenderObject.h"
+#include "Render/RenderTestScene.h"
 #include "Script/PLuaScript.h"
+#include "Support/HeapBytes.h"
 #include "Support/ScopedGlobal.h"
 #include "uitool/PageFileWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -68,6 +73,14 @@ protected:
         textObject->GetRenderObject()->sourceVertices.clear();
     }
     CPEditBox& Box() { return *page->editBoxes.Find("name")->Get(); }
+    // What running the code wrote to the log.
+    std::string Logged(const std::string& code) {
+        std::string log;
+        GetLog().SetSink([&log](std::string_view line) { log += line; });
+        EXPECT_EQ(Run(code), "") << code;
+        GetLog().SetSink({});
+        return log;
+    }
 
     InterfaceScene scene;
     SPFontManager fonts;
@@ -165,26 +178,82 @@ TEST_F(InterfaceFunctionsTest, TextsKeepTheirFontAndStopWhenTheGameEnds) {
     PageText& title = *page->texts.Find("title");
     const auto secondQuadX = [&] { return title.textObject->GetRenderObject()->sourceVertices[4].x; };
     EXPECT_EQ(Run("SetText(page, 'title', 'ab')"), "");
-    EXPECT_EQ(title.text, "ab");
+    EXPECT_EQ(title.Text(), "ab");
     const float narrow = secondQuadX();
     EXPECT_EQ(Run("SetFont(page, 'title', 'font2', 'ab')"), "");
     const float wide = secondQuadX();
     EXPECT_GT(wide, narrow);
     EXPECT_EQ(title.font, "font1") << "SetFont stores nothing";
-    EXPECT_EQ(title.text, "ab");
+    EXPECT_EQ(title.Text(), "ab");
     EXPECT_EQ(Run("SetText(page, 'title', 'ab')"), "");
     EXPECT_FLOAT_EQ(secondQuadX(), narrow) << "SetText builds in the stored font";
 
     ASSERT_EQ(g_GameData, nullptr);
     EXPECT_EQ(Run("SetTextString(page, 'title', 'KEY')"), "");
-    EXPECT_EQ(title.text, "") << "no game data: every key reads empty";
+    EXPECT_EQ(title.Text(), "") << "no game data: every key reads empty";
 
     EXPECT_EQ(Run("SetTextPosition(page, 'title', 5, 6)"), "");
     EXPECT_EQ(Values("GetTextPosition(page, 'title')"), "5,6");
 
     const ScopedGlobal exiting(g_AppExiting, true);
     EXPECT_EQ(Run("SetText(page, 'title', 'late') SetTextString(page, 'title', 'KEY')"), "");
-    EXPECT_EQ(title.text, "");
+    EXPECT_EQ(title.Text(), "");
+}
+
+// An element keeps only the part of a text it shows, gives back the memory
+// of a long one once a short one follows, and tells of a cut once: texts
+// over the limit set every frame on two elements leave a line for each.
+TEST_F(InterfaceFunctionsTest, ATextKeepsOnlyWhatItShowsAndTellsOfItsCutOnce) {
+    const std::string cut =
+        " bytes is cut to its first 4096 glyphs on at most 4096 lines (longer texts set on "
+        "it later are cut without a line)\n";
+    EXPECT_EQ(Logged("for n = 1, 50 do local t = string.rep('A', 4096 + n)"
+                     "  SetText(page, 'title', t) SetFont(page, 'name', 'font2', t) end"),
+              "Page menu, text title: a text of 4097" + cut + "Page menu, text name: a text of 4097" + cut);
+
+    const PageText& title = *page->texts.Find("title");
+    ASSERT_EQ(Run("SetText(page, 'title', string.rep('A', 10 * 2^20))"), "");
+    EXPECT_EQ(title.Text().size(), kTextGlyphLimit) << "the element keeps more than it shows";
+    EXPECT_EQ(Quads(title.textObject), static_cast<int>(kTextGlyphLimit));
+    ASSERT_EQ(Run("SetText(page, 'title', 'ab')"), "");
+    EXPECT_EQ(title.Text(), "ab");
+    EXPECT_LT(title.Text().capacity(), kTextGlyphLimit) << "a short text keeps the memory of the long one";
+}
+
+// A font name that does not exist shows the text in the element's own font
+// rather than blanking it, and says so once for the element.
+TEST_F(InterfaceFunctionsTest, AnUnknownFontShowsTheTextInTheElementsFontAndIsToldOnce) {
+    const PageText& title = *page->texts.Find("title");
+    ASSERT_EQ(Run("SetText(page, 'title', 'ab')"), "");
+    const std::vector<MeshVertex> ownFont = title.textObject->GetRenderObject()->sourceVertices;
+    const std::string log = Logged(
+        "SetFont(page, 'title', 'font2', 'ab') for i = 1, 3 do SetFont(page, 'title', 'nofont', 'ab') end");
+    const std::vector<MeshVertex>& shown = title.textObject->GetRenderObject()->sourceVertices;
+    ASSERT_EQ(shown.size(), ownFont.size()) << "the element was blanked";
+    EXPECT_FLOAT_EQ(shown[4].x, ownFont[4].x) << "not in the element's own font";
+    EXPECT_EQ(
+        log, "Page menu, text title: there is no font \"nofont\": the text is shown in its own font font1\n");
+}
+
+// Text keys and cursor names that are not there are looked up, not stored:
+// a script asking for many leaves the engine's heap as it was.
+TEST_F(InterfaceFunctionsTest, MissingTextKeysAndCursorsAreNotKept) {
+    CPGameData data;
+    ASSERT_EQ(Run("keys = {} for i = 1, 64 do keys[i] = string.rep('k', 2 ^ 18) .. i end"), "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"SetTextString", "SetTextString(page, 'title', keys[i])"},
+        {"SetFontString", "SetFontString(page, 'title', 'font1', keys[i])"},
+        {"SetCursor", "SetCursor(page, keys[i])"},
+    };
+    for (const auto& [name, call] : cases) {
+        const long long before = HeapBytesInUse();
+        ASSERT_EQ(Run(std::string("for i = 1, 64 do ") + call + " end"), "") << name;
+        // SetCursor keeps the last name for GetCursor: a quarter of the bound.
+        EXPECT_LT(HeapBytesInUse() - before, 1 << 20) << name << " keeps the names asked";
+    }
+    EXPECT_EQ(Values("GetCursor(page) == keys[64]"), "true");
+    ASSERT_EQ(Run("SetCursor(page, 'cursor')"), "");
+    EXPECT_LT(page->cursorName.capacity(), 1024u) << "a short cursor name keeps the memory of the long one";
 }
 
 TEST_F(InterfaceFunctionsTest, ActivationFocusAndDeselection) {
@@ -213,6 +282,33 @@ TEST(InterfacePagesOfScripts, ThePageLivesUntilTheScriptManagerGoes) {
     scene.reset();
     EXPECT_FALSE(FindLiveObject(handle)) << "the script manager deleted its page";
     EXPECT_EQ(lua.Run("ActivateInterface(page) SetText(page, 'x', 'y')"), "");
+}
+
+// A page's priority is the interface's plus the script's offset, held at
+// int's bounds: a page made at a huge priority is drawn last, not wrapped
+// round to first.
+TEST(InterfacePagesOfScripts, AHugePriorityIsHeldAtItsBound) {
+    const TempGameRoot root;
+    const RenderTestScene render(PlatGraphicsBackendKind::Recording, 64, 64);
+    RenderTestScene::WritePicture("Data/Textures/menu.tga", Image(2, 2, 0xffffffff));
+    InterfaceScene::WritePage("menu", MenuPage());
+    // The pages go with the scripts, before the renderer.
+    const TestScripts scripts({"menu"});
+    LuaRunner lua;
+    const std::pair<const char*, int> cases[] = {
+        {"5", 205},
+        {"2^40", std::numeric_limits<int>::max()},
+        {"-2^40", std::numeric_limits<int>::min() + 200},
+    };
+    for (const auto& [offset, priority] : cases) {
+        ASSERT_EQ(lua.Run(std::string("page = CreateInterface('menu', ") + offset + ")"), "");
+        lua_getglobal(lua.L, "page");
+        const auto* page = static_cast<const CPInterface*>(lua_touserdata(lua.L, -1));
+        lua_pop(lua.L, 1);
+        const CPMaterial* material = page->renderObject->GetMaterial().Get();
+        ASSERT_TRUE(material) << offset;
+        EXPECT_EQ(material->priority, priority) << offset;
+    }
 }
 
 } // namespace

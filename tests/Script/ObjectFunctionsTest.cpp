@@ -438,6 +438,31 @@ TEST_F(GameObjectFunctionsTest, LoadRenderObjectBuildsModelsTheScriptManagerKeep
     EXPECT_EQ(Eval("LoadRenderObject('crate.rdf', 20) == StringToPointer('0')"), "true") << "no mesh manager";
 }
 
+// Nothing but the game's end lets go of a model, clone or page a script
+// made, so the log tells the count at the 10,000th, made by any of the
+// three, and at every tenfold after.
+TEST_F(GameObjectFunctionsTest, ManyModelsClonesAndPagesAreToldInTheLog) {
+    const auto line = [](int count) {
+        return "The scripts have made " + std::to_string(count) +
+               " models, clones and pages (LoadRenderObject, Clone, CreateInterface): each lives until the "
+               "game ends\n";
+    };
+    for (const char* call :
+         {"LoadRenderObject('crate.rdf', 20)", "Clone(car)", "CreateInterface('none', 0)"}) {
+        ASSERT_TRUE(ScriptFixture::Load("me t_system\n"));
+        for (int k = 1; k < 10000; ++k)
+            manager->KeepModel([] {});
+        CaptureLogAfresh();
+        ASSERT_EQ(Run(std::string("made = ") + call), "");
+        EXPECT_EQ(Eval("made ~= StringToPointer('0')"), "true") << call;
+        EXPECT_TRUE(log.ends_with(line(10000))) << call << ": " << log;
+    }
+    CaptureLogAfresh();
+    for (int k = 10000; k < 100000; ++k)
+        manager->KeepModel([] {});
+    EXPECT_EQ(log, line(100000));
+}
+
 // The priority of a model's parts is the script's plus each part's own
 // offset, held at int's bounds: the buggy's muzzle flashes (offset 83)
 // loaded at a priority beyond int's range are drawn last, not wrapped round
