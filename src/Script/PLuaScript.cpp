@@ -66,6 +66,8 @@ int CPLuaScript::Load(const std::string& name) {
     if (Compile() != 0) {
         deadReason = ErrorText(luaThread);
         lua_settop(luaThread, 0);
+        GetLog().Print(0, "Script %s does not compile; it never runs: %s\n", scriptName.c_str(),
+                       deadReason.c_str());
         return 0;
     }
     resumable = true;
