@@ -187,26 +187,35 @@ TEST_F(CarFunctions, ValuesThatAreNotNumbersReadAsZeroWithALogLine) {
     }
 }
 
-// The reference for mod authors quotes the line such a call leaves: it is
-// the line the engine logs.
-TEST_F(CarFunctions, TheReferenceQuotesTheLineAWrongTypeLeaves) {
+// The reference for mod authors quotes the lines a number or a handle of
+// the wrong type leaves: they are the lines the engine logs.
+TEST_F(CarFunctions, TheReferenceQuotesTheLinesAWrongTypeLeaves) {
     std::istringstream words(ReadSourceFile(kReference));
     std::string page;
     for (std::string word; words >> word;)
         page += word + " ";
-    const std::string call = "SetPosition(car, {x}, y, z)";
-    const std::string quoted = "`" + call + "` leaves \"";
-    const std::size_t start = page.find(quoted);
-    ASSERT_NE(start, std::string::npos) << kReference << " no longer shows the line " << call << " leaves";
-    const std::size_t from = start + quoted.size();
-    const std::string line = page.substr(from, page.find('"', from) - from);
-    std::string log;
-    GetLog().SetSink([&log](std::string_view text) { log += text; });
-    LuaRunner script;
-    script.SetHandle("car", &Player());
-    EXPECT_EQ(script.Run("local x, y, z = 97, 3, 1 " + call), "");
-    GetLog().SetSink({});
-    EXPECT_EQ(log, line + "\n") << kReference;
+    const struct {
+        const char* call;
+        const char* values;
+    } cases[] = {
+        {"SetPosition(car, {x}, y, z)", "local x, y, z = 97, 3, 1 "},
+        {"SetCarParams(text, 1, 0)", "local text = PointerToString(car) "},
+    };
+    for (const auto& c : cases) {
+        const std::string quoted = "`" + std::string(c.call) + "` leaves \"";
+        const std::size_t start = page.find(quoted);
+        ASSERT_NE(start, std::string::npos)
+            << kReference << " no longer shows the line " << c.call << " leaves";
+        const std::size_t from = start + quoted.size();
+        const std::string line = page.substr(from, page.find('"', from) - from);
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        LuaRunner script;
+        script.SetHandle("car", &Player());
+        EXPECT_EQ(script.Run(c.values + std::string(c.call)), "");
+        GetLog().SetSink({});
+        EXPECT_EQ(log, line + "\n") << kReference;
+    }
 }
 
 // A loop of such calls leaves one line per function and argument, then one
@@ -220,6 +229,57 @@ TEST_F(CarFunctions, ValuesThatAreNotNumbersAreLoggedFolded) {
                    "SetCarParams: argument 2 is text that does not read as a number; it reads as 0 "
                    "(10 such calls so far)\n"
                    "SetCarParams: argument 2 is text that does not read as a number; it reads as 0 "
+                   "(100 such calls so far)\n");
+}
+
+// A value given for a handle that is not one (a command's handle passed on
+// as its text, a number, a table, a boolean) reads as the null handle, as
+// it always has, but leaves a line naming the function and the argument,
+// folded as a number argument's are; nil and a missing argument leave none,
+// and the text turned into a handle by StringToPointer works silently.
+TEST_F(CarFunctions, ValuesThatAreNotHandlesReadAsTheNullHandleWithALogLine) {
+    const struct {
+        const char* call;
+        const char* logged;
+        float throttle;
+    } cases[] = {
+        {"SetCarParams(PointerToString(player), 1, 0)",
+         "SetCarParams: argument 1 is text, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams(1, 1, 0)",
+         "SetCarParams: argument 1 is a number, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams({player}, 1, 0)",
+         "SetCarParams: argument 1 is a table, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams(true, 1, 0)",
+         "SetCarParams: argument 1 is a boolean, not a handle; it reads as the null handle\n", 0.75f},
+        {"pcall(SetCarParams, io.stdout, 1, 0)",
+         "SetCarParams: argument 1 is a userdata, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams(nil, 1, 0) SetCarParams()", "", 0.75f},
+        {"SetCarParams(StringToPointer(PointerToString(player)), 1, 0)", "", 1},
+        {"assert(PointerToString('12') == '0')",
+         "PointerToString: argument 1 is text, not a handle; it reads as the null handle\n", 0.75f},
+        {"assert(GetPlayerName(1) == '')",
+         "GetPlayerName: argument 1 is a number, not a handle; it reads as the null handle\n", 0.75f},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(lua.Run("SetCarParams(player, 0.75, -0.5)"), "");
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        LuaRunner script;
+        script.SetHandle("player", &Player());
+        EXPECT_EQ(script.Run(c.call), "") << c.call;
+        GetLog().SetSink({});
+        EXPECT_EQ(log, c.logged) << c.call;
+        EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
+    }
+    std::string log;
+    GetLog().SetSink([&log](std::string_view text) { log += text; });
+    ASSERT_EQ(lua.Run("for i = 1, 100 do SetBrake(i % 2 == 0 and PointerToString(player) or 7, true) end"),
+              "");
+    GetLog().SetSink({});
+    EXPECT_EQ(log, "SetBrake: argument 1 is a number, not a handle; it reads as the null handle\n"
+                   "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
+                   "(10 such calls so far)\n"
+                   "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
                    "(100 such calls so far)\n");
 }
 
