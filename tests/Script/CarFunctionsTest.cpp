@@ -5,6 +5,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Game/Vehicles/CarDamage.h"
+#include "Game/Vehicles/CarParams.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PEnemyController.h"
 #include "Physics/PPhysicData.h"
@@ -12,9 +13,12 @@
 #include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -403,16 +407,84 @@ TEST_F(CarFunctions, ControlsReachTheCars) {
     EXPECT_EQ(Car(1).GetCar()->Nitro().Demanded(), 0.0f);
 }
 
-TEST_F(CarFunctions, TuningKeysStayInTheTable) {
+namespace {
+
+// A row of the reference's table of tuning numbers: the description's
+// element and attribute, and the step.
+struct TuningRow {
+    int selected = 0;
+    std::string element;
+    std::string attribute;
+    float step = 0;
+};
+
+std::vector<TuningRow> ReferenceTuningRows() {
+    static const std::regex row(R"(^\| (\d+) \| `([a-z/]+)` `([a-z_0-9]+)`: .* \| ([0-9.]+) \|$)");
+    std::vector<TuningRow> rows;
+    std::istringstream lines(ReadSourceFile(kReference));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch cells;
+        if (std::regex_match(line, cells, row))
+            rows.push_back({std::stoi(cells[1]), cells[2], cells[3], std::stof(cells[4])});
+    }
+    return rows;
+}
+
+// The car number a description sets at the element and attribute, found by
+// reading a description that sets only that one.
+std::optional<CarParam> ParamOfKey(const std::string& element, const std::string& attribute) {
+    std::string xml = "<car>", closing = "</car>";
+    std::istringstream names(element);
+    std::vector<std::string> path;
+    for (std::string name; std::getline(names, name, '/');)
+        path.push_back(name);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool last = i + 1 == path.size();
+        xml += "<" + path[i] + (last ? " " + attribute + "=\"0.37\"/>" : ">");
+        if (!last)
+            closing = "</" + path[i] + ">" + closing;
+    }
+    TiXmlDocument document;
+    document.Parse((xml + closing).c_str());
+    CarParams read;
+    read.Read(document.RootElement(), false);
+    const CarParams defaults;
+    std::optional<CarParam> found;
+    for (int i = 0; i < static_cast<int>(CarParam::Count); ++i) {
+        const auto param = static_cast<CarParam>(i);
+        if (read.Get(param) != defaults.Get(param)) {
+            if (found)
+                return std::nullopt;
+            found = param;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// The tuning functions step through the numbers of the reference's table,
+// in its order and each by its step, on the player's car as it races; the
+// selection stays within the table.
+TEST_F(CarFunctions, TheTuningFunctionsStepThroughTheReferencesTable) {
+    const std::vector<TuningRow> rows = ReferenceTuningRows();
+    ASSERT_EQ(rows.size(), 19u) << kReference << " lists the tuning numbers in a table of 19 rows";
     EXPECT_EQ(lua.Run("Pup()"), "");
-    EXPECT_EQ(render.scriptSelection, 0);
-    for (int press = 0; press < 25; ++press)
-        ASSERT_EQ(lua.Run("Pdown()"), "");
-    EXPECT_EQ(render.scriptSelection, 18);
-    render.scriptSelection = 8;
-    const float damping = Player().GetCar()->Params().Get(CarParam::Damping);
-    ASSERT_EQ(lua.Run("Pright() Pright() Pleft()"), "");
-    EXPECT_FLOAT_EQ(Player().GetCar()->Params().Get(CarParam::Damping), damping + 10);
+    EXPECT_EQ(render.scriptSelection, 0) << "none before the first";
+    for (const TuningRow& row : rows) {
+        SCOPED_TRACE(row.element + " " + row.attribute);
+        const std::optional<CarParam> param = ParamOfKey(row.element, row.attribute);
+        ASSERT_TRUE(param) << "a car description has no number " << row.element << " " << row.attribute;
+        ASSERT_EQ(lua.Run("for i = 1, 30 do Pup() end for i = 1, " + std::to_string(row.selected) +
+                          " do Pdown() end"),
+                  "");
+        const float before = Player().GetCar()->Params().Get(*param);
+        ASSERT_EQ(lua.Run("Pright() Pright() Pleft()"), "");
+        EXPECT_NEAR(Player().GetCar()->Params().Get(*param) - before, row.step, row.step * 1e-3f);
+        ASSERT_EQ(lua.Run("Pleft()"), "");
+    }
+    ASSERT_EQ(lua.Run("for i = 1, 30 do Pdown() end"), "");
+    EXPECT_EQ(render.scriptSelection, 18) << "none after the last";
 }
 
 // A factor that is not finite is refused: the speed stays.
