@@ -36,6 +36,17 @@ protected:
         ASSERT_EQ(lua.Run("null = StringToPointer('0')"), "");
     }
     std::vector<std::string> Received(const char* script) { return scripts.Received(scripts[script]); }
+    // What the code, run by a script of its own that has logged nothing yet
+    // (its global "player" the player's car), writes to the log.
+    std::string LogOf(const std::string& code) {
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        LuaRunner script;
+        script.SetHandle("player", &Player());
+        EXPECT_EQ(script.Run(code), "") << code;
+        GetLog().SetSink({});
+        return log;
+    }
 };
 
 using Commands = std::vector<std::string>;
@@ -178,13 +189,7 @@ TEST_F(CarFunctions, ValuesThatAreNotNumbersReadAsZeroWithALogLine) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5)"), "");
-        std::string log;
-        GetLog().SetSink([&log](std::string_view text) { log += text; });
-        LuaRunner script;
-        script.SetHandle("player", &Player());
-        EXPECT_EQ(script.Run(c.call), "") << c.call;
-        GetLog().SetSink({});
-        EXPECT_EQ(SortedLines(log), SortedLines(c.logged)) << c.call;
+        EXPECT_EQ(SortedLines(LogOf(c.call)), SortedLines(c.logged)) << c.call;
         EXPECT_EQ(Player().GetPosition(), c.position) << c.call;
         EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
         EXPECT_EQ(Player().Steering(), c.steering) << c.call;
@@ -202,8 +207,8 @@ TEST_F(CarFunctions, TheReferenceQuotesTheLinesAWrongTypeLeaves) {
         const char* call;
         const char* values;
     } cases[] = {
-        {"SetPosition(car, {x}, y, z)", "local x, y, z = 97, 3, 1 "},
-        {"SetCarParams(text, 1, 0)", "local text = PointerToString(car) "},
+        {"SetPosition(car, {x}, y, z)", "local car, x, y, z = player, 97, 3, 1 "},
+        {"SetCarParams(text, 1, 0)", "local text = PointerToString(player) "},
     };
     for (const auto& c : cases) {
         const std::string quoted = "`" + std::string(c.call) + "` leaves \"";
@@ -212,13 +217,7 @@ TEST_F(CarFunctions, TheReferenceQuotesTheLinesAWrongTypeLeaves) {
             << kReference << " no longer shows the line " << c.call << " leaves";
         const std::size_t from = start + quoted.size();
         const std::string line = page.substr(from, page.find('"', from) - from);
-        std::string log;
-        GetLog().SetSink([&log](std::string_view text) { log += text; });
-        LuaRunner script;
-        script.SetHandle("car", &Player());
-        EXPECT_EQ(script.Run(c.values + std::string(c.call)), "");
-        GetLog().SetSink({});
-        EXPECT_EQ(log, line + "\n") << kReference;
+        EXPECT_EQ(LogOf(c.values + std::string(c.call)), line + "\n") << kReference;
     }
 }
 
@@ -266,25 +265,15 @@ TEST_F(CarFunctions, ValuesThatAreNotHandlesReadAsTheNullHandleWithALogLine) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(lua.Run("SetCarParams(player, 0.75, -0.5)"), "");
-        std::string log;
-        GetLog().SetSink([&log](std::string_view text) { log += text; });
-        LuaRunner script;
-        script.SetHandle("player", &Player());
-        EXPECT_EQ(script.Run(c.call), "") << c.call;
-        GetLog().SetSink({});
-        EXPECT_EQ(log, c.logged) << c.call;
+        EXPECT_EQ(LogOf(c.call), c.logged) << c.call;
         EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
     }
-    std::string log;
-    GetLog().SetSink([&log](std::string_view text) { log += text; });
-    ASSERT_EQ(lua.Run("for i = 1, 100 do SetBrake(i % 2 == 0 and PointerToString(player) or 7, true) end"),
-              "");
-    GetLog().SetSink({});
-    EXPECT_EQ(log, "SetBrake: argument 1 is a number, not a handle; it reads as the null handle\n"
-                   "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
-                   "(10 such calls so far)\n"
-                   "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
-                   "(100 such calls so far)\n");
+    EXPECT_EQ(LogOf("for i = 1, 100 do SetBrake(i % 2 == 0 and PointerToString(player) or 7, true) end"),
+              "SetBrake: argument 1 is a number, not a handle; it reads as the null handle\n"
+              "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
+              "(10 such calls so far)\n"
+              "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
+              "(100 such calls so far)\n");
 }
 
 TEST_F(CarFunctions, DefeatAndDisplayNames) {
