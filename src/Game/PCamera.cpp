@@ -66,10 +66,14 @@ void CPCamera::SetDistance(float d) {
         distance = d;
 }
 
+float CPCamera::DrawableFov(float degrees) {
+    return std::clamp(degrees, kNarrowestFov, kWidestFov);
+}
+
 void CPCamera::SetFov(float degrees) {
-    targetFov = degrees;
+    targetFov = DrawableFov(degrees);
     if (fov == 0) {
-        fov = degrees;
+        fov = targetFov;
         ApplyFov();
     }
 }
@@ -112,7 +116,8 @@ void CPCamera::Ease(float dt) {
     tilt += (targetTilt - tilt) * dt * 5;
 }
 
-// A field of view of 0 or less has no projection: the cameras keep theirs.
+// Until the first SetFov the field of view is 0, which has no projection:
+// the cameras keep theirs.
 void CPCamera::ApplyFov() {
     if (fov <= 0)
         return;

@@ -38,8 +38,14 @@ public:
     // The camera's elevation above the car (radians); a quarter turn or more
     // either way looks straight down at the car.
     void SetAngle(float angle) { pitchBase = angle; }
-    // The first field of view (degrees) is taken at once, later ones are
-    // eased toward.
+    // The fields of view (degrees) that draw a picture: at 0 and below, or
+    // at 180 and above, the projection is none, turned over or infinite.
+    static constexpr float kNarrowestFov = 1.0f;
+    static constexpr float kWidestFov = 179.0f;
+    // The field of view held to those that draw.
+    static float DrawableFov(float degrees);
+    // The first field of view (degrees, held to those that draw) is taken at
+    // once, later ones are eased toward.
     void SetFov(float degrees);
     void SetFixedView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
     void SetSpatialTree(const CPRefPtr<CPLevelBranch>& tree);

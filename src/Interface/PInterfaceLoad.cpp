@@ -53,7 +53,11 @@ void CPInterface::ReadHeader(CPLineReader& lines, float& textureWidth, float& te
     std::string textureLine;
     std::string lightLine;
     lines.ReadLine(scriptName);
-    lines.ReadLine(textureLine);
+    script = g_ScriptManager ? g_ScriptManager->GetScript(scriptName).Get() : nullptr;
+    // A page of its script's name alone, the shortest way to start a script,
+    // draws nothing: it has no texture to read.
+    if (!lines.ReadLine(textureLine))
+        return;
     lines.ReadLine(lightLine);
     const std::vector<std::string> texture = SplitFields(textureLine, ",");
     textureWidth = TextureSize(FieldAt(texture, 1), name);
@@ -62,7 +66,6 @@ void CPInterface::ReadHeader(CPLineReader& lines, float& textureWidth, float& te
     ReadLight(lightLine, effect);
     textureName = FieldAt(texture, 0);
     SetPageMaterial(OffsetPriority(RENDER_INTERFACE, priorityOffset), effect, textureName);
-    script = g_ScriptManager ? g_ScriptManager->GetScript(scriptName).Get() : nullptr;
 }
 
 void CPInterface::ReadLight(const std::string& line, std::string& effect) {

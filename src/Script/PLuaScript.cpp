@@ -59,6 +59,8 @@ void CPLuaScript::Prepare() {
     if (Compile() != 0) {
         deadReason = ErrorValueText(luaThread);
         lua_settop(luaThread, 0);
+        GetLog().Print(0, "Script %s does not compile; it never runs: %s\n", scriptName.c_str(),
+                       deadReason.c_str());
         return;
     }
     resumable = true;

@@ -27,7 +27,8 @@ public:
 
     // Reads Data\Scripts\<name>.lua and compiles it into a fresh state:
     // negative when the file cannot be read, else 0 (also when the chunk
-    // does not compile: the script then fails on its first run).
+    // does not compile: the error is logged now, and the script fails on
+    // its first run).
     int Load(const std::string& name);
 
     // Refuses a running script; otherwise clears `finished` too.

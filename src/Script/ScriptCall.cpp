@@ -75,8 +75,25 @@ double ScriptCall::InRange(double value, int index) const {
     return value;
 }
 
+void* ScriptCall::Handle(int index) const {
+    if (lua_islightuserdata(L, index))
+        return lua_touserdata(L, index);
+    if (!lua_isnoneornil(L, index))
+        LogNotAHandle(index);
+    return nullptr;
+}
+
+// A command's handle passed on as its text, or a number, reads as the null
+// handle: the call then does what it does without the object, and the slip
+// would leave no trace without the line.
+void ScriptCall::LogNotAHandle(int index) const {
+    const std::string what =
+        lua_type(L, index) == LUA_TSTRING ? "is text" : std::string("is a ") + luaL_typename(L, index);
+    LogScriptArgumentFault(L, index, "not a handle", what + ", not a handle; it reads as the null handle");
+}
+
 CPObject* ScriptCall::Object(int index) const {
-    return ResolveHandle(lua_touserdata(L, index));
+    return ResolveHandle(Handle(index));
 }
 
 std::string ScriptCall::StrictText(int index) const {

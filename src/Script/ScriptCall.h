@@ -45,7 +45,10 @@ int TruncateToInt(double value);
 //   (the registry refuses the call); text that reads as such a number
 //   ("nan", "inf", "1e39") refuses the call as well.
 // - Booleans: only a missing argument, nil and false are false.
-// - Objects: anything but a handle of a live object reads as null.
+// - Handles: anything but a handle reads as the null handle, and a value
+//   other than nil that is not a handle (text, a number, a table ...) is
+//   logged (ScriptArgumentLog); a handle of an object that no longer lives
+//   reads as null without a line.
 // - Strict text raises a script error unless the argument is text or a
 //   number; loose text reads as "" when it is neither.
 class ScriptCall {
@@ -56,6 +59,9 @@ public:
     float Float(int index) const;
     int Int(int index) const { return TruncateToInt(Number(index)); }
     bool Bool(int index) const { return lua_toboolean(L, index) != 0; }
+    // The handle's address, live or not: null for anything but a handle.
+    void* Handle(int index) const;
+    // The live object the handle names, or null.
     CPObject* Object(int index) const;
     // The live object, when it is a T.
     template <class T>
@@ -96,6 +102,7 @@ public:
 private:
     void MakeRoom(int count);
     void LogNotANumber(int index) const;
+    void LogNotAHandle(int index) const;
     // The value, unless it is out of range: then the call is refused.
     double InRange(double value, int index) const;
 

@@ -7,11 +7,13 @@
 #include "Render/DefaultCamera.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
+#include "Script/ScriptArgumentLog.h"
 #include "Script/ScriptCall.h"
 #include "ScriptFunctions/RaceAccess.h"
 #include "ScriptFunctions/ScriptFunctionTables.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -92,10 +94,20 @@ int GetCameraPlayer(lua_State* L) {
     return call.Results();
 }
 
+// A field of view that draws no picture is held to the nearest one that
+// does, with a line naming the value given and the value held.
 int SetFOV(lua_State* L) {
     const float degrees = ScriptCall(L).Float(1);
+    const float held = CPCamera::DrawableFov(degrees);
+    if (held != degrees) {
+        char text[128];
+        std::snprintf(text, sizeof(text), "is %g degrees, outside %g to %g; the field of view is held at %g",
+                      static_cast<double>(degrees), static_cast<double>(CPCamera::kNarrowestFov),
+                      static_cast<double>(CPCamera::kWidestFov), static_cast<double>(held));
+        LogScriptArgumentFault(L, 1, "held", text);
+    }
     if (CPCamera* camera = LevelCamera())
-        camera->SetFov(degrees);
+        camera->SetFov(held);
     return 0;
 }
 

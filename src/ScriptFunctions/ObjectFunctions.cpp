@@ -102,7 +102,7 @@ int GetCurrentParams(lua_State* L) {
 
 int PointerToString(lua_State* L) {
     ScriptCall call(L);
-    call.PushText(::PointerToString(lua_touserdata(L, 1)));
+    call.PushText(::PointerToString(call.Handle(1)));
     return call.Results();
 }
 

@@ -3,15 +3,20 @@
 # mod") works as the page says. Its code blocks are applied to a copy of
 # the game as the page tells a reader to: a diff block changes its "-" line
 # into its "+" line, a lua block goes into its script before the main loop
-# (the last "while true do"), a text block at the end of its file. That copy
-# and one without the mod race level1 headless from --level, the player's
-# car standing on the grid, H pressed in frame 400. Small probes put before
-# the scripts write what the player would see into the trace: the display's
-# lap text, the model the mod loads and where its feet stand, and when the
-# car leaves the ground. With the mod, and only with it, the lap text reads
-# "Round 1 of 2", the guards script wakes the loaded guard, which stands on
-# the road and hits the standing car before H, and the car hops after H and
-# not before.
+# (the last "while true do"), a text block at the end of its file, and a
+# block naming a file the game does not have is that file. That copy and
+# one without the mod race level1 headless from --level, the player's car
+# standing on the grid, H pressed in frame 400. Small probes put before the
+# scripts write what the player would see into the trace: the display's lap
+# and speed texts and where the speed stands, the model the mod loads and
+# where its feet stand, and when the car leaves the ground. With the mod,
+# and only with it, the lap text reads "Round 1 of 2", the speed text reads
+# "N km/h" half a pixel below and right of its point of the layout (a
+# text's place on the screen), the guards script wakes the loaded guard,
+# which stands on the road and hits the standing car before H, the car hops
+# after H and not before, and the mod's own script, started by its page of
+# one line, writes its line to log.txt once, the page loading without a
+# line of its own.
 set -euo pipefail
 game=$1 bindings=$2 page=$3
 source "$(dirname "$0")/game-folder.sh"
@@ -42,23 +47,19 @@ replace_line() {
   mv "$2.new" "$2"
 }
 
-insert_before_loop() {
-  local loop
-  loop=$(grep -n '^while true do$' "$2" | tail -1 | cut -d: -f1)
-  [ -n "$loop" ] || fail "$2 has no main loop for the first mod's code"
-  { head -n "$((loop - 1))" "$2"; cat "$1"; echo; tail -n "+$loop" "$2"; } > "$2.new"
-  mv "$2.new" "$2"
-}
-
 apply_mod() {
   local n block target
   for n in $(seq "$blocks"); do
     block=$(find mod -name "$n.*" ! -name '*.target')
     target=$1/$(cat "mod/$n.target")
-    [ -f "$target" ] || fail "the first mod names $target, which the game does not have"
+    if [ ! -e "$target" ]; then
+      [ -d "$(dirname "$target")" ] || fail "the first mod makes $target in a folder the game does not have"
+      cp "$block" "$target"
+      continue
+    fi
     case $block in
       *.diff) replace_line "$block" "$target" ;;
-      *.lua) insert_before_loop "$block" "$target" ;;
+      *.lua) { cat "$block"; echo; } | insert_before_loop "$target" ;;
       *.text) cat "$block" >> "$target" ;;
       *) fail "the first mod's block $block is neither diff, lua nor text" ;;
     esac
@@ -71,12 +72,17 @@ prepend() {
 }
 prepend Data/Scripts/gamemenu.lua <<'LUA'
 do
-  local setText, shown = SetText, nil
+  local setText, shown, speedShown = SetText, nil, false
   function SetText(page, element, text)
     setText(page, element, text)
     if element == "lap" and text ~= shown and GetTextPosition(page, element) >= 0 then
       shown = text
       SendCommandByName("probe", "hud", "lap=" .. tostring(text))
+    end
+    if element == "speed" and not speedShown and GetTextPosition(page, element) >= 0 then
+      speedShown = true
+      local x, y = GetTextPosition(page, element)
+      SendCommandByName("probe", "speed", string.format("%s|%.2f %.2f %d", text, x, y, GetCurrentResolution()))
     end
   end
 end
@@ -152,4 +158,19 @@ hop=$(probe modded airborne | head -1 | cut -d' ' -f1)
 if [ -z "$hop" ] || [ "$hop" -le 400 ]; then
   fail "the car did not hop after H (first off the ground: ${hop:-never})"
 fi
-echo "lap text: $(probe modded hud | head -1); rival $rival, feet at $feet on the road at $road; hits before H: $(hits_before_h modded); hop in frame $hop"
+# The speed: a text of its own on the display, in km/h, where the layout
+# puts it (794, 108 of 1024 x 768) on the game's 640 x 480 screen.
+[ -z "$(probe plain speed)" ] || fail "the display showed a speed without the mod"
+IFS='|' read -r speed place < <(probe modded speed | head -1 | cut -d' ' -f2-)
+[[ ${speed:-} =~ ^[0-9]+\ km/h$ ]] || fail "the mod's display did not show the speed in km/h: \"${speed:-}\""
+[ "$place" = "496.75 68.00 640" ] ||
+  fail "the speed text stands at $place (x y screen width), not half a pixel past 794, 108 of the layout"
+
+# The mod's own script: started by its page, it writes its line once; the
+# page of one line loads without a word.
+said=$(sed -n 's/^io.stderr:write("\(.*\)\\n")$/\1/p' mod/*.lua)
+[ -n "$said" ] || fail "the first mod's own script writes no line"
+[ "$(grep -cxF "$said" modded/log.txt)" = 1 ] || fail "the mod's own script did not write \"$said\" once"
+if grep -qxF "$said" plain/log.txt; then fail "\"$said\" was written without the mod"; fi
+if grep -i "interface hello\|hello1024" modded/log.txt; then fail "the mod's page of one line left a line"; fi
+echo "lap text: $(probe modded hud | head -1); speed \"$speed\" at $place; rival $rival, feet at $feet on the road at $road; hits before H: $(hits_before_h modded); hop in frame $hop; \"$said\""

@@ -39,6 +39,10 @@
 # error. expect_go FRAME fails unless that race counted down to "go" in the
 # frame.
 #
+# insert_before_loop SCRIPT puts its standard input into the Lua script
+# SCRIPT just before its main loop (its last "while true do" line), where a
+# mod's code goes, and fails when the script has no such line.
+#
 # number_handles prints the lines of a command trace it reads with each
 # object handle (an address, which differs from run to run) replaced by the
 # order in which it first appears ("handle1", "handle2", ...), so that two
@@ -182,6 +186,14 @@ play() {
   if grep "Script Error" log.txt; then
     fail "a script failed"
   fi
+}
+
+insert_before_loop() {
+  local loop
+  loop=$(grep -n '^while true do$' "$1" | tail -1 | cut -d: -f1)
+  [ -n "$loop" ] || fail "$1 has no main loop"
+  { head -n "$((loop - 1))" "$1"; cat; tail -n "+$loop" "$1"; } > "$1.new"
+  mv "$1.new" "$1"
 }
 
 number_handles() {

@@ -5,6 +5,7 @@
 #include "Core/PGlobalTimer.h"
 #include "Core/PSettings.h"
 #include "Game/Vehicles/CarDamage.h"
+#include "Game/Vehicles/CarParams.h"
 #include "Game/Vehicles/PCar.h"
 #include "Game/Vehicles/PEnemyController.h"
 #include "Physics/PPhysicData.h"
@@ -12,9 +13,12 @@
 #include "Support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -32,6 +36,17 @@ protected:
         ASSERT_EQ(lua.Run("null = StringToPointer('0')"), "");
     }
     std::vector<std::string> Received(const char* script) { return scripts.Received(scripts[script]); }
+    // What the code, run by a script of its own that has logged nothing yet
+    // (its global "player" the player's car), writes to the log.
+    std::string LogOf(const std::string& code) {
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        LuaRunner script;
+        script.SetHandle("player", &Player());
+        EXPECT_EQ(script.Run(code), "") << code;
+        GetLog().SetSink({});
+        return log;
+    }
 };
 
 using Commands = std::vector<std::string>;
@@ -174,39 +189,36 @@ TEST_F(CarFunctions, ValuesThatAreNotNumbersReadAsZeroWithALogLine) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(lua.Run("SetPosition(player, 97, 3, 1) SetCarParams(player, 0.75, -0.5)"), "");
-        std::string log;
-        GetLog().SetSink([&log](std::string_view text) { log += text; });
-        LuaRunner script;
-        script.SetHandle("player", &Player());
-        EXPECT_EQ(script.Run(c.call), "") << c.call;
-        GetLog().SetSink({});
-        EXPECT_EQ(SortedLines(log), SortedLines(c.logged)) << c.call;
+        EXPECT_EQ(SortedLines(LogOf(c.call)), SortedLines(c.logged)) << c.call;
         EXPECT_EQ(Player().GetPosition(), c.position) << c.call;
         EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
         EXPECT_EQ(Player().Steering(), c.steering) << c.call;
     }
 }
 
-// The reference for mod authors quotes the line such a call leaves: it is
-// the line the engine logs.
-TEST_F(CarFunctions, TheReferenceQuotesTheLineAWrongTypeLeaves) {
+// The reference for mod authors quotes the lines a number or a handle of
+// the wrong type leaves: they are the lines the engine logs.
+TEST_F(CarFunctions, TheReferenceQuotesTheLinesAWrongTypeLeaves) {
     std::istringstream words(ReadSourceFile(kReference));
     std::string page;
     for (std::string word; words >> word;)
         page += word + " ";
-    const std::string call = "SetPosition(car, {x}, y, z)";
-    const std::string quoted = "`" + call + "` leaves \"";
-    const std::size_t start = page.find(quoted);
-    ASSERT_NE(start, std::string::npos) << kReference << " no longer shows the line " << call << " leaves";
-    const std::size_t from = start + quoted.size();
-    const std::string line = page.substr(from, page.find('"', from) - from);
-    std::string log;
-    GetLog().SetSink([&log](std::string_view text) { log += text; });
-    LuaRunner script;
-    script.SetHandle("car", &Player());
-    EXPECT_EQ(script.Run("local x, y, z = 97, 3, 1 " + call), "");
-    GetLog().SetSink({});
-    EXPECT_EQ(log, line + "\n") << kReference;
+    const struct {
+        const char* call;
+        const char* values;
+    } cases[] = {
+        {"SetPosition(car, {x}, y, z)", "local car, x, y, z = player, 97, 3, 1 "},
+        {"SetCarParams(text, 1, 0)", "local text = PointerToString(player) "},
+    };
+    for (const auto& c : cases) {
+        const std::string quoted = "`" + std::string(c.call) + "` leaves \"";
+        const std::size_t start = page.find(quoted);
+        ASSERT_NE(start, std::string::npos)
+            << kReference << " no longer shows the line " << c.call << " leaves";
+        const std::size_t from = start + quoted.size();
+        const std::string line = page.substr(from, page.find('"', from) - from);
+        EXPECT_EQ(LogOf(c.values + std::string(c.call)), line + "\n") << kReference;
+    }
 }
 
 // A loop of such calls leaves one line per function and argument, then one
@@ -221,6 +233,47 @@ TEST_F(CarFunctions, ValuesThatAreNotNumbersAreLoggedFolded) {
                    "(10 such calls so far)\n"
                    "SetCarParams: argument 2 is text that does not read as a number; it reads as 0 "
                    "(100 such calls so far)\n");
+}
+
+// A value given for a handle that is not one (a command's handle passed on
+// as its text, a number, a table, a boolean) reads as the null handle, as
+// it always has, but leaves a line naming the function and the argument,
+// folded as a number argument's are; nil and a missing argument leave none,
+// and the text turned into a handle by StringToPointer works silently.
+TEST_F(CarFunctions, ValuesThatAreNotHandlesReadAsTheNullHandleWithALogLine) {
+    const struct {
+        const char* call;
+        const char* logged;
+        float throttle;
+    } cases[] = {
+        {"SetCarParams(PointerToString(player), 1, 0)",
+         "SetCarParams: argument 1 is text, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams(1, 1, 0)",
+         "SetCarParams: argument 1 is a number, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams({player}, 1, 0)",
+         "SetCarParams: argument 1 is a table, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams(true, 1, 0)",
+         "SetCarParams: argument 1 is a boolean, not a handle; it reads as the null handle\n", 0.75f},
+        {"pcall(SetCarParams, io.stdout, 1, 0)",
+         "SetCarParams: argument 1 is a userdata, not a handle; it reads as the null handle\n", 0.75f},
+        {"SetCarParams(nil, 1, 0) SetCarParams()", "", 0.75f},
+        {"SetCarParams(StringToPointer(PointerToString(player)), 1, 0)", "", 1},
+        {"assert(PointerToString('12') == '0')",
+         "PointerToString: argument 1 is text, not a handle; it reads as the null handle\n", 0.75f},
+        {"assert(GetPlayerName(1) == '')",
+         "GetPlayerName: argument 1 is a number, not a handle; it reads as the null handle\n", 0.75f},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(lua.Run("SetCarParams(player, 0.75, -0.5)"), "");
+        EXPECT_EQ(LogOf(c.call), c.logged) << c.call;
+        EXPECT_EQ(Player().Throttle(), c.throttle) << c.call;
+    }
+    EXPECT_EQ(LogOf("for i = 1, 100 do SetBrake(i % 2 == 0 and PointerToString(player) or 7, true) end"),
+              "SetBrake: argument 1 is a number, not a handle; it reads as the null handle\n"
+              "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
+              "(10 such calls so far)\n"
+              "SetBrake: argument 1 is text, not a handle; it reads as the null handle "
+              "(100 such calls so far)\n");
 }
 
 TEST_F(CarFunctions, DefeatAndDisplayNames) {
@@ -343,16 +396,84 @@ TEST_F(CarFunctions, ControlsReachTheCars) {
     EXPECT_EQ(Car(1).GetCar()->Nitro().Demanded(), 0.0f);
 }
 
-TEST_F(CarFunctions, TuningKeysStayInTheTable) {
+namespace {
+
+// A row of the reference's table of tuning numbers: the description's
+// element and attribute, and the step.
+struct TuningRow {
+    int selected = 0;
+    std::string element;
+    std::string attribute;
+    float step = 0;
+};
+
+std::vector<TuningRow> ReferenceTuningRows() {
+    static const std::regex row(R"(^\| (\d+) \| `([a-z/]+)` `([a-z_0-9]+)`: .* \| ([0-9.]+) \|$)");
+    std::vector<TuningRow> rows;
+    std::istringstream lines(ReadSourceFile(kReference));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch cells;
+        if (std::regex_match(line, cells, row))
+            rows.push_back({std::stoi(cells[1]), cells[2], cells[3], std::stof(cells[4])});
+    }
+    return rows;
+}
+
+// The car number a description sets at the element and attribute, found by
+// reading a description that sets only that one.
+std::optional<CarParam> ParamOfKey(const std::string& element, const std::string& attribute) {
+    std::string xml = "<car>", closing = "</car>";
+    std::istringstream names(element);
+    std::vector<std::string> path;
+    for (std::string name; std::getline(names, name, '/');)
+        path.push_back(name);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool last = i + 1 == path.size();
+        xml += "<" + path[i] + (last ? " " + attribute + "=\"0.37\"/>" : ">");
+        if (!last)
+            closing = "</" + path[i] + ">" + closing;
+    }
+    TiXmlDocument document;
+    document.Parse((xml + closing).c_str());
+    CarParams read;
+    read.Read(document.RootElement(), false);
+    const CarParams defaults;
+    std::optional<CarParam> found;
+    for (int i = 0; i < static_cast<int>(CarParam::Count); ++i) {
+        const auto param = static_cast<CarParam>(i);
+        if (read.Get(param) != defaults.Get(param)) {
+            if (found)
+                return std::nullopt;
+            found = param;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// The tuning functions step through the numbers of the reference's table,
+// in its order and each by its step, on the player's car as it races; the
+// selection stays within the table.
+TEST_F(CarFunctions, TheTuningFunctionsStepThroughTheReferencesTable) {
+    const std::vector<TuningRow> rows = ReferenceTuningRows();
+    ASSERT_EQ(rows.size(), 19u) << kReference << " lists the tuning numbers in a table of 19 rows";
     EXPECT_EQ(lua.Run("Pup()"), "");
-    EXPECT_EQ(render.scriptSelection, 0);
-    for (int press = 0; press < 25; ++press)
-        ASSERT_EQ(lua.Run("Pdown()"), "");
-    EXPECT_EQ(render.scriptSelection, 18);
-    render.scriptSelection = 8;
-    const float damping = Player().GetCar()->Params().Get(CarParam::Damping);
-    ASSERT_EQ(lua.Run("Pright() Pright() Pleft()"), "");
-    EXPECT_FLOAT_EQ(Player().GetCar()->Params().Get(CarParam::Damping), damping + 10);
+    EXPECT_EQ(render.scriptSelection, 0) << "none before the first";
+    for (const TuningRow& row : rows) {
+        SCOPED_TRACE(row.element + " " + row.attribute);
+        const std::optional<CarParam> param = ParamOfKey(row.element, row.attribute);
+        ASSERT_TRUE(param) << "a car description has no number " << row.element << " " << row.attribute;
+        ASSERT_EQ(lua.Run("for i = 1, 30 do Pup() end for i = 1, " + std::to_string(row.selected) +
+                          " do Pdown() end"),
+                  "");
+        const float before = Player().GetCar()->Params().Get(*param);
+        ASSERT_EQ(lua.Run("Pright() Pright() Pleft()"), "");
+        EXPECT_NEAR(Player().GetCar()->Params().Get(*param) - before, row.step, row.step * 1e-3f);
+        ASSERT_EQ(lua.Run("Pleft()"), "");
+    }
+    ASSERT_EQ(lua.Run("for i = 1, 30 do Pdown() end"), "");
+    EXPECT_EQ(render.scriptSelection, 18) << "none after the last";
 }
 
 // A factor that is not finite is refused: the speed stays.

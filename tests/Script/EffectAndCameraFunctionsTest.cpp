@@ -1,6 +1,7 @@
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
 
+#include "Core/Log.h"
 #include "Core/PGlobalTimer.h"
 #include "Game/LevelOwner.h"
 #include "Game/PCamera.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 
@@ -286,25 +288,59 @@ TEST_F(CameraFunctionsTest, SetCameraDrawsOnlyWhenTheShotChanges) {
     EXPECT_EQ(camera->heading, heading);
 }
 
-// A first field of view of 0 or less is kept as the camera's, but gives the
-// views no projection: they keep theirs.
-TEST_F(CameraFunctionsTest, FirstFieldOfViewIsTakenAtOnce) {
-    camera->GetMainCamera()->fov = camera->GetSecondCamera()->fov = 1.0f;
-    for (const char* none : {"SetFOV(0)", "SetFOV(-30)"}) {
-        lua.Run(none);
-        EXPECT_LE(camera->fov, 0) << none;
-        EXPECT_EQ(camera->GetMainCamera()->fov, 1.0f) << none;
-        EXPECT_EQ(camera->GetSecondCamera()->fov, 1.0f) << none;
-        camera->fov = 0;
+// The first field of view is taken at once, held to the range that draws
+// a picture, 1 to 179 degrees, with a line naming the value held; one that
+// is not a finite number is refused as every number argument is. The
+// projection each gives is upright and as wide as the value held.
+TEST_F(CameraFunctionsTest, FirstFieldOfViewIsTakenAtOnceWithinTheRangeThatDraws) {
+    struct Case {
+        const char* call;
+        float held; // 0: refused, the camera keeps none
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"SetFOV(60)", 60, ""},
+        {"SetFOV(1.2)", 1.2f, ""},
+        {"SetFOV(179)", 179, ""},
+        {"SetFOV(0)", 1,
+         "SetFOV: argument 1 is 0 degrees, outside 1 to 179; the field of view is held at 1\n"},
+        {"SetFOV(-30)", 1,
+         "SetFOV: argument 1 is -30 degrees, outside 1 to 179; the field of view is held at 1\n"},
+        {"SetFOV(180)", 179,
+         "SetFOV: argument 1 is 180 degrees, outside 1 to 179; the field of view is held at 179\n"},
+        {"SetFOV(0/0)", 0, "SetFOV: argument 1 is not a finite number; the call is refused\n"},
+        {"SetFOV(-1/0)", 0, "SetFOV: argument 1 is not a finite number; the call is refused\n"},
+    };
+    CPPerspectiveCamera& view = *camera->GetMainCamera();
+    view.eye = {0, 0, 0};
+    view.target = {1, 0, 0};
+    view.viewDirty = true;
+    for (const Case& c : cases) {
+        camera->fov = camera->targetFov = 0;
+        view.fov = camera->GetSecondCamera()->fov = 1.0f;
+        view.projectionDirty = true;
+        std::string log;
+        GetLog().SetSink([&log](std::string_view text) { log += text; });
+        LuaRunner fresh;
+        EXPECT_EQ(fresh.Run(c.call), "") << c.call;
+        GetLog().SetSink({});
+        EXPECT_EQ(log, c.logged) << c.call;
+        EXPECT_EQ(camera->fov, c.held) << c.call;
+        const float radians = c.held > 0 ? c.held * 0.017453292f : 1.0f;
+        EXPECT_FLOAT_EQ(view.fov, radians) << c.call;
+        EXPECT_FLOAT_EQ(camera->GetSecondCamera()->fov, radians) << c.call;
+        // The world's up (z) rises on the screen by the projection's
+        // vertical scale.
+        view.UpdateMatrices();
+        EXPECT_FLOAT_EQ(view.viewProjection._32, 1 / std::tan(radians / 2)) << c.call;
+        EXPECT_GT(view.viewProjection._32, 0) << c.call;
     }
     lua.Run("SetFOV(60)");
-    EXPECT_EQ(camera->fov, 60);
-    EXPECT_FLOAT_EQ(camera->GetMainCamera()->fov, 60 * 0.017453292f);
-    EXPECT_FLOAT_EQ(camera->GetSecondCamera()->fov, 60 * 0.017453292f);
     lua.Run("SetFOV(90)");
-    EXPECT_EQ(camera->fov, 60);
+    EXPECT_EQ(camera->fov, 60) << "a later field of view is eased toward";
     EXPECT_EQ(camera->targetFov, 90);
-    EXPECT_FLOAT_EQ(camera->GetMainCamera()->fov, 60 * 0.017453292f);
+    lua.Run("SetFOV(500)");
+    EXPECT_EQ(camera->targetFov, 179);
 }
 
 TEST_F(CameraFunctionsTest, SunLightRoundTrips) {

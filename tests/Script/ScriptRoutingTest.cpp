@@ -9,13 +9,20 @@ class ScriptRoutingTest : public ScriptFixture {};
 TEST_F(ScriptRoutingTest, TheListNamesTypesAndCategoriesScripts) {
     for (const char* name : {"a", "b", "c", "d"})
         WriteScript(name, "");
+    WriteScript("broken", "local x =\n");
     EXPECT_FALSE(Load("// comment line\n"
                       "A t_system main  action_listener\n"
                       "b T_SYSTEM\n"
+                      "broken t_level\n"
                       "c t_interface interface interface\n"
                       "missing t_level\n"
                       "d t_level\n"));
     EXPECT_TRUE(log.find("Script missing could not be read") != std::string::npos) << log;
+    // A script that does not compile says so as the list loads, though
+    // nothing may ever start it; the lines after it load.
+    EXPECT_TRUE(log.find("Script broken does not compile; it never runs: [string \"broken\"]:2: "
+                         "unexpected symbol near '<eof>'\n") != std::string::npos)
+        << log;
     EXPECT_EQ(Script("a").GetCategory(), TASK_SYSTEM);
     EXPECT_EQ(Script("a").GetClassName(), "CPLuaScript-a");
     EXPECT_EQ(Script("b").GetCategory(), 0);
