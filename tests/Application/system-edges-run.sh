@@ -6,7 +6,8 @@
 #                     1 KB line to each every frame: the frames go on far
 #                     past what the pipes hold, and past stdout's first
 #                     2 MB; once the reader reads, stdout's lines come
-#                     whole and in order from the first; SIGTERM ends the
+#                     whole and in order from the first, and so do
+#                     stderr's after the game's own; SIGTERM ends the
 #                     game with status 0 and config.cfg written
 #   stopped-terminal  the same on a terminal (script(1)'s) stopped with
 #                     Ctrl-S: the frames go on while it shows nothing new;
@@ -109,15 +110,16 @@ has_lines() {
   [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ]
 }
 
-# in_order FILE COUNT: FILE's first COUNT lines are stdout's lines of
-# frames 1 to COUNT, whole.
+# in_order FILE COUNT [STREAM]: FILE's first COUNT lines are the lines of
+# frames 1 to COUNT the script printed to STREAM (out, the default, or
+# err), whole.
 in_order() {
-  local wrong
-  wrong=$(awk -v count="$2" -v o="$(head -c 1012 /dev/zero | tr '\0' o)" '
-    $0 != sprintf("out %06d %s", NR, o) { print NR; bad = 1; exit }
+  local wrong stream=${3:-out}
+  wrong=$(awk -v count="$2" -v s="$stream" -v fill="$(head -c 1012 /dev/zero | tr '\0' "${stream:0:1}")" '
+    $0 != sprintf("%s %06d %s", s, NR, fill) { print NR; bad = 1; exit }
     NR == count { exit }
     END { if (!bad && NR < count) print NR + 1 }' "$1")
-  [ -z "$wrong" ] || fail "line $wrong of $1 is not frame $wrong's line of stdout"
+  [ -z "$wrong" ] || fail "line $wrong of $1 is not frame $wrong's line of $stream"
 }
 
 unread_pipe() {
@@ -136,6 +138,12 @@ unread_pipe() {
   background_games+=("$!")
   until_true "300 lines read from stdout" has_lines read.txt 300
   in_order read.txt 300
+  # stderr's reader reads: the script's lines come after the game's own.
+  head -n 1000 <&4 > read-err.txt &
+  background_games+=("$!")
+  until_true "frame 300's line read from stderr" grep -q "^err 000300 " read-err.txt
+  grep "^err " read-err.txt > err-lines.txt
+  in_order err-lines.txt 300 err
   quit
 }
 

@@ -61,6 +61,13 @@ std::string SignalReport(const std::filesystem::path& report) {
            report.string() + ".part' '" + report.string() + "'";
 }
 
+// True once a report written line by line holds its last line (SigIgn)
+// whole.
+bool IsWhole(const std::string& report) {
+    const std::size_t at = report.find("SigIgn:\t");
+    return at != std::string::npos && report.find('\n', at) != std::string::npos;
+}
+
 // The signals of a "SigIgn:" or "SigBlk:" line of the report, one bit each.
 uint64_t SignalsOf(const std::string& report, const std::string& field) {
     const std::size_t at = report.find(field + ":\t");
@@ -78,7 +85,9 @@ uint64_t LibrarySignals() {
 }
 
 // Each way the game starts a command gives it every signal at its default
-// and none blocked, whatever the game ignores or blocks.
+// and none blocked, whatever the game ignores or blocks. A shell (dash)
+// empties its signal mask as it starts, so only a program that is no shell
+// shows the mask it was given.
 TEST(Commands, StartWithEverySignalAtItsDefaultAndNoneBlocked) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("kv-commands-" + std::to_string(::getpid()));
@@ -92,6 +101,13 @@ TEST(Commands, StartWithEverySignalAtItsDefaultAndNoneBlocked) {
          [](const std::filesystem::path& report) {
              EXPECT_TRUE(PlatStartProgram({"sh", "-c", SignalReport(report)}));
              while (!std::filesystem::exists(report))
+                 ::usleep(10000);
+         }},
+        {"a program that is no shell, left running",
+         [](const std::filesystem::path& report) {
+             EXPECT_TRUE(PlatStartProgram(
+                 {"sed", "-n", "/^Sig\\(Ign\\|Blk\\):/w " + report.string(), "/proc/self/status"}));
+             while (!IsWhole(ReadFile(report)))
                  ::usleep(10000);
          }},
     };
