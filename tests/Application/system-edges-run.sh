@@ -130,7 +130,7 @@ unread_pipe() {
   # This shell holds each pipe's reader (and a writer) and reads nothing.
   exec 3<> out.fifo 4<> err.fifo
   start_game env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$game" --headless --windowed \
-    --frame-time 0.0166667 --frames 1000000 --trace trace.txt >&3 2>&4
+    --frame-time 0.0166667 --trace trace.txt >&3 2>&4
   # A pipe holds 64 KiB, some 60 lines; stdout's first 2 MiB some 2000.
   until_true "2500 frames' lines" grep -q 'counter printed "2500"' trace.txt
   # The reader reads: what the game held back for it comes.
@@ -170,7 +170,7 @@ stopped_terminal() {
   # Not through start_game: a command started in the background there
   # reads /dev/null.
   script -q -e -c "echo \$\$ > game.pid; exec env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
-    '$game' --headless --windowed --frame-time 0.0166667 --frames 1000000 --trace trace.txt" /dev/null \
+    '$game' --headless --windowed --frame-time 0.0166667 --trace trace.txt" /dev/null \
     <&5 > terminal.txt &
   game_pid=$!
   background_games+=("$game_pid")
@@ -202,7 +202,7 @@ LUA
   mkfifo out.fifo
   exec 3<> out.fifo
   start_game env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$game" --headless --windowed \
-    --frame-time 0.0166667 --frames 1000000 >&3 2>&3
+    --frame-time 0.0166667 >&3 2>&3
   until_true "the script's wait" test -s sleeper.pid
   end_stuck_game
   [ "$status" = 1 ] || fail "exit status $status, not 1, for a game stuck in its script"
