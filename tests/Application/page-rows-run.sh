@@ -15,7 +15,15 @@
 #            full lock for the race's first 30 frames backs the car away
 #            from where it faced and turns it; DamagePlayer is true down to
 #            a life of exactly 0, with which the car still races, and false
-#            once the life goes below 0, the car then stopping.
+#            once the life goes below 0, the car then stopping. The third
+#            computer car's script (the last car on the grid) holds its
+#            handbrake once, at "go", and gives the car throttle only below
+#            a speed of 6, with no steering: a held handbrake stops the
+#            rear wheels turning, so a rear wheel's box (its height in the
+#            world, which changes as the wheel turns) stays still while a
+#            front wheel's changes, until the driver's own steps begin 5 s
+#            after "go"; from then on the driver, which brakes only above a
+#            speed of 10, lets it go and the rear wheels turn again.
 #   handler  an error in a handler of the player's car's script (its Left
 #            key) stops the script: the car keeps the throttle it was given
 #            and goes straight on, and Down no longer slows it, where the
@@ -105,6 +113,48 @@ function Update()
   return update()
 end
 LUA
+  # The third computer car's script, frames counted from "go": the spread
+  # of a front and a rear wheel's height in the world over race frames 200
+  # to 280, before the driver's steps, and 330 to 420, after they began,
+  # with the car's top speed in each.
+  insert_before_loop Data/Scripts/rival3.lua <<'LUA'
+local update, frame, spans = Update, 0, {}
+local function Height(wheel)
+  local _, _, _, _, _, low, _, _, high = GetBBoxInfo(GetChildObject(car, wheel))
+  return high - low
+end
+local function Gather(name, value)
+  local span = spans[name] or {low = value, high = value}
+  span.low, span.high, spans[name] = math.min(span.low, value), math.max(span.high, value), span
+end
+local function Spread(name)
+  return spans[name].high - spans[name].low
+end
+local function Report(name)
+  SendCommandByName("probe", name, string.format("%.4f %.4f %.2f", Spread("w0"), Spread("w2"), spans.speed.high))
+  spans = {}
+end
+function Update()
+  frame = IsRaceStarted() and car and frame + 1 or frame
+  if frame == 1 then
+    SetBrake(car, true)
+  end
+  if frame >= 1 and frame <= 420 then
+    SetCarParams(car, GetPlayerSpeedAI(car) < 6 and 1 or 0, 0)
+  end
+  if (frame >= 200 and frame <= 280) or (frame >= 330 and frame <= 420) then
+    Gather("w0", Height("w0"))
+    Gather("w2", Height("w2"))
+    Gather("speed", GetPlayerSpeedAI(car))
+  end
+  if frame == 280 then
+    Report("braked")
+  elseif frame == 420 then
+    Report("released")
+  end
+  return update()
+end
+LUA
   : > input.txt
   play $((go + 430)) --level level1
 
@@ -141,7 +191,19 @@ LUA
   [ "$below" = false ] || fail "DamagePlayer below a life of 0 gave $below, not false"
   awk -v s="$(report wrecked)" 'BEGIN { exit !(s < 1) }' ||
     fail "a computer car with its life gone still went at $(report wrecked)"
-  echo "line: $(report line); panel: $panel; page: $page; driven: $driven $turned; damage: true, $speed false, $(report wrecked)"
+
+  local front rear top
+  read -r front rear top <<< "$(report braked)"
+  [ -n "${top:-}" ] || fail "the third computer car's script reported no wheels before its driver's steps"
+  awk -v f="$front" -v r="$rear" -v t="$top" 'BEGIN { exit !(f > 0.1 && r < 0.01 && t > 3) }' ||
+    fail "before its driver's steps a computer car braked once at \"go\", going at up to $top, had its front wheel's height spread by $front and its rear wheel's by $rear: the handbrake did not hold the rear wheels"
+  read -r front rear top <<< "$(report released)"
+  [ -n "${top:-}" ] || fail "the third computer car's script reported no wheels after its driver's steps began"
+  awk -v t="$top" 'BEGIN { exit !(t > 3 && t < 10) }' ||
+    fail "after its driver's steps began the third computer car went at up to $top, not between 3 and 10"
+  awk -v f="$front" -v r="$rear" 'BEGIN { exit !(f > 0.1 && r > 0.1) }' ||
+    fail "after its driver's steps began a computer car braked once at \"go\" had its front wheel's height spread by $front and its rear wheel's by $rear: the driver did not let the handbrake go"
+  echo "line: $(report line); panel: $panel; page: $page; driven: $driven $turned; damage: true, $speed false, $(report wrecked); handbrake held: $(report braked), let go: $(report released)"
 }
 
 # The player's car's speed and heading at race frames 30, 60 and 90, with
