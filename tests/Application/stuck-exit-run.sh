@@ -14,22 +14,8 @@
 set -euo pipefail
 game=$1 bindings=$2 what=$3
 source "$(dirname "$0")/game-folder.sh"
-
-end_sleeper() {
-  if [ -n "${folder:-}" ] && [ -s "$folder/sleeper.pid" ]; then
-    kill -s KILL "$(cat "$folder/sleeper.pid")" 2>/dev/null || true
-  fi
-}
-trap 'end_sleeper; end_run' EXIT
-
-# The logs here are MBs long: a failure shows the end of log.txt only.
-fail() {
-  echo "FAILED: $what: $*" >&2
-  tail -c 4000 log.txt >&2 || true
-  exit 1
-}
-
-stuck_message="the game is stuck in a script; ending without saving"
+# shellcheck source=tests/Application/stuck-game.sh
+source "$(dirname "$0")/stuck-game.sh"
 limit=$((4 * 1024 * 1024))
 
 # run_until_stuck SCRIPT: the main script, which ends waiting on the

@@ -34,23 +34,8 @@ set -euo pipefail
 game=$1 bindings=$2 what=$3
 # shellcheck source=tests/Application/game-folder.sh
 source "$(dirname "$0")/game-folder.sh"
-
-# A command a script left waiting writes its process id to sleeper.pid and
-# becomes a sleep, which the run ends however it ends.
-end_sleeper() {
-  if [ -n "${folder:-}" ] && [ -s "$folder/sleeper.pid" ]; then
-    kill -s KILL "$(cat "$folder/sleeper.pid")" 2>/dev/null || true
-  fi
-}
-trap 'end_sleeper; end_run' EXIT
-
-fail() {
-  echo "FAILED: $what: $*" >&2
-  tail -c 4000 log.txt >&2 || true
-  exit 1
-}
-
-stuck_message="the game is stuck in a script; ending without saving"
+# shellcheck source=tests/Application/stuck-game.sh
+source "$(dirname "$0")/stuck-game.sh"
 
 # A main script that, from the frame a file "go" appears in the game
 # folder, prints a numbered line of 1 KB to stdout and another to stderr
