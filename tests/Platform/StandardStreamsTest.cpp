@@ -1,6 +1,7 @@
 #include "Platform/StandardStreams.h"
 
 #include "Support/HangAlarm.h"
+#include "Support/StandardDescriptorOn.h"
 
 #include <gtest/gtest.h>
 
@@ -74,24 +75,6 @@ Ends StoppedTerminal() {
             }};
 }
 
-// stdout on the descriptor while the object lives.
-class StdoutOn {
-public:
-    explicit StdoutOn(int descriptor) : saved(::dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        ::dup2(descriptor, STDOUT_FILENO);
-    }
-    ~StdoutOn() {
-        ::dup2(saved, STDOUT_FILENO);
-        ::close(saved);
-    }
-    StdoutOn(const StdoutOn&) = delete;
-    StdoutOn& operator=(const StdoutOn&) = delete;
-
-private:
-    const int saved;
-};
-
 // A stream nobody reads takes what it has room for and no more, at once,
 // and the descriptor the process shares with whoever started it stays
 // blocking; once the reader reads, the stream takes more. A write that
@@ -106,7 +89,7 @@ TEST(StandardStreams, AStreamNobodyReadsNeverHoldsTheWriter) {
         std::size_t first = 0;
         std::size_t second = 0;
         {
-            const StdoutOn redirected(ends.writeEnd);
+            const StandardDescriptorOn redirected(STDOUT_FILENO, ends.writeEnd);
             first = PlatWriteStandardStream(PlatStandardStream::Output, text);
             ends.read();
             second = PlatWriteStandardStream(PlatStandardStream::Output, text);
@@ -126,7 +109,7 @@ TEST(StandardStreams, AFileTakesEverything) {
     ASSERT_GE(file, 0);
     const std::string text(1024 * 1024 + 1, 'x');
     {
-        const StdoutOn redirected(file);
+        const StandardDescriptorOn redirected(STDOUT_FILENO, file);
         EXPECT_EQ(PlatWriteStandardStream(PlatStandardStream::Output, text), text.size());
     }
     EXPECT_EQ(::lseek(file, 0, SEEK_END), static_cast<off_t>(text.size()));

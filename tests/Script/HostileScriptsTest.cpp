@@ -6,6 +6,7 @@
 #include "EndsInAChild.h"
 #include "LuaRunner.h"
 #include "ScriptFixture.h"
+#include "Support/StandardDescriptorOn.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -427,33 +428,24 @@ TEST_F(HostileScriptsTest, AStateBuiltPastItsBudgetFailsAlone) {
     EXPECT_TRUE(ran);
 }
 
-// The game's standard input, for the life of the object: a pipe holding
-// the text (its writer closed), or a regular file holding it.
-class StandardInputHolding {
-public:
-    StandardInputHolding(const std::string& text, bool pipe) {
-        int ends[2] = {-1, -1};
-        if (pipe) {
-            EXPECT_EQ(::pipe(ends), 0);
-            EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-            ::close(ends[1]);
-        } else {
-            TempGameRoot::WriteFile("input.txt", text);
-            ends[0] = ::open("input.txt", O_RDONLY | O_CLOEXEC);
-        }
-        EXPECT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
-        ::close(ends[0]);
-    }
-    ~StandardInputHolding() {
-        ::dup2(saved, STDIN_FILENO);
-        ::close(saved);
-    }
-    StandardInputHolding(const StandardInputHolding&) = delete;
-    StandardInputHolding& operator=(const StandardInputHolding&) = delete;
+namespace {
 
-private:
-    int saved = ::dup(STDIN_FILENO);
-};
+// A descriptor of the input the game's standard input is put on: a pipe
+// holding the text (its writer closed), or a regular file holding it.
+int StandardInputOf(const std::string& text, bool pipe) {
+    int ends[2] = {-1, -1};
+    if (pipe) {
+        EXPECT_EQ(::pipe(ends), 0);
+        EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(ends[1]);
+    } else {
+        TempGameRoot::WriteFile("input.txt", text);
+        ends[0] = ::open("input.txt", O_RDONLY | O_CLOEXEC);
+    }
+    return ends[0];
+}
+
+} // namespace
 
 // loadfile and dofile never read the game's standard input, a pipe or a
 // file, however a script names it, nor another pipe or a device: each is
@@ -484,7 +476,9 @@ TEST_F(HostileScriptsTest, LoadersNeverReadTheGameInputNorPipesOrDevices) {
             const std::string call =
                 loader == "dofile" ? "dofile(name) step('after')" : "step(select(2, loadfile(name)))";
             const auto run = [&] {
-                const StandardInputHolding input("step('read the game input')", c.pipe);
+                const int input = StandardInputOf("step('read the game input')", c.pipe);
+                const StandardDescriptorOn held(STDIN_FILENO, input);
+                ::close(input);
                 return RunOnce("local name = '" + path(c.name) + "' " + call).killFlag;
             };
             if (!EndsInAChild(trace, run))
