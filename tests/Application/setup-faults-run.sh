@@ -87,7 +87,10 @@ closed_pipe() (
   # fails. env puts SIGPIPE back to its default action, in case this script
   # was started with it ignored.
   exec 3> >(true)
-  wait $!
+  local reader=$!
+  # bash may have reaped the reader before the wait: gone, it has ended.
+  wait "$reader" || true
+  while kill -0 "$reader" 2>/dev/null; do sleep 0.1; done
   # The null sound driver: the JACK driver's probe blocks SIGPIPE in the
   # main thread, which would hide a game that does not ignore it.
   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout 600 env --default-signal=PIPE "$game" --headless \
