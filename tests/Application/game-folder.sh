@@ -1,6 +1,8 @@
 # shellcheck shell=bash
-# Sourced by the game runs. When the run ends, however it ends (a failed
-# check too), the games start_game left running are killed and the game
+# Sourced by the game runs. Every temporary folder of the run (mktemp, in
+# the run's shell or in any subshell or game it starts) is made in one
+# folder of the run's own (TMPDIR). When the run ends, however it ends (a
+# failed check too), the games start_game left running are killed and that
 # folder is removed, so a failure is reported at once and leaves nothing
 # behind. A command whose failure ends the run (set -e) is named with its
 # line, so a check without a message of its own still says what failed.
@@ -54,6 +56,8 @@
 # ("Lap done!", "Final lap!") and the last with the place, each a crossing
 # of the line of its own, more than a second after the one before.
 background_games=()
+run_folder=$(mktemp -d)
+export TMPDIR=$run_folder
 
 end_games() {
   local pid
@@ -64,9 +68,7 @@ end_games() {
 
 end_run() {
   end_games
-  if [ -n "${folder:-}" ]; then
-    rm -rf "$folder"
-  fi
+  rm -rf "$run_folder"
 }
 trap end_run EXIT
 

@@ -40,8 +40,8 @@
 # Every game started in the background is ended when the script ends.
 set -euo pipefail
 game=$1 bindings=$2 what=$3
-folder=$(mktemp -d)
 source "$(dirname "$0")/game-folder.sh"
+folder=$(mktemp -d)
 
 # make_game NAME: a game folder with its own copy of the Data tree.
 make_game() {
@@ -135,6 +135,8 @@ linked_row() {
 as_other=()
 if [ "$(id -u)" = 0 ]; then
   as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  # That player reaches the game folders through the run's own folder.
+  chmod a+x "$run_folder"
 fi
 
 # unwritable_row KIND: a game in a folder of KIND the player cannot save in
