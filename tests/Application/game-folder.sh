@@ -56,7 +56,10 @@
 # ("Lap done!", "Final lap!") and the last with the place, each a crossing
 # of the line of its own, more than a second after the one before.
 background_games=()
+# Others may pass through it, not list it: a game a run starts as another
+# player reaches the folders the run opens to that player.
 run_folder=$(mktemp -d)
+chmod 0711 "$run_folder"
 export TMPDIR=$run_folder
 
 end_games() {

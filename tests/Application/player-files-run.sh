@@ -135,8 +135,6 @@ linked_row() {
 as_other=()
 if [ "$(id -u)" = 0 ]; then
   as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  # That player reaches the game folders through the run's own folder.
-  chmod a+x "$run_folder"
 fi
 
 # unwritable_row KIND: a game in a folder of KIND the player cannot save in
